@@ -1,0 +1,83 @@
+#pragma once
+// Behaviour attached to a GameObject. Derived classes override only the steps they need; the
+// scene calls them. A class declares its start-up priority once:
+//     static constexpr int StartupPriority = -100;
+// Creation steps (Awake) of a loading scene run in ascending priority, then every start step.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace tw {
+
+class GameObject;
+class Transform;
+class Scene;
+
+class Component : public Object {
+ public:
+  /// Priority of classes that declare none.
+  static constexpr int StartupPriority = 0;
+
+  ~Component() override = default;
+
+  GameObject& GetGameObject() const { return *owner_; }
+  Transform& GetTransform() const;
+  /// The scene of the owning object, or nullptr for a detached template.
+  Scene* GetScene() const;
+
+  bool Enabled() const { return enabled_; }
+  /// Disabling calls OnDisable and stops Update; it does not stop routines (deactivation does).
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+  /// The start-up priority of this component's class.
+  int Priority() const { return priority_; }
+  bool HasStarted() const { return started_; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  /// Runs `routine` at once up to its first wait; it then advances once per frame after Update.
+  /// Returns a null handle (and logs) when the object is inactive or not in a scene.
+  RoutineHandle StartRoutine(Routine routine, std::string name = {});
+  void StopRoutine(RoutineHandle handle);
+  /// Stops every routine of this component that was started under `name`.
+  void StopRoutine(std::string_view name);
+  void StopAllRoutines();
+
+ protected:
+  Component() = default;
+  // Copies (of templates) carry the enabled flag; identity and lifecycle state start fresh.
+  Component(const Component& other)
+      : Object(other), priority_(other.priority_), enabled_(other.enabled_), cloner_(other.cloner_) {}
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  using Cloner = std::unique_ptr<Component> (*)(const Component&);
+  static uint64_t NextSequence();
+
+  GameObject* owner_ = nullptr;
+  int priority_ = 0;
+  uint64_t sequence_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableNotified_ = false;  // OnEnable has run without a matching OnDisable
+  bool removed_ = false;         // torn down; the scene drops it from its lists
+  Cloner cloner_ = nullptr;
+};
+
+}  // namespace tw

@@ -1,0 +1,64 @@
+#pragma once
+// Position, rotation and scale of a GameObject relative to its parent, with world-space views.
+// World values are composed on demand from the parent chain, so they are always current.
+
+#include "platform/math/quaternion.h"
+#include "platform/math/vector.h"
+
+namespace tw {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& GetGameObject() const { return *owner_; }
+  /// The parent's transform, or nullptr for a root object.
+  Transform* Parent() const;
+
+  Vector3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  Quaternion LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
+  Vector3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+
+  Vector3 Position() const;
+  void SetPosition(Vector3 world);
+  Quaternion Rotation() const;
+  void SetRotation(Quaternion world);
+  Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+  /// Product of the scales down the chain (exact only without rotated non-uniform parents).
+  Vector3 LossyScale() const;
+
+  Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+  Vector3 Right() const { return Rotation() * Vector3::Right(); }
+  Vector3 Up() const { return Rotation() * Vector3::Up(); }
+
+  /// A point in this transform's local space, in world space.
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector3 TransformDirection(Vector3 local) const { return Rotation() * local; }
+  Vector3 InverseTransformDirection(Vector3 world) const { return Rotation().Inverse() * world; }
+
+  void Translate(Vector3 worldDelta) { SetPosition(Position() + worldDelta); }
+  /// Turns the forward axis towards a world point.
+  void LookAt(Vector3 worldTarget, Vector3 up = Vector3::Up());
+
+  /// Copies the local pose of another transform (used when objects are copied).
+  void CopyLocalPose(const Transform& other);
+
+ private:
+  GameObject* owner_;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::One();
+};
+
+}  // namespace tw
