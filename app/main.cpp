@@ -1,15 +1,28 @@
-// Tidewater's entry point: picks the backend from the command line and runs the game.
+// Tidewater's entry point: reads the command line, picks the backend and runs the game.
 
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/headless_demo.h"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: tidewater [--headless]\n");
-      return 0;
-    }
+  using namespace tidewater::app;
+  const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "tidewater: %s\n", parsed.error.c_str());
+    return 2;
   }
-  std::printf("Tidewater has no window yet: running the headless demo.\n");
-  return 0;
+  const Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (!options.command.empty()) {
+    std::fprintf(stderr, "tidewater: unknown command '%s' (see --help)\n", options.command.front().c_str());
+    return 2;
+  }
+  if (!options.headless) std::puts("Tidewater has no window yet: running the headless demo.");
+  return RunHeadlessDemo(options);
 }

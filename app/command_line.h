@@ -1,0 +1,27 @@
+#pragma once
+// The game's command line: what to run and where the saves live.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tidewater::app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::string dataDir;          // empty: the player's data folder
+  std::optional<uint64_t> seed;
+  std::vector<std::string> command;  // a tool command such as {"prefs", "dump"}
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // one line naming the bad argument; empty when the line parsed
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace tidewater::app
