@@ -46,6 +46,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText() {
   return "usage: tidewater [--headless] [--data-dir DIR] [--seed N]\n"
+         "       tidewater prefs dump [--data-dir DIR]   every stored entry: store, key, kind, value\n"
+         "       tidewater prefs get KEY [--data-dir DIR]\n"
          "\n"
          "  --headless       run without a window, in fixed 1/60 s frames\n"
          "  --data-dir DIR   keep the saves in DIR instead of the player's data folder\n"

@@ -1,11 +1,13 @@
 // Tidewater's entry point: reads the command line, picks the backend and runs the game.
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/headless_demo.h"
+#include "app/save_inspector.h"
 
 int main(int argc, char** argv) {
   using namespace tidewater::app;
@@ -18,6 +20,9 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
+  }
+  if (!options.command.empty() && options.command.front() == "prefs") {
+    return RunPrefsCommand(options, std::cout, std::cerr);
   }
   if (!options.command.empty()) {
     std::fprintf(stderr, "tidewater: unknown command '%s' (see --help)\n", options.command.front().c_str());

@@ -1,0 +1,14 @@
+#pragma once
+// `tidewater prefs dump` and `tidewater prefs get KEY`: every stored entry of both stores, as a
+// player's support request and our end-to-end tests read them.
+
+#include <ostream>
+
+#include "app/command_line.h"
+
+namespace tidewater::app {
+
+/// Runs a "prefs ..." command; returns the process exit code (0 ok, 1 no such entry, 2 bad usage).
+int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace tidewater::app

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/command_line.h"
+#include "app/save_inspector.h"
+#include "platform/storage/data_dir.h"
+#include "platform/storage/prefs_store.h"
+#include "platform/storage/save_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace tidewater::app {
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Outcome Prefs(const std::vector<std::string>& args) {
+  const ParseResult parsed = ParseCommandLine(args);
+  EXPECT_TRUE(parsed.error.empty()) << parsed.error;
+  std::ostringstream out, err;
+  const int code = RunPrefsCommand(parsed.options, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(SaveInspector, DumpsBothStoresAndGetsOneKey) {
+  tw::test::TempDir dir;
+  {
+    tw::PrefsStore prefs;
+    ASSERT_TRUE(prefs.Open(dir.Path() / tw::DataDir::kPrefsFile).Ok());
+    ASSERT_TRUE(prefs.SetInt("GoldCoinNum", 10000).Ok());
+    ASSERT_TRUE(prefs.SetString("IsGuideBool", "False").Ok());
+    tw::SaveFile save;
+    ASSERT_TRUE(save.Open(dir.Path() / tw::DataDir::kSaveFile).Ok());
+    ASSERT_TRUE(save.Save("PoolsData", tw::OrderedMap<int, int>{{1, 2}}).Ok());
+  }
+  const Outcome dump = Prefs({"prefs", "dump", "--data-dir", dir.Path().string()});
+  EXPECT_EQ(dump.code, 0);
+  EXPECT_NE(dump.out.find("prefs\tGoldCoinNum\tint\t10000\n"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("prefs\tIsGuideBool\tstring\tFalse\n"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("save\tPoolsData\t"), std::string::npos) << dump.out;
+
+  EXPECT_EQ(Prefs({"prefs", "get", "GoldCoinNum", "--data-dir", dir.Path().string()}).out, "10000\n");
+  const Outcome missing = Prefs({"prefs", "get", "Nope", "--data-dir", dir.Path().string()});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("Nope"), std::string::npos);
+}
+
+TEST(SaveInspector, LookingAtAnEmptyFolderCreatesNothing) {
+  tw::test::TempDir dir;
+  const Outcome dump = Prefs({"prefs", "dump", "--data-dir", dir.Path().string()});
+  EXPECT_EQ(dump.code, 0);
+  EXPECT_EQ(dump.out, "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  EXPECT_EQ(Prefs({"prefs", "frobnicate"}).code, 2);
+}
+
+TEST(CommandLine, BadArgumentsAreOneLineErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  } cases[] = {
+      {{"--seed"}, "--seed"},
+      {{"--seed", "12x"}, "12x"},
+      {{"--data-dir"}, "--data-dir"},
+      {{"--fly"}, "--fly"},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = ParseCommandLine(c.args);
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos);
+  }
+  const ParseResult ok = ParseCommandLine({"--headless", "--seed", "42", "--data-dir", "/tmp/x"});
+  EXPECT_TRUE(ok.error.empty());
+  EXPECT_EQ(ok.options.seed, 42u);
+  EXPECT_EQ(ok.options.dataDir, "/tmp/x");
+}
+
+}  // namespace
+}  // namespace tidewater::app
