@@ -21,7 +21,7 @@ Engine::Engine(uint64_t seed) : random_(seed), utc_(std::make_unique<SystemUtcCl
 
 Engine::~Engine() {
   // Scenes go first: their components may still reach systems and the clock while shutting down.
-  if (scenes_.ActiveScene()) scenes_.ActiveScene()->Shutdown();
+  scenes_.UnloadAll();
   UtcClock::Install(nullptr);
   Random::Bind(nullptr);
   Time::Bind(nullptr);

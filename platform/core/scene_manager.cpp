@@ -4,7 +4,11 @@
 
 namespace tw {
 
-SceneManager::~SceneManager() {
+SceneManager::~SceneManager() { UnloadAll(); }
+
+void SceneManager::UnloadAll() {
+  async_.reset();
+  pendingLoad_.clear();
   if (active_) Replace(nullptr);
 }
 

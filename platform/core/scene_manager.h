@@ -57,6 +57,8 @@ class SceneManager {
   Scene& CreateRunningScene(std::string name);
 
   Scene* ActiveScene() const { return active_.get(); }
+  /// Drops the active scene (unload listeners first) and any load in flight.
+  void UnloadAll();
 
   /// Engine-facing: called at the start and end of every frame.
   void BeginFrame();
