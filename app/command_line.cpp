@@ -34,24 +34,65 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       o.seed = seed;
-    } else if (!a.empty() && a[0] == '-') {
+    } else if (a == "--script") {
+      const std::string* v = value("--script");
+      if (!v) return result;
+      o.script = *v;
+    } else if (a == "--utc") {
+      const std::string* v = value("--utc");
+      if (!v) return result;
+      long long seconds = 0;
+      const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
+      if (ec != std::errc{} || end != v->data() + v->size()) {
+        result.error = "--utc needs whole seconds since 1970, not '" + *v + "'";
+        return result;
+      }
+      o.utcSeconds = seconds;
+    } else if (a == "--autoplay") {
+      const std::string* v = value("--autoplay");
+      if (!v) return result;
+      double seconds = 0;
+      const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
+      if (ec != std::errc{} || end != v->data() + v->size() || seconds < 0) {
+        result.error = "--autoplay needs a number of seconds, not '" + *v + "'";
+        return result;
+      }
+      o.autoplaySeconds = seconds;
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
       result.error = "unknown option '" + a + "' (see --help)";
       return result;
     } else {
       o.command.push_back(a);
     }
   }
+  // A script or a bot only makes sense without a window.
+  if (!o.script.empty() || o.autoplaySeconds) o.headless = true;
   return result;
 }
 
 std::string HelpText() {
-  return "usage: tidewater [--headless] [--data-dir DIR] [--seed N]\n"
+  return "usage: tidewater [--headless] [--data-dir DIR] [--seed N] [--utc SECONDS]\n"
+         "                 [--script FILE|-] [--autoplay SECONDS]\n"
          "       tidewater prefs dump [--data-dir DIR]   every stored entry: store, key, kind, value\n"
          "       tidewater prefs get KEY [--data-dir DIR]\n"
          "\n"
          "  --headless       run without a window, in fixed 1/60 s frames\n"
          "  --data-dir DIR   keep the saves in DIR instead of the player's data folder\n"
          "  --seed N         seed the game's random source, for repeatable runs\n"
+         "  --utc SECONDS    start the headless UTC clock at SECONDS since 1970 (default: now)\n"
+         "  --script FILE    run a driver script ('-' reads standard input); implies --headless.\n"
+         "                   One command a line, '#' starts a comment:\n"
+         "                     wait SECONDS            advance game time in 1/60 s frames\n"
+         "                     key NAME                press a key for one frame\n"
+         "                     pointer down|move|up X Y  pointer in pixels of a 1080x1920 screen\n"
+         "                     joystick X Y SECONDS    hold the joystick in a direction\n"
+         "                     walk-to NAME            walk the avatar to a named object\n"
+         "                     tap PATH                click the interface element at PATH\n"
+         "                     state                   print one JSON line of game state\n"
+         "                     utc +N | -N | N         move or set the UTC clock (seconds)\n"
+         "                     screenshot FILE         render the frame to a PNG\n"
+         "                     quit\n"
+         "  --autoplay SECONDS  let a simple bot play for SECONDS of game time; implies --headless\n"
          "  --help           show this text\n";
 }
 

@@ -13,6 +13,9 @@ struct Options {
   bool headless = false;
   std::string dataDir;          // empty: the player's data folder
   std::optional<uint64_t> seed;
+  std::optional<long long> utcSeconds;  // start the simulated UTC clock here (headless)
+  std::string script;                   // a driver script file, or "-" for standard input
+  std::optional<double> autoplaySeconds;
   std::vector<std::string> command;  // a tool command such as {"prefs", "dump"}
 };
 

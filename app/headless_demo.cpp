@@ -26,8 +26,7 @@ class Bobber : public tw::Component {
 
 }  // namespace
 
-int RunHeadlessDemo(const Options& options) {
-  tw::Engine engine(options.seed.value_or(0x5EED));
+const char* RegisterDemoScene(tw::Engine& engine) {
   engine.Scenes().Register("Demo", [](tw::Scene& scene) {
     tw::GameObject* sea = scene.CreateObject("Sea");
     for (int i = 0; i < 12; ++i) {
@@ -36,11 +35,15 @@ int RunHeadlessDemo(const Options& options) {
       buoy->AddComponent<Bobber>()->phase = tw::Random::Range(0.0f, 1.0f);
     }
   });
-  engine.Scenes().LoadScene("Demo");
+  return "Demo";
+}
+
+int RunHeadlessDemo(tw::Engine& engine) {
   for (int step = 1; step <= 4; ++step) {
     engine.Advance(0.75);
-    const tw::Vector3 p = engine.ActiveScene()->Find("Sea/Buoy0")->GetTransform().Position();
-    std::printf("t=%.1fs  frames=%lld  buoy0 height %+.2f\n", tw::Time::TimeSinceStart(),
+    const tw::GameObject* buoy = engine.ActiveScene()->Find("Sea/Buoy0");
+    const tw::Vector3 p = buoy ? buoy->GetTransform().Position() : tw::Vector3{};
+    std::printf("t=%.2fs  frames=%lld  buoy0 height %+.2f\n", tw::Time::TimeSinceStart(),
                 static_cast<long long>(tw::Time::FrameCount()), p.y);
   }
   std::puts("Headless demo finished.");

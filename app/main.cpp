@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/headless_demo.h"
+#include "app/headless_run.h"
 #include "app/save_inspector.h"
 
 int main(int argc, char** argv) {
@@ -29,5 +29,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!options.headless) std::puts("Tidewater has no window yet: running the headless demo.");
-  return RunHeadlessDemo(options);
+  return RunHeadless(options);
 }

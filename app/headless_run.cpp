@@ -1,0 +1,70 @@
+#include "app/headless_run.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "app/headless_demo.h"
+#include "app/headless_driver.h"
+#include "app/script.h"
+#include "app/storage_session.h"
+
+namespace tidewater::app {
+namespace {
+
+bool ReadScript(const std::string& path, std::string& text) {
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+}  // namespace
+
+int RunHeadless(const Options& options) {
+  ParsedScript script;
+  if (!options.script.empty()) {
+    std::string text;
+    if (!ReadScript(options.script, text)) {
+      std::cerr << "tidewater: cannot read the script '" << options.script << "'\n";
+      return 2;
+    }
+    script = ParseScript(text);
+    if (!script.error.empty()) {
+      std::cerr << "tidewater: " << options.script << " " << script.error << "\n";
+      return 2;
+    }
+  }
+
+  StorageSession storage;
+  if (const std::string error = storage.Open(options.dataDir); !error.empty()) {
+    std::cerr << "tidewater: " << error << "\n";
+    return 1;
+  }
+
+  tw::Engine engine(options.seed.value_or(0x5EED));
+  const long long startSeconds =
+      options.utcSeconds.value_or(tw::SystemUtcClock().NowMilliseconds() / 1000);
+  auto clock = std::make_unique<tw::SimulatedUtcClock>(startSeconds * 1000);
+  tw::SimulatedUtcClock& clockRef = *clock;
+  engine.SetUtcClock(std::move(clock));
+
+  engine.Scenes().LoadScene(RegisterDemoScene(engine));
+
+  if (!options.script.empty()) {
+    HeadlessDriver driver(engine, clockRef, DriverHooks{}, std::cout);
+    return driver.Run(script);
+  }
+  if (options.autoplaySeconds) {
+    std::cout << "autoplay is not available yet: the island is still being built\n";
+    return 0;
+  }
+  return RunHeadlessDemo(engine);
+}
+
+}  // namespace tidewater::app
