@@ -16,6 +16,7 @@ namespace tw {
 class GameObject;
 class Transform;
 class Scene;
+class Collider;
 
 class Component : public Object {
  public:
@@ -62,6 +63,16 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+
+ public:
+  // Contact hooks, called by the physics and effects systems (never by game code) on every
+  // component of both objects involved. They may change the scene; destruction is deferred as
+  // always, so the volumes of this step stay valid until the step's contacts are delivered.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  /// A live particle of an effect on `effect` touched a volume of this object (or, on the
+  /// effect's own components, `effect` is the object that was touched).
+  virtual void OnParticleCollision(GameObject& /*effect*/) {}
 
  private:
   friend class GameObject;
