@@ -53,22 +53,29 @@ void Engine::Frame(float unscaledDelta) {
   utc_->OnFrame(clock_.UnscaledDeltaTime());
   scenes_.BeginFrame();
 
+  // Systems made during a phase (on first use) join from the next phase on.
+  auto eachSystem = [this](void (EngineSystem::*step)()) {
+    std::vector<EngineSystem*> snapshot;
+    snapshot.reserve(systems_.size());
+    for (auto& entry : systems_) snapshot.push_back(entry.second.get());
+    for (EngineSystem* system : snapshot) (system->*step)();
+  };
   if (Scene* scene = scenes_.ActiveScene()) {
     scene->RunPendingStarts();
     for (int i = 0; i < steps; ++i) {
       clock_.SetInFixedStep(true);
       scene->FixedUpdate();
-      for (std::size_t s = 0; s < systems_.size(); ++s) systems_[s].second->FixedStep();
+      eachSystem(&EngineSystem::FixedStep);
       clock_.SetInFixedStep(false);
       scene->FlushDestroyed();
     }
     scene->Update(clock_.DeltaTime(), clock_.UnscaledDeltaTime(), clock_.FrameCount());
-    for (std::size_t s = 0; s < systems_.size(); ++s) systems_[s].second->Update();
+    eachSystem(&EngineSystem::Update);
     scene->LateUpdate();
-    for (std::size_t s = 0; s < systems_.size(); ++s) systems_[s].second->LateUpdate();
+    eachSystem(&EngineSystem::LateUpdate);
     scene->FlushDestroyed();
   } else {
-    for (std::size_t s = 0; s < systems_.size(); ++s) systems_[s].second->Update();
+    eachSystem(&EngineSystem::Update);
   }
 
   scenes_.SetInFrame(false);

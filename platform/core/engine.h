@@ -55,7 +55,8 @@ class Engine {
   /// One frame of `unscaledDelta` real seconds: pending starts, fixed steps, Update, routines,
   /// systems, LateUpdate, deferred destruction, then any scene switch.
   void Frame(float unscaledDelta = kDefaultFrame);
-  /// Runs whole frames of `frame` seconds until `seconds` of real time have passed.
+  /// Runs round(seconds / frame) whole frames of `frame` seconds (0.125 s at 1/60 is 8 frames),
+  /// so repeated calls never drift by a partial frame.
   void Advance(double seconds, float frame = kDefaultFrame);
   bool InFrame() const { return inFrame_; }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/log/log.h"
 #include "platform/tween/tween_system.h"
 #include "platform/tween/tweens.h"
 
@@ -27,7 +28,7 @@ class TweenTest : public ::testing::Test {
   void Frames(int count) {
     for (int i = 0; i < count; ++i) engine.Frame();
   }
-  /// Whole 1/60 s frames covering `seconds`.
+  /// Whole 1/60 s frames covering `seconds` (rounded to the nearest frame).
   void Seconds(double seconds) { engine.Advance(seconds); }
   std::size_t Live() { return engine.System<TweenSystem>().ActiveCount(); }
 

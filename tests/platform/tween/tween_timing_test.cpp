@@ -148,16 +148,16 @@ TEST_F(TweenTimingTest, FiniteYoyoGoesThereAndBackAndInfiniteYoyoKeepsGoing) {
   GameObject* tree = Make("Tree");
   int steps = 0;
   int completions = 0;
-  Tweens::LocalRotate(tree, {0, 0, 3}, 0.25f)
+  Tweens::LocalRotate(tree, {0, 0, 3}, 0.2f)
       .SetEase(Ease::Linear)
       .SetLoops(2, LoopType::Yoyo)
       .OnStepComplete([&] { ++steps; })
       .OnComplete([&] { ++completions; });
-  Seconds(0.25);
+  Seconds(0.2);
   EXPECT_NEAR(tree->GetTransform().LocalEulerAngles().z, 3.0f, 1e-3f);
-  Seconds(0.125);
+  Seconds(0.1);
   EXPECT_NEAR(tree->GetTransform().LocalEulerAngles().z, 1.5f, 1e-3f);
-  Seconds(0.125);
+  Seconds(0.1);
   EXPECT_LT(Quaternion::Angle(tree->GetTransform().LocalRotation(), Quaternion::Identity()), 1e-3f);
   EXPECT_EQ(steps, 2);
   EXPECT_EQ(completions, 1);
