@@ -1,0 +1,95 @@
+#include "platform/text/rich_text.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/text/text_engine.h"
+
+namespace tw {
+namespace {
+
+std::u32string Plain(std::string_view utf8, bool rich = true) { return ParseRichText(utf8, rich).text; }
+
+TEST(RichText, KnownTagsAreStrippedAndEverythingElseStaysText) {
+  const struct {
+    const char* input;
+    std::u32string expected;
+  } cases[] = {
+      {"a<color=#FF0000>b</color>c", U"abc"},
+      {"<color=#11223344>x</color>", U"x"},
+      {"<size=48>big</size>", U"big"},
+      {"<size=150%>big</size>", U"big"},
+      {"<color=#FF0000><size=20>n</size></color>", U"n"},
+      {"<colour=#FF0000>x", U"<colour=#FF0000>x"},
+      {"<color=#FF00>x", U"<color=#FF00>x"},
+      {"<color=#GG0000>x", U"<color=#GG0000>x"},
+      {"<color=red>x", U"<color=red>x"},
+      {"<size=abc>x", U"<size=abc>x"},
+      {"<size=-4>x", U"<size=-4>x"},
+      {"</color>x", U"</color>x"},
+      {"a < b > c", U"a < b > c"},
+      {"<<color=#FF0000>x", U"<x"},
+      {"unterminated <color=#FF0000", U"unterminated <color=#FF0000"},
+      {"<b>bold</b>", U"<b>bold</b>"},
+      {"a\tb\r\n\x01", U"a b\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Plain(c.input), c.expected) << c.input;
+}
+
+TEST(RichText, PlainModeKeepsTagsAsText) {
+  EXPECT_EQ(Plain("<color=#FF0000>x</color>", false), U"<color=#FF0000>x</color>");
+}
+
+TEST(RichText, NestedTagsRestoreTheEnclosingStyle) {
+  const RichText r = ParseRichText("a<color=#FF0000>b<color=#00FF00>c</color>d</color>e", true);
+  ASSERT_EQ(r.text, U"abcde");
+  const auto colorAt = [&](int i) { return r.styles[r.styleOf[i]]; };
+  EXPECT_FALSE(colorAt(0).hasColor);
+  EXPECT_EQ(colorAt(1).color, Color(1, 0, 0));
+  EXPECT_EQ(colorAt(2).color, Color(0, 1, 0));
+  EXPECT_EQ(colorAt(3).color, Color(1, 0, 0));
+  EXPECT_FALSE(colorAt(4).hasColor);
+}
+
+TEST(RichText, AlphaAndSizesNest) {
+  const RichText r =
+      ParseRichText("<color=#FFFFFF80>a</color><size=40>b<size=50%>c</size></size><size=200%>d</size>", true);
+  ASSERT_EQ(r.text, U"abcd");
+  EXPECT_NEAR(r.styles[r.styleOf[0]].color.a, 128 / 255.0f, 1e-6);
+  EXPECT_FLOAT_EQ(r.styles[r.styleOf[1]].SizeFor(10), 40);
+  EXPECT_FLOAT_EQ(r.styles[r.styleOf[2]].SizeFor(10), 20);
+  EXPECT_FLOAT_EQ(r.styles[r.styleOf[3]].SizeFor(10), 20);
+}
+
+TEST(RichText, InvalidUtf8ReadsAsReplacementCharacters) {
+  EXPECT_EQ(Plain("a\xFF"
+                  "b"),
+            U"a\uFFFDb");
+  EXPECT_EQ(Plain("\xC0\x80"), U"\uFFFD");        // an overlong NUL must not slip through
+  EXPECT_EQ(Plain("\xE4\xBD"), U"\uFFFD\uFFFD");  // cut short at the end
+}
+
+TEST(VisibleCharacterCount, CountsWhatTheReaderSeesNotMarkup) {
+  const struct {
+    const char* text;
+    int expected;
+  } cases[] = {
+      {"", 0},
+      {"Gold", 4},
+      {"<color=#FFD700>Gold</color> 100", 8},
+      {"<size=60><color=#FF0000>!</color></size>", 1},
+      {"金币", 2},
+      {"金幣 <color=#FF0000>100</color>", 6},
+      {"مرحبا", 5},
+      {"مَرْحَبًا", 5},     // vowel marks belong to their letters
+      {"e\u0301", 1},   // e with a combining acute
+      {"one\ntwo", 6},  // line breaks are not revealed
+      {"<colour>", 8},  // an unknown tag is text, so it counts
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextEngine::VisibleCharacterCount(c.text), c.expected) << c.text;
+  }
+  EXPECT_EQ(TextEngine::VisibleCharacterCount("<color=#FF0000>x</color>", false), 24);
+}
+
+}  // namespace
+}  // namespace tw
