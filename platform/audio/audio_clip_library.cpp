@@ -1,0 +1,70 @@
+#include "platform/audio/audio_clip_library.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/audio/sound_synthesizer.h"
+#include "platform/log/log.h"
+#include "platform/sprite/json_value.h"
+
+namespace tw {
+
+AudioClipLibrary::AudioClipLibrary() {
+  AudioClip silence;
+  silence.name = "silence";
+  silence.samples.assign(AudioClip::kSampleRate / 20, 0.0f);
+  silence_ = std::make_shared<const AudioClip>(std::move(silence));
+}
+
+bool AudioClipLibrary::LoadDirectory(const std::string& directory) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().extension() == ".json") files.push_back(it->path());
+  }
+  if (error) {
+    Log::Warning("AudioClipLibrary: cannot list ", directory, ": ", error.message());
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    std::string text;
+    if (!ReadTextFile(file.string(), text)) {
+      Log::Warning("AudioClipLibrary: cannot read ", file.string());
+      continue;
+    }
+    AddRecipe(text, file.stem().string());
+  }
+  return true;
+}
+
+bool AudioClipLibrary::AddRecipe(std::string_view jsonText, std::string_view fallbackName) {
+  const JsonParseResult parsed = ParseJson(jsonText);
+  if (!parsed.Ok()) {
+    Log::Warning("AudioClipLibrary: recipe ", fallbackName, ": ", parsed.error);
+    return false;
+  }
+  Add(SynthesizeSound(parsed.value, fallbackName));
+  return true;
+}
+
+void AudioClipLibrary::Add(AudioClip clip) {
+  std::string name = clip.name;
+  clips_.insert_or_assign(std::move(name), std::make_shared<const AudioClip>(std::move(clip)));
+}
+
+AudioClipPtr AudioClipLibrary::Get(std::string_view name) const {
+  const auto it = clips_.find(name);
+  if (it != clips_.end()) return it->second;
+  if (warned_.insert(std::string(name)).second) Log::Warning("AudioClipLibrary: no sound named '", name, "'; playing silence");
+  return silence_;
+}
+
+std::vector<std::string> AudioClipLibrary::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : clips_) names.push_back(entry.first);
+  return names;
+}
+
+}  // namespace tw

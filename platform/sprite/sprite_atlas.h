@@ -1,0 +1,83 @@
+#pragma once
+// Every sprite of the game in one RGBA texture: sprite descriptions (assets/sprites/*.json, see
+// sprite_painter.h) are painted once at start and packed; interface images then look sprites up
+// by name (a description may list "aliases", more names for the same pixels). The texture's
+// address stays fixed for the atlas's lifetime, so draw lists may keep it.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/vector.h"
+#include "platform/render/image.h"
+#include "platform/sprite/sprite_painter.h"
+
+namespace tw {
+
+/// 9-slice insets in pixels of the sprite: these edges keep their size when the sprite stretches.
+struct SpriteBorder {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  bool Any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
+};
+
+struct Sprite {
+  std::string name;
+  Vector2 uvMin;      // the top-left corner in the atlas (v = 0 at the top row, as UiDrawList takes it)
+  Vector2 uvMax;      // the bottom-right corner
+  Vector2 pixelSize;  // painted size in pixels
+  SpriteBorder border;
+};
+
+class SpriteAtlas {
+ public:
+  /// The atlas is as wide as this (or as the widest sprite); it grows in height.
+  static constexpr int kAtlasWidth = 1024;
+
+  SpriteAtlas();
+  SpriteAtlas(const SpriteAtlas&) = delete;
+  SpriteAtlas& operator=(const SpriteAtlas&) = delete;
+
+  /// Reads every *.json file of `directory` in name order and builds the atlas. Unreadable or
+  /// malformed files log a line and are skipped; false when the directory cannot be listed.
+  [[nodiscard]] bool LoadDirectory(const std::string& directory);
+  /// Queues the groups and sprites of one JSON document (`source` names it in log lines); false
+  /// (logged) when the text is not valid JSON. Takes effect at the next Build.
+  bool AddDocument(std::string_view jsonText, std::string_view source = "inline");
+  /// Queues a ready-made image under `name` (a later sprite of the same name replaces it).
+  void AddImage(std::string name, Image image, SpriteBorder border = {});
+  /// Paints every queued description and packs all sprites into a fresh texture (version bumped).
+  void Build();
+
+  /// The sprite called `name`; a missing name logs once per name and answers a plain white sprite.
+  const Sprite& Get(std::string_view name) const;
+  bool Contains(std::string_view name) const { return sprites_.find(name) != sprites_.end(); }
+  /// Sprite names in alphabetical order.
+  std::vector<std::string> Names() const;
+  /// The white sprite that stands in for missing names (also handy for plain colour quads).
+  const Sprite& White() const { return white_; }
+
+  const TextureSource& Texture() const { return *texture_; }
+  /// The pixels of sprite `name` copied out of the atlas (empty when missing): for checks and tools.
+  Image Extract(std::string_view name) const;
+
+ private:
+  struct Pending {
+    std::string name;
+    Image image;
+    SpriteBorder border;
+  };
+
+  std::unique_ptr<TextureSource> texture_;
+  SpriteGroups groups_;
+  std::vector<JsonValue> descriptions_;
+  std::vector<Pending> images_;
+  std::map<std::string, std::string, std::less<>> aliases_;  // extra name -> sprite name
+  std::map<std::string, Sprite, std::less<>> sprites_;
+  Sprite white_;
+  mutable std::set<std::string, std::less<>> warned_;
+};
+
+}  // namespace tw

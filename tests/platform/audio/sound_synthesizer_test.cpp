@@ -1,0 +1,199 @@
+#include "platform/audio/sound_synthesizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio_clip_library.h"
+#include "platform/log/log.h"
+
+namespace tw {
+namespace {
+
+AudioClip Synth(const std::string& json) {
+  const JsonParseResult r = ParseJson(json);
+  EXPECT_TRUE(r.Ok()) << r.error;
+  return SynthesizeSound(r.value, "test");
+}
+
+float Peak(const AudioClip& c) {
+  float peak = 0;
+  for (float s : c.samples) peak = std::max(peak, std::fabs(s));
+  return peak;
+}
+
+double Rms(const std::vector<float>& s, std::size_t from, std::size_t to) {
+  double sum = 0;
+  for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+  return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+class GameSoundsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    library_ = new AudioClipLibrary();
+    ASSERT_TRUE(library_->LoadDirectory(std::string(TIDEWATER_ASSET_DIR) + "/sounds"));
+  }
+  static void TearDownTestSuite() {
+    delete library_;
+    library_ = nullptr;
+  }
+  static AudioClipLibrary* library_;
+};
+AudioClipLibrary* GameSoundsTest::library_ = nullptr;
+
+TEST_F(GameSoundsTest, EveryRecipeGivesAnAudibleClipThatNeverClips) {
+  const std::vector<std::string> names = library_->Names();
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    const AudioClipPtr clip = library_->Get(name);
+    EXPECT_EQ(clip->name, name);
+    EXPECT_GT(clip->Duration(), 0.01) << name;
+    EXPECT_LT(clip->Duration(), 20.0) << name;
+    for (float s : clip->samples) ASSERT_TRUE(std::isfinite(s)) << name;
+    EXPECT_LE(Peak(*clip), 1.0f) << name;
+    EXPECT_GT(Peak(*clip), 0.1f) << name << " is nearly silent";
+  }
+}
+
+TEST_F(GameSoundsTest, TheGameFindsEachSoundItPlays) {
+  for (const char* name : {"coin", "drop", "click", "typing", "unlock", "upgrade", "tree_shake", "knock", "chick", "cow", "tune",
+                           "get_resource", "spread", "open_warehouse", "propeller", "level_up", "speed_up", "get_reward", "build"}) {
+    EXPECT_TRUE(library_->Contains(name)) << name;
+  }
+  // Effects are short; the tune is a loop of 8 to 16 s.
+  EXPECT_LT(library_->Get("click")->Duration(), 0.2);
+  EXPECT_LT(library_->Get("typing")->Duration(), 0.1);
+  const AudioClipPtr tune = library_->Get("tune");
+  EXPECT_TRUE(tune->loopable);
+  EXPECT_GE(tune->Duration(), 8.0);
+  EXPECT_LE(tune->Duration(), 16.0);
+}
+
+TEST_F(GameSoundsTest, LoopingSoundsJoinWithoutAClick) {
+  int loops = 0;
+  for (const std::string& name : library_->Names()) {
+    const AudioClipPtr clip = library_->Get(name);
+    if (!clip->loopable) continue;
+    ++loops;
+    const std::vector<float>& s = clip->samples;
+    // Around the loop point (the wrap included) the sound moves no more abruptly than it
+    // does anywhere else: no jump, and no dip where something restarts.
+    const std::size_t edge = AudioClip::kSampleRate / 100;
+    ASSERT_GT(s.size(), 4 * edge) << name;
+    float seam = std::fabs(s.front() - s.back()), middle = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+      const float step = std::fabs(s[i] - s[i - 1]);
+      if (i < edge || i >= s.size() - edge) seam = std::max(seam, step);
+      else if (i >= 2 * edge && i < s.size() - 2 * edge) middle = std::max(middle, step);
+    }
+    EXPECT_LE(seam, middle * 1.05f) << name;
+  }
+  EXPECT_GE(loops, 2);  // the tune and the propeller hum
+}
+
+TEST(SoundSynthesizerTest, LoopingRecipesWrapReleaseTailsToTheStart) {
+  // The last note rings past the end of the loop; its tail must sound at the start instead of
+  // being cut off, while the first beat itself is a rest.
+  const AudioClip clip = Synth(R"({"bpm": 120, "loop": true, "layers": [{"wave": "sine", "notes": "-:1 A4:1",
+      "gate": 1, "envelope": {"attack": 0.001, "decay": 0.001, "sustain": 1, "release": 0.2}}]})");
+  EXPECT_TRUE(clip.loopable);
+  EXPECT_NEAR(clip.Duration(), 1.0, 1e-3);
+  EXPECT_GT(Rms(clip.samples, 0, AudioClip::kSampleRate / 20), 0.1);
+  EXPECT_LT(Rms(clip.samples, AudioClip::kSampleRate / 4, AudioClip::kSampleRate / 2), 1e-4);
+}
+
+TEST(SoundSynthesizerTest, NoteNamesGiveEqualTemperedFrequencies) {
+  struct Case {
+    const char* note;
+    float hz;
+  };
+  const Case cases[] = {{"A4", 440}, {"A5", 880}, {"C4", 261.63f}, {"C#4", 277.18f}, {"Db4", 277.18f},
+                        {"G2", 98.0f}, {"B-1", 15.43f}, {"H4", 0}, {"A", 0}, {"C#", 0}, {"E4x", 0}};
+  for (const Case& c : cases) EXPECT_NEAR(NoteFrequency(c.note), c.hz, 0.02f) << c.note;
+}
+
+TEST(SoundSynthesizerTest, ToneLengthAndPitchFollowTheRecipe) {
+  const AudioClip clip = Synth(R"({"name": "beep", "layers": [{"wave": "sine", "freq": 441, "duration": 0.2, "volume": 0.5,
+      "envelope": {"attack": 0.001, "decay": 0.001, "sustain": 1, "release": 0.1}}]})");
+  EXPECT_EQ(clip.name, "beep");
+  EXPECT_NEAR(clip.Duration(), 0.3, 1e-3);
+  // Count upward zero crossings over the held part: 441 Hz gives one per 100 samples.
+  int crossings = 0;
+  for (std::size_t i = 1000; i < 8000; ++i) crossings += clip.samples[i - 1] < 0 && clip.samples[i] >= 0;
+  EXPECT_NEAR(crossings, 70, 1);
+  EXPECT_NEAR(Peak(clip), 0.5f, 0.01f);
+}
+
+TEST(SoundSynthesizerTest, SequencesPlaceNotesOnTheBeat) {
+  // 120 bpm: half a second a beat. The rest leaves the middle silent.
+  const AudioClip clip = Synth(R"({"bpm": 120, "layers": [{"wave": "square", "notes": "A4:1 -:1 A4:1", "gate": 0.5,
+      "envelope": {"attack": 0.001, "decay": 0.01, "sustain": 0.8, "release": 0.01}}]})");
+  const std::size_t beat = AudioClip::kSampleRate / 2;
+  EXPECT_NEAR(clip.Duration(), 1.26, 0.01);  // the last note starts at 1 s
+  EXPECT_GT(Rms(clip.samples, 0, beat / 2), 0.1);
+  EXPECT_LT(Rms(clip.samples, beat, 2 * beat), 1e-4);
+  EXPECT_GT(Rms(clip.samples, 2 * beat, 2 * beat + beat / 2), 0.1);
+}
+
+TEST(SoundSynthesizerTest, LoudMixesAreScaledBelowFullScale) {
+  const AudioClip clip = Synth(R"({"gain": 4, "layers": [
+      {"wave": "saw", "freq": 110, "duration": 0.2, "volume": 1},
+      {"wave": "square", "freq": 220, "duration": 0.2, "volume": 1}]})");
+  EXPECT_NEAR(Peak(clip), 0.95f, 1e-3f);
+}
+
+TEST(SoundSynthesizerTest, FiltersShapeNoise) {
+  auto noise = [](const char* filter) {
+    return Synth(std::string(R"({"layers": [{"wave": "noise", "duration": 0.3, "volume": 0.5, "seed": 3, "filter": )") + filter + "}]}");
+  };
+  // Low-passed noise changes slowly from sample to sample; high-passed noise jumps about.
+  auto roughness = [](const AudioClip& c) {
+    double d = 0, e = 0;
+    for (std::size_t i = 1; i < c.samples.size(); ++i) {
+      d += std::fabs(c.samples[i] - c.samples[i - 1]);
+      e += std::fabs(c.samples[i]);
+    }
+    return d / e;
+  };
+  const double low = roughness(noise(R"({"type": "lowpass", "cutoff": 300})"));
+  const double high = roughness(noise(R"({"type": "highpass", "cutoff": 8000})"));
+  EXPECT_LT(low, 0.15);
+  EXPECT_GT(high, 1.0);
+}
+
+TEST(SoundSynthesizerTest, BadLayersAreSkippedWithALogLine) {
+  LogCapture log;
+  const AudioClip clip = Synth(R"({"name": "odd", "layers": [
+      {"wave": "kazoo", "duration": 0.1},
+      {"wave": "sine", "notes": "A4:1 Q9:1"},
+      {"wave": "sine", "freq": 300, "duration": 0.1}]})");
+  EXPECT_EQ(log.Lines().size(), 2u);
+  EXPECT_TRUE(log.Contains("odd"));
+  EXPECT_GT(Peak(clip), 0.1f);
+
+  log.Clear();
+  const AudioClip empty = Synth(R"({"name": "nothing", "layers": []})");
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_GT(empty.samples.size(), 0u);
+  EXPECT_EQ(Peak(empty), 0.0f);
+}
+
+TEST(AudioClipLibraryTest, MissingNamesLogOnceAndPlaySilence) {
+  AudioClipLibrary library;
+  EXPECT_TRUE(library.AddRecipe(R"({"layers": [{"freq": 500, "duration": 0.05}]})", "blip"));
+  EXPECT_TRUE(library.Contains("blip"));
+  LogCapture log;
+  const AudioClipPtr a = library.Get("moo");
+  const AudioClipPtr b = library.Get("moo");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(Peak(*a), 0.0f);
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_FALSE(library.AddRecipe("{", "broken"));
+  EXPECT_FALSE(library.LoadDirectory("/nonexistent/sounds"));
+}
+
+}  // namespace
+}  // namespace tw
