@@ -1,0 +1,25 @@
+#include "platform/backend/headless/frame_composer.h"
+
+#include "platform/camera/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/ui_system.h"
+
+namespace tw {
+
+void FrameComposer::Render(Renderer& renderer, int width, int height, const UiDrawList* overlay) {
+  Camera* camera = Camera::Main();
+  const CameraView view = camera ? camera->View() : CameraView{};
+  renderer.BeginFrame(width, height, view.clearColor);
+  scene_.Clear();
+  if (camera && Engine::TryCurrent()) {
+    RenderSystem::Current().Gather(view, scene_);
+    renderer.DrawScene(scene_, view);
+  }
+  if (Engine::TryCurrent()) {
+    if (UiSystem* ui = UiSystem::Find()) renderer.DrawUi(ui->DrawList());
+  }
+  if (overlay) renderer.DrawUi(*overlay);
+  renderer.EndFrame();
+}
+
+}  // namespace tw

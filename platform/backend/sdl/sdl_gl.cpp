@@ -1,0 +1,80 @@
+#include "platform/backend/sdl/sdl_gl.h"
+
+#include <cstdlib>
+
+namespace tw::sdl {
+
+bool InitVideo(const char* defaultDriver, std::string& error) {
+  if (defaultDriver && *defaultDriver && !SDL_WasInit(SDL_INIT_VIDEO) && !std::getenv("SDL_VIDEODRIVER")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, defaultDriver);
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+void RequestDialect(GlDialect dialect) {
+  SDL_GL_ResetAttributes();
+  if (dialect == GlDialect::Es30) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  } else {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  }
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The renderer draws into its own multisampled framebuffer, so the window needs neither depth
+  // nor samples of its own.
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+}
+
+const char* DialectName(GlDialect d) { return d == GlDialect::Es30 ? "GLES 3.0" : "GL 3.3 core"; }
+
+}  // namespace
+
+GlWindow CreateGlWindow(const char* title, int width, int height, Uint32 flags, bool gles, std::string& error) {
+  const GlDialect order[2] = {gles ? GlDialect::Es30 : GlDialect::Desktop33,
+                              gles ? GlDialect::Desktop33 : GlDialect::Es30};
+  std::string reasons;
+  for (GlDialect dialect : order) {
+    RequestDialect(dialect);
+    // A window is made per attempt: on some drivers the GL flavour is fixed when the window is.
+    GlWindow w;
+    w.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | flags);
+    if (!w.window) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      return {};
+    }
+    w.context = SDL_GL_CreateContext(w.window);
+    if (w.context && SDL_GL_MakeCurrent(w.window, w.context) == 0) {
+      w.dialect = dialect;
+      return w;
+    }
+    reasons += std::string(reasons.empty() ? "" : "; ") + DialectName(dialect) + ": " + SDL_GetError();
+    DestroyGlWindow(w);
+  }
+  error = "no GL context could be had (" + reasons + ")";
+  return {};
+}
+
+void DestroyGlWindow(GlWindow& w) {
+  if (w.context) SDL_GL_DeleteContext(w.context);
+  if (w.window) SDL_DestroyWindow(w.window);
+  w = {};
+}
+
+GlProcLoader Loader() {
+  return [](const char* name) { return SDL_GL_GetProcAddress(name); };
+}
+
+}  // namespace tw::sdl

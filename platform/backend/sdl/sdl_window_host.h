@@ -1,0 +1,113 @@
+#pragma once
+// The desktop window: a resizable, high-DPI aware SDL window with a GL context (desktop GL 3.3
+// core, or GLES 3.0 on request), vsync, the mouse acting as a touch pointer and the keyboard as
+// named keys. It runs the engine in real-time frames and draws each one with the GL renderer.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/backend/headless/frame_composer.h"
+#include "platform/backend/headless/headless_host.h"
+#include "platform/core/engine.h"
+#include "platform/math/vector.h"
+
+namespace tw {
+
+class GlRenderer;
+
+struct WindowOptions {
+  std::string title = "Tidewater";
+  int width = 540;  // window points; portrait like the phone it stands in for
+  int height = 960;
+  bool gles = false;   // ask for GLES 3.0 (the phone's dialect) instead of desktop GL 3.3
+  bool vsync = true;
+  bool hidden = false;  // tests draw into a window that never shows
+};
+
+/// The mouse standing in for a finger: a left press, the drag while it is held and the release
+/// become pointer 0's Down, Move and Up in screen pixels; hovering is not a touch and makes nothing.
+class MouseAsTouch {
+ public:
+  /// Window size in points and drawable size in pixels, for the conversion.
+  void SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+  /// A left button change at a window point (origin top-left). A release without its press is dropped.
+  void Button(bool down, Vector2 windowPoint);
+  void Motion(Vector2 windowPoint);
+  /// Focus went away mid-drag: the touch ends where it was last seen, so nothing stays pressed.
+  void Cancel();
+  bool Held() const { return held_; }
+
+ private:
+  Vector2 ToScreen(Vector2 windowPoint) const;
+  int windowWidth_ = 1, windowHeight_ = 1, drawableWidth_ = 1, drawableHeight_ = 1;
+  bool held_ = false;
+  Vector2 last_;
+};
+
+class SdlWindowHost {
+ public:
+  /// The engine must outlive the host. Nothing opens until Open().
+  explicit SdlWindowHost(Engine& engine, WindowOptions options = {});
+  ~SdlWindowHost();
+  SdlWindowHost(const SdlWindowHost&) = delete;
+  SdlWindowHost& operator=(const SdlWindowHost&) = delete;
+
+  /// Opens the window, its GL context and the renderer, and sets tw::Screen to the drawable size;
+  /// the reason when any of them cannot be had (no display, no GL 3.3 or GLES 3.0, ...).
+  [[nodiscard]] std::optional<std::string> Open();
+  bool IsOpen() const { return renderer_ != nullptr; }
+
+  /// Extra interface triangles drawn over the interface system's own, rebuilt every frame.
+  void SetUiBuilder(UiBuilder builder) { uiBuilder_ = std::move(builder); }
+  /// Called with false when the window loses the keyboard focus (pause audio) and true when it
+  /// regains it.
+  void SetOnFocusChanged(std::function<void(bool focused)> callback) { onFocusChanged_ = std::move(callback); }
+  /// Called once when the player closes the window, before the loop ends (save here).
+  void SetOnCloseRequested(std::function<void()> callback) { onCloseRequested_ = std::move(callback); }
+
+  /// Feeds the window's pending events to tw::Input and the callbacks; false once closing.
+  bool PumpEvents();
+  /// One frame of `seconds`: the engine's, the interface, drawing, presenting, then the frame's
+  /// input is cleared. Needs Open().
+  void Frame(float seconds);
+  /// Pumps events and runs real-time frames until the window is closed or Quit() is called.
+  void Run();
+  /// Ends Run() after the current frame (the close callback is not called).
+  void Quit() { quitting_ = true; }
+
+  /// The last drawn frame, rows from the top; false before the first frame.
+  [[nodiscard]] bool ReadPixels(Image& out);
+  int DrawableWidth() const { return drawableWidth_; }
+  int DrawableHeight() const { return drawableHeight_; }
+  GlRenderer* Renderer() const { return renderer_.get(); }
+
+  /// A window position in points (origin top-left) as screen pixels (origin bottom-left).
+  static Vector2 WindowToScreen(Vector2 windowPoint, int windowWidth, int windowHeight, int drawableWidth,
+                                int drawableHeight);
+  /// tw::Input's name for an SDL key code: "a".."z", "0".."9", "escape", "space", "return",
+  /// "tab", "backspace", "left", "right", "up", "down", "f1".."f12"; else SDL's name in lower case.
+  static std::string KeyName(int sdlKeycode);
+
+ private:
+  struct Window;
+  void UpdateSizes();
+
+  Engine& engine_;
+  WindowOptions options_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<GlRenderer> renderer_;
+  FrameComposer composer_;
+  UiDrawList ui_;
+  UiBuilder uiBuilder_;
+  std::function<void(bool)> onFocusChanged_;
+  std::function<void()> onCloseRequested_;
+  int windowWidth_ = 0, windowHeight_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;
+  MouseAsTouch mouse_;
+  bool quitting_ = false;
+  bool closeNotified_ = false;
+  bool drewFrame_ = false;
+};
+
+}  // namespace tw

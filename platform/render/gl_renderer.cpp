@@ -1,0 +1,578 @@
+#include "platform/render/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/log/log.h"
+#include "platform/render/gl_api.h"
+
+namespace tw {
+namespace {
+
+// One source for both dialects: GLSL 3.30 and GLSL ES 3.00 agree on everything used here.
+constexpr const char* kSceneVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_model0;
+layout(location = 3) in vec4 a_model1;
+layout(location = 4) in vec4 a_model2;
+layout(location = 5) in vec4 a_model3;
+layout(location = 6) in vec4 a_color;
+uniform mat4 u_viewProjection;
+uniform float u_time;
+uniform float u_wave;
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec4 v_color;
+void main() {
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  if (u_wave > 0.0) {
+    // A few crossing swells in world space, so neighbouring water tiles meet seamlessly.
+    float t = u_time;
+    // The object's y scale (which cannot thicken a flat plane) scales the swell: calm ponds.
+    float swell = u_wave * length(model[1].xyz);
+    world.y += swell * (0.55 * sin(world.x * 0.55 + t * 1.1) + 0.35 * sin(world.z * 0.8 - t * 1.4) +
+                         0.25 * sin((world.x + world.z) * 1.7 + t * 2.1));
+  }
+  // For a rotation times a scale, dividing by the squared column lengths gives the normal matrix.
+  mat3 m = mat3(model);
+  vec3 inverseScaleSq = vec3(1.0 / dot(m[0], m[0]), 1.0 / dot(m[1], m[1]), 1.0 / dot(m[2], m[2]));
+  v_normal = m * (a_normal * inverseScaleSq);
+  v_worldPos = world.xyz;
+  v_color = a_color;
+  gl_Position = u_viewProjection * world;
+}
+)";
+
+constexpr const char* kSceneFragment = R"(
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec4 v_color;
+uniform vec3 u_sunDirection;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyAmbient;
+uniform vec3 u_groundAmbient;
+uniform vec3 u_cameraPosition;
+uniform float u_faceted;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(v_normal);
+  if (u_faceted > 0.5) {
+    // Waved water has no stored normals: take each facet's from the surface itself.
+    n = normalize(cross(dFdx(v_worldPos), dFdy(v_worldPos)));
+    if (n.y < 0.0) n = -n;
+  }
+  float diffuse = max(dot(n, -u_sunDirection), 0.0);
+  vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
+  vec3 lit = v_color.rgb * (ambient + u_sunColor * diffuse);
+  if (u_faceted > 0.5) {
+    vec3 toEye = normalize(u_cameraPosition - v_worldPos);
+    vec3 halfway = normalize(toEye - u_sunDirection);
+    lit += u_sunColor * pow(max(dot(n, halfway), 0.0), 48.0) * 0.35;
+  }
+  // Distance fades into the sky colour, so the sea's far edge melts into a horizon.
+  float fog = u_fogRange.y > u_fogRange.x
+      ? clamp((distance(u_cameraPosition, v_worldPos) - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0)
+      : 0.0;
+  fragColor = vec4(mix(min(lit, vec3(1.0)), u_fogColor, fog * fog), v_color.a);
+}
+)";
+
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screenSize;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_position / u_screenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(u_texture, v_uv) * v_color;
+}
+)";
+
+constexpr int kEvictAfterFrames = 600;
+
+struct GpuMesh {
+  GLuint vao = 0, vertices = 0, indices = 0;
+  GLsizei indexCount = 0;
+  int64_t lastUsed = 0;
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  uint64_t version = 0;
+  int64_t lastUsed = 0;
+};
+
+struct SceneProgram {
+  GLuint id = 0;
+  GLint viewProjection = -1, time = -1, wave = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
+        groundAmbient = -1, cameraPosition = -1, faceted = -1, fogColor = -1, fogRange = -1;
+};
+
+struct UiProgram {
+  GLuint id = 0;
+  GLint screenSize = -1, texture = -1;
+};
+
+Vector3 Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k}; }
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  GlApi gl;
+  Options options;
+  SceneProgram scene;
+  UiProgram ui;
+  GLuint instanceBuffer = 0;
+  GLuint uiVao = 0, uiVertices = 0, uiIndices = 0;
+  GLuint whiteTexture = 0;
+  // The frame: multisampled colour and depth, resolved into a plain colour buffer.
+  GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+  GLuint resolveFbo = 0, resolveColor = 0;
+  int fboWidth = 0, fboHeight = 0, samples = 1;
+  int width = 1, height = 1;
+  int64_t frame = 0;
+  bool frameReady = false;
+  std::unordered_map<MeshId, GpuMesh> meshes;
+  std::unordered_map<const TextureSource*, GpuTexture> textures;
+
+  ~Impl();
+  bool Compile(GLuint& program, const char* vertex, const char* fragment, std::string& error);
+  bool Init(std::string& error);
+  void EnsureFramebuffers(int w, int h);
+  void DeleteFramebuffers();
+  GpuMesh& MeshFor(const DrawGroup& group);
+  GLuint TextureFor(const TextureSource* source);
+  void Evict();
+};
+
+GlRenderer::Impl::~Impl() {
+  if (!gl.DeleteBuffers) return;
+  for (auto& [id, m] : meshes) {
+    gl.DeleteVertexArrays(1, &m.vao);
+    gl.DeleteBuffers(1, &m.vertices);
+    gl.DeleteBuffers(1, &m.indices);
+  }
+  for (auto& [source, t] : textures) gl.DeleteTextures(1, &t.id);
+  gl.DeleteBuffers(1, &instanceBuffer);
+  gl.DeleteBuffers(1, &uiVertices);
+  gl.DeleteBuffers(1, &uiIndices);
+  gl.DeleteVertexArrays(1, &uiVao);
+  gl.DeleteTextures(1, &whiteTexture);
+  DeleteFramebuffers();
+  gl.DeleteProgram(scene.id);
+  gl.DeleteProgram(ui.id);
+}
+
+bool GlRenderer::Impl::Compile(GLuint& program, const char* vertex, const char* fragment, std::string& error) {
+  const std::string preamble = ShaderPreamble(options.dialect);
+  auto stage = [&](GLenum type, const char* body) -> GLuint {
+    const GLuint shader = gl.CreateShader(type);
+    const char* parts[2] = {preamble.c_str(), body};
+    gl.ShaderSource(shader, 2, parts, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[1024] = {};
+      gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+      error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+      gl.DeleteShader(shader);
+      return 0;
+    }
+    return shader;
+  };
+  const GLuint vs = stage(GL_VERTEX_SHADER, vertex);
+  if (!vs) return false;
+  const GLuint fs = stage(GL_FRAGMENT_SHADER, fragment);
+  if (!fs) {
+    gl.DeleteShader(vs);
+    return false;
+  }
+  program = gl.CreateProgram();
+  gl.AttachShader(program, vs);
+  gl.AttachShader(program, fs);
+  gl.LinkProgram(program);
+  gl.DeleteShader(vs);
+  gl.DeleteShader(fs);
+  GLint ok = 0;
+  gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("shader link: ") + log;
+    return false;
+  }
+  return true;
+}
+
+bool GlRenderer::Impl::Init(std::string& error) {
+  if (!Compile(scene.id, kSceneVertex, kSceneFragment, error)) return false;
+  if (!Compile(ui.id, kUiVertex, kUiFragment, error)) return false;
+  auto at = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
+  scene.viewProjection = at(scene.id, "u_viewProjection");
+  scene.time = at(scene.id, "u_time");
+  scene.wave = at(scene.id, "u_wave");
+  scene.sunDirection = at(scene.id, "u_sunDirection");
+  scene.sunColor = at(scene.id, "u_sunColor");
+  scene.skyAmbient = at(scene.id, "u_skyAmbient");
+  scene.groundAmbient = at(scene.id, "u_groundAmbient");
+  scene.cameraPosition = at(scene.id, "u_cameraPosition");
+  scene.faceted = at(scene.id, "u_faceted");
+  scene.fogColor = at(scene.id, "u_fogColor");
+  scene.fogRange = at(scene.id, "u_fogRange");
+  ui.screenSize = at(ui.id, "u_screenSize");
+  ui.texture = at(ui.id, "u_texture");
+
+  gl.GenBuffers(1, &instanceBuffer);
+  gl.GenVertexArrays(1, &uiVao);
+  gl.GenBuffers(1, &uiVertices);
+  gl.GenBuffers(1, &uiIndices);
+  gl.BindVertexArray(uiVao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, uiVertices);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices);
+  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  gl.EnableVertexAttribArray(0);
+  gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  gl.EnableVertexAttribArray(1);
+  gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  gl.EnableVertexAttribArray(2);
+  gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  gl.BindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  gl.GenTextures(1, &whiteTexture);
+  gl.BindTexture(GL_TEXTURE_2D, whiteTexture);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  GLint maxSamples = 1;
+  gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples = std::clamp(options.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+  if (const GLenum e = gl.GetError(); e != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(e) + " while setting up";
+    return false;
+  }
+  return true;
+}
+
+void GlRenderer::Impl::DeleteFramebuffers() {
+  if (frameFbo) gl.DeleteFramebuffers(1, &frameFbo);
+  if (resolveFbo) gl.DeleteFramebuffers(1, &resolveFbo);
+  const GLuint buffers[3] = {frameColor, frameDepth, resolveColor};
+  for (GLuint b : buffers) {
+    if (b) gl.DeleteRenderbuffers(1, &b);
+  }
+  frameFbo = resolveFbo = frameColor = frameDepth = resolveColor = 0;
+  fboWidth = fboHeight = 0;
+}
+
+void GlRenderer::Impl::EnsureFramebuffers(int w, int h) {
+  if (w == fboWidth && h == fboHeight && frameFbo) return;
+  DeleteFramebuffers();
+  auto storage = [&](GLuint& rb, int sampleCount, GLenum format) {
+    gl.GenRenderbuffers(1, &rb);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, rb);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount > 1 ? sampleCount : 0, format, w, h);
+  };
+  storage(frameColor, samples, GL_RGBA8);
+  storage(frameDepth, samples, GL_DEPTH_COMPONENT24);
+  gl.GenFramebuffers(1, &frameFbo);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+  if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE && samples > 1) {
+    Log::Warning("render: multisampled framebuffer refused; drawing without multisampling");
+    samples = 1;
+    DeleteFramebuffers();
+    EnsureFramebuffers(w, h);
+    return;
+  }
+  storage(resolveColor, 1, GL_RGBA8);
+  gl.GenFramebuffers(1, &resolveFbo);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+  fboWidth = w;
+  fboHeight = h;
+}
+
+GpuMesh& GlRenderer::Impl::MeshFor(const DrawGroup& group) {
+  GpuMesh& m = meshes[group.mesh];
+  m.lastUsed = frame;
+  if (m.vao) return m;
+  const MeshData& data = *group.data;
+  gl.GenVertexArrays(1, &m.vao);
+  gl.GenBuffers(1, &m.vertices);
+  gl.GenBuffers(1, &m.indices);
+  gl.BindVertexArray(m.vao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, m.vertices);
+  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                data.vertices.data(), GL_STATIC_DRAW);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                data.indices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  gl.EnableVertexAttribArray(0);
+  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  gl.EnableVertexAttribArray(1);
+  gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  for (GLuint a = 2; a <= 6; ++a) {
+    gl.EnableVertexAttribArray(a);
+    gl.VertexAttribDivisor(a, 1);
+  }
+  gl.BindVertexArray(0);
+  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  return m;
+}
+
+GLuint GlRenderer::Impl::TextureFor(const TextureSource* source) {
+  if (!source || source->image.Empty()) return whiteTexture;
+  GpuTexture& t = textures[source];
+  t.lastUsed = frame;
+  if (!t.id) gl.GenTextures(1, &t.id);
+  gl.BindTexture(GL_TEXTURE_2D, t.id);
+  if (t.version != source->version) {
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->image.width, source->image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                  source->image.rgba.data());
+    const GLint filter = source->linearFilter ? GL_LINEAR : GL_NEAREST;
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.version = source->version;
+  }
+  return t.id;
+}
+
+// Meshes of unloaded scenes and textures of freed images would otherwise stay on the GPU forever.
+void GlRenderer::Impl::Evict() {
+  for (auto it = meshes.begin(); it != meshes.end();) {
+    if (frame - it->second.lastUsed > kEvictAfterFrames) {
+      gl.DeleteVertexArrays(1, &it->second.vao);
+      gl.DeleteBuffers(1, &it->second.vertices);
+      gl.DeleteBuffers(1, &it->second.indices);
+      it = meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures.begin(); it != textures.end();) {
+    if (frame - it->second.lastUsed > kEvictAfterFrames) {
+      gl.DeleteTextures(1, &it->second.id);
+      it = textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::string GlRenderer::ShaderPreamble(GlDialect dialect) {
+  if (dialect == GlDialect::Es30) return "#version 300 es\nprecision highp float;\nprecision mediump int;\n";
+  return "#version 330 core\n";
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(const GlProcLoader& loader, const Options& options, std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  impl->options = options;
+  std::string missing;
+  if (!impl->gl.Load(loader, missing)) {
+    error = "the GL context lacks " + missing;
+    impl->gl = GlApi{};
+    return nullptr;
+  }
+  if (!impl->Init(error)) return nullptr;
+  return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlRenderer::~GlRenderer() = default;
+
+std::string GlRenderer::DriverDescription() const {
+  const GlApi& gl = impl_->gl;
+  auto text = [&](GLenum name) {
+    const GLubyte* s = gl.GetString(name);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+  };
+  return text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
+}
+
+void GlRenderer::BeginFrame(int width, int height, Color clear) {
+  Impl& r = *impl_;
+  const GlApi& gl = r.gl;
+  ++r.frame;
+  r.frameReady = false;
+  r.width = std::max(1, width);
+  r.height = std::max(1, height);
+  r.EnsureFramebuffers(r.width, r.height);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, r.frameFbo);
+  gl.Viewport(0, 0, r.width, r.height);
+  gl.Disable(GL_SCISSOR_TEST);
+  gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl.DepthMask(GL_TRUE);
+  gl.ClearColor(clear.r, clear.g, clear.b, 1.0f);
+  gl.ClearDepthf(1.0f);
+  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) {
+  Impl& r = *impl_;
+  const GlApi& gl = r.gl;
+  if (list.groups.empty()) return;
+  gl.Enable(GL_DEPTH_TEST);
+  gl.DepthFunc(GL_LEQUAL);
+  gl.Enable(GL_CULL_FACE);
+  gl.CullFace(GL_BACK);
+  // The view flips our left-handed world into GL's right-handed space, so outward faces whose
+  // cross(b - a, c - a) points at the eye arrive clockwise on screen.
+  gl.FrontFace(GL_CW);
+  gl.Disable(GL_BLEND);
+  gl.DepthMask(GL_TRUE);
+
+  gl.UseProgram(r.scene.id);
+  gl.UniformMatrix4fv(r.scene.viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
+  gl.Uniform1f(r.scene.time, list.time);
+  const SceneLighting& light = list.lighting;
+  const Vector3 sun = light.sunDirection.Normalized();
+  const Vector3 sunColor = Scaled(light.sunColor, light.sunIntensity);
+  const Vector3 sky = Scaled(light.skyAmbient, light.ambientIntensity);
+  const Vector3 ground = Scaled(light.groundAmbient, light.ambientIntensity);
+  gl.Uniform3f(r.scene.sunDirection, sun.x, sun.y, sun.z);
+  gl.Uniform3f(r.scene.sunColor, sunColor.x, sunColor.y, sunColor.z);
+  gl.Uniform3f(r.scene.skyAmbient, sky.x, sky.y, sky.z);
+  gl.Uniform3f(r.scene.groundAmbient, ground.x, ground.y, ground.z);
+  gl.Uniform3f(r.scene.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
+  gl.Uniform3f(r.scene.fogColor, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
+  gl.Uniform2f(r.scene.fogRange, light.fogStart, light.fogEnd);
+
+  gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
+  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(DrawInstance)),
+                list.instances.data(), GL_STREAM_DRAW);
+  bool blending = false;
+  for (const DrawGroup& group : list.groups) {
+    if (!group.data || group.instanceCount == 0 || group.data->indices.empty()) continue;
+    if (group.transparent && !blending) {
+      // Transparent things are sorted far to near; they test depth but leave it for what follows.
+      gl.Enable(GL_BLEND);
+      gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      gl.DepthMask(GL_FALSE);
+      blending = true;
+    }
+    const GpuMesh& mesh = r.MeshFor(group);
+    const bool water = group.data->surface == MeshSurface::Water;
+    gl.Uniform1f(r.scene.wave, water ? 0.12f : 0.0f);
+    gl.Uniform1f(r.scene.faceted, water ? 1.0f : 0.0f);
+    gl.BindVertexArray(mesh.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
+    const std::size_t base = static_cast<std::size_t>(group.firstInstance) * sizeof(DrawInstance);
+    const auto stride = static_cast<GLsizei>(sizeof(DrawInstance));
+    for (GLuint column = 0; column < 4; ++column) {
+      gl.VertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<void*>(base + offsetof(DrawInstance, model) + column * 4 * sizeof(float)));
+    }
+    gl.VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
+    gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                             static_cast<GLsizei>(group.instanceCount));
+  }
+  gl.BindVertexArray(0);
+  gl.DepthMask(GL_TRUE);
+  gl.Disable(GL_BLEND);
+}
+
+void GlRenderer::DrawUi(const UiDrawList& list) {
+  Impl& r = *impl_;
+  const GlApi& gl = r.gl;
+  if (list.batches.empty() || list.indices.empty()) return;
+  gl.Disable(GL_DEPTH_TEST);
+  gl.Disable(GL_CULL_FACE);
+  gl.Enable(GL_BLEND);
+  gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl.UseProgram(r.ui.id);
+  gl.Uniform2f(r.ui.screenSize, static_cast<float>(r.width), static_cast<float>(r.height));
+  gl.Uniform1i(r.ui.texture, 0);
+  gl.ActiveTexture(GL_TEXTURE0);
+  gl.BindVertexArray(r.uiVao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, r.uiVertices);
+  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(),
+                GL_STREAM_DRAW);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+                list.indices.data(), GL_STREAM_DRAW);
+  for (const UiBatch& batch : list.batches) {
+    if (batch.indexCount == 0) continue;
+    if (batch.clip.width > 0 && batch.clip.height > 0) {
+      gl.Enable(GL_SCISSOR_TEST);
+      const int x0 = static_cast<int>(std::floor(batch.clip.x));
+      const int y0 = static_cast<int>(std::floor(batch.clip.y));
+      const int x1 = static_cast<int>(std::ceil(batch.clip.x + batch.clip.width));
+      const int y1 = static_cast<int>(std::ceil(batch.clip.y + batch.clip.height));
+      gl.Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    } else {
+      gl.Disable(GL_SCISSOR_TEST);
+    }
+    gl.BindTexture(GL_TEXTURE_2D, r.TextureFor(batch.texture));
+    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(static_cast<std::size_t>(batch.firstIndex) * sizeof(uint32_t)));
+  }
+  gl.Disable(GL_SCISSOR_TEST);
+  gl.Disable(GL_BLEND);
+  gl.BindVertexArray(0);
+}
+
+void GlRenderer::EndFrame() {
+  Impl& r = *impl_;
+  const GlApi& gl = r.gl;
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, r.frameFbo);
+  gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, r.resolveFbo);
+  gl.BlitFramebuffer(0, 0, r.width, r.height, 0, 0, r.width, r.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (!r.options.offscreen) {
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, r.resolveFbo);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.BlitFramebuffer(0, 0, r.width, r.height, 0, 0, r.width, r.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  r.frameReady = true;
+  if (const GLenum e = gl.GetError(); e != GL_NO_ERROR) Log::Warning("render: GL error ", e, " in frame ", r.frame);
+  if (r.frame % 120 == 0) r.Evict();
+}
+
+bool GlRenderer::ReadPixels(Image& out) {
+  Impl& r = *impl_;
+  const GlApi& gl = r.gl;
+  if (!r.frameReady || !r.resolveFbo) return false;
+  Image flipped(r.width, r.height);
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, r.resolveFbo);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.ReadPixels(0, 0, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.rgba.data());
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL's rows start at the bottom; images start at the top.
+  out = Image(r.width, r.height);
+  const std::size_t row = static_cast<std::size_t>(r.width) * 4;
+  for (int y = 0; y < r.height; ++y) {
+    std::memcpy(out.Pixel(0, y), flipped.Pixel(0, r.height - 1 - y), row);
+  }
+  return gl.GetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::Finish() { impl_->gl.Finish(); }
+
+}  // namespace tw

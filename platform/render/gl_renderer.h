@@ -1,0 +1,52 @@
+#pragma once
+// The OpenGL renderer: desktop GL 3.3 core or GLES 3.0 through one code path and one shader
+// source (only the version line differs). Meshes are drawn instanced (per-instance model matrix
+// and colour) under a sun with a soft hemispheric ambient; water is waved in the vertex shader;
+// the interface is drawn over it alpha-blended. Every frame is drawn into its own multisampled
+// framebuffer, resolved at EndFrame, and then shown in the window unless the renderer is offscreen.
+// All calls must come from the thread the GL context is current on.
+
+#include <memory>
+#include <string>
+
+#include "platform/render/gl_context.h"
+#include "platform/render/renderer.h"
+
+namespace tw {
+
+class GlRenderer final : public Renderer {
+ public:
+  struct Options {
+    GlDialect dialect = GlDialect::Desktop33;
+    /// When set, frames stay in the renderer's framebuffer (screenshots, benchmarks); otherwise
+    /// EndFrame copies them to the window's framebuffer, ready for the backend to swap.
+    bool offscreen = false;
+    /// Multisampling of the frame (clamped to what the driver offers; 1 for none).
+    int samples = 4;
+  };
+
+  /// A renderer for the current context, or nullptr with a one-line reason in `error` (a missing
+  /// entry point, a shader that does not compile).
+  static std::unique_ptr<GlRenderer> Create(const GlProcLoader& loader, const Options& options, std::string& error);
+  /// The lines put before every shader source for `dialect`: the version and, for GLES, precision.
+  static std::string ShaderPreamble(GlDialect dialect);
+
+  ~GlRenderer() override;
+  std::string_view Name() const override { return "gl"; }
+  void BeginFrame(int width, int height, Color clearColor) override;
+  void DrawScene(const SceneDrawList& scene, const CameraView& camera) override;
+  void DrawUi(const UiDrawList& ui) override;
+  void EndFrame() override;
+  [[nodiscard]] bool ReadPixels(Image& out) override;
+  /// Waits until the GPU has finished every command (timing offscreen frames).
+  void Finish();
+  /// The driver's version and renderer strings, for logs.
+  std::string DriverDescription() const;
+
+ private:
+  struct Impl;
+  explicit GlRenderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tw

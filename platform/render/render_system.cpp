@@ -1,0 +1,157 @@
+#include "platform/render/render_system.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cassert>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/log/log.h"
+#include "platform/render/mesh_factory.h"
+#include "platform/render/world_matrix.h"
+#include "platform/time/frame_clock.h"
+
+namespace tw {
+namespace {
+
+// Ids run across engines, so a renderer that outlives one engine never mistakes a new mesh for an
+// old one it has cached.
+MeshId NextMeshId() {
+  static std::atomic<MeshId> next{1};
+  return next.fetch_add(1);
+}
+
+MeshData Generate(const MeshShape& s) {
+  const float radius = s.size.x * 0.5f;
+  switch (s.kind) {
+    case MeshKind::Box: return MeshFactory::Box(s.size);
+    case MeshKind::Cylinder: return MeshFactory::Cylinder(radius, s.size.y, std::max(3, s.segments));
+    case MeshKind::Cone: return MeshFactory::Cone(radius, s.size.y, std::max(3, s.segments));
+    case MeshKind::Sphere: return MeshFactory::Sphere(radius, std::max(3, s.segments), std::max(2, s.rings), s.smooth);
+    case MeshKind::Capsule:
+      return MeshFactory::Capsule(radius, s.size.y, std::max(3, s.segments), std::max(1, s.rings), s.smooth);
+    case MeshKind::Tile: return MeshFactory::Tile({s.size.x, s.size.z}, s.size.y, s.cornerRadius, std::max(1, s.segments));
+    case MeshKind::Water: return MeshFactory::WaterPlane({s.size.x, s.size.z}, s.segments, s.rings);
+  }
+  return MeshFactory::Box(Vector3::One());
+}
+
+using Planes = std::array<std::array<float, 4>, 6>;
+
+// Frustum planes of a GL view-projection matrix, normalised so a plane test gives distances.
+Planes FrustumPlanes(const Matrix4& m) {
+  Planes planes{};
+  for (int i = 0; i < 6; ++i) {
+    const int row = i / 2;
+    const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
+    std::array<float, 4> p{};
+    for (int c = 0; c < 4; ++c) p[static_cast<std::size_t>(c)] = m(3, c) + sign * m(row, c);
+    const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    if (len > 1e-12f) {
+      for (float& v : p) v /= len;
+    }
+    planes[static_cast<std::size_t>(i)] = p;
+  }
+  return planes;
+}
+
+bool SphereOutside(const Planes& planes, Vector3 c, float r) {
+  for (const auto& p : planes) {
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+MeshId RenderSystem::RegisterMesh(MeshData mesh) {
+  if (mesh.vertices.empty() || mesh.indices.empty()) Log::Warning("render: registering an empty mesh");
+  mesh.ComputeBounds();
+  StoredMesh stored{NextMeshId(), std::make_unique<MeshData>(std::move(mesh)), {}, 0};
+  stored.centre = stored.data->BoundsCenter();
+  stored.radius = stored.data->BoundingRadius();
+  meshes_.push_back(std::move(stored));
+  return meshes_.back().id;
+}
+
+MeshId RenderSystem::ShapeMesh(const MeshShape& shape) {
+  for (const auto& [known, id] : shapes_) {
+    if (known == shape) return id;
+  }
+  const MeshId id = RegisterMesh(Generate(shape));
+  shapes_.emplace_back(shape, id);
+  return id;
+}
+
+const RenderSystem::StoredMesh* RenderSystem::Find(MeshId id) const {
+  // Ids grow as meshes are added, so the list is sorted by id.
+  auto it = std::lower_bound(meshes_.begin(), meshes_.end(), id,
+                             [](const StoredMesh& m, MeshId wanted) { return m.id < wanted; });
+  return it != meshes_.end() && it->id == id ? &*it : nullptr;
+}
+
+const MeshData* RenderSystem::Mesh(MeshId id) const {
+  const StoredMesh* m = Find(id);
+  return m ? m->data.get() : nullptr;
+}
+
+void RenderSystem::Add(MeshRenderer& renderer) {
+  if (renderer.registryIndex_ >= 0) return;
+  renderer.registryIndex_ = static_cast<int>(renderers_.size());
+  renderers_.push_back(&renderer);
+}
+
+void RenderSystem::Remove(MeshRenderer& renderer) {
+  const int index = renderer.registryIndex_;
+  if (index < 0) return;
+  assert(static_cast<std::size_t>(index) < renderers_.size() && renderers_[static_cast<std::size_t>(index)] == &renderer &&
+         "mesh renderer registry out of step");
+  renderers_[static_cast<std::size_t>(index)] = renderers_.back();
+  renderers_[static_cast<std::size_t>(index)]->registryIndex_ = index;
+  renderers_.pop_back();
+  renderer.registryIndex_ = -1;
+}
+
+void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
+  out.Clear();
+  out.lighting = lighting_;
+  out.time = Time::Bound() ? static_cast<float>(Time::TimeSinceStart()) : 0.0f;
+  opaque_.clear();
+  transparent_.clear();
+  const Planes planes = FrustumPlanes(camera.viewProjection);
+
+  for (MeshRenderer* r : renderers_) {
+    const GameObject& object = r->GetGameObject();
+    if (!object.ActiveInHierarchy() || !r->Enabled()) continue;
+    if (((camera.cullingMask >> static_cast<unsigned>(object.Layer())) & 1u) == 0) continue;
+    const StoredMesh* mesh = Find(r->ResolveMesh());
+    if (!mesh) continue;
+    const Matrix4 model = LocalToWorldMatrix(object.GetTransform());
+    const float scale = std::max({model.Column3(0).Magnitude(), model.Column3(1).Magnitude(), model.Column3(2).Magnitude()});
+    const Vector3 centre = model.MultiplyPoint3x4(mesh->centre);
+    if (SphereOutside(planes, centre, mesh->radius * scale)) continue;
+    Candidate c{static_cast<std::size_t>(mesh - meshes_.data()), Vector3::Dot(centre - camera.position, camera.forward),
+                {model, r->GetColor()}};
+    (r->Transparent() ? transparent_ : opaque_).push_back(c);
+  }
+
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const Candidate& a, const Candidate& b) { return a.mesh < b.mesh; });
+  std::stable_sort(transparent_.begin(), transparent_.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.depth > b.depth; });
+  out.instances.reserve(opaque_.size() + transparent_.size());
+  auto emit = [&](const std::vector<Candidate>& list, bool transparent) {
+    for (const Candidate& c : list) {
+      const StoredMesh& mesh = meshes_[c.mesh];
+      if (out.groups.empty() || out.groups.back().mesh != mesh.id || out.groups.back().transparent != transparent) {
+        out.groups.push_back({mesh.id, mesh.data.get(), transparent, static_cast<uint32_t>(out.instances.size()), 0});
+      }
+      out.instances.push_back(c.instance);
+      ++out.groups.back().instanceCount;
+    }
+  };
+  emit(opaque_, false);
+  emit(transparent_, true);
+}
+
+}  // namespace tw

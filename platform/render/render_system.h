@@ -1,0 +1,59 @@
+#pragma once
+// Owns the meshes of the running engine and knows every enabled MeshRenderer; once per rendered
+// frame the backend asks it to gather what a camera sees into a SceneDrawList. Reach it through
+// Engine::Current().System<RenderSystem>().
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/scene_draw_list.h"
+
+namespace tw {
+
+class RenderSystem final : public EngineSystem {
+ public:
+  static RenderSystem& Current() { return Engine::Current().System<RenderSystem>(); }
+
+  /// Takes a mesh for drawing by id; the id stays valid as long as the engine runs.
+  MeshId RegisterMesh(MeshData mesh);
+  /// The mesh of `shape`, generated on first use and shared afterwards.
+  MeshId ShapeMesh(const MeshShape& shape);
+  /// The registered mesh, or nullptr for an unknown id.
+  const MeshData* Mesh(MeshId id) const;
+
+  SceneLighting& Lighting() { return lighting_; }
+
+  /// Fills `out` with the renderers on active objects that `camera` sees: layer in its culling
+  /// mask and bounds inside its frustum. Opaque instances are grouped by mesh; transparent ones
+  /// are ordered far to near and merged only where neighbours share a mesh.
+  void Gather(const CameraView& camera, SceneDrawList& out);
+
+  /// MeshRenderer-facing: enable and disable registration.
+  void Add(MeshRenderer& renderer);
+  void Remove(MeshRenderer& renderer);
+  std::size_t RendererCount() const { return renderers_.size(); }
+
+ private:
+  struct StoredMesh {
+    MeshId id;
+    std::unique_ptr<MeshData> data;
+    Vector3 centre;
+    float radius;
+  };
+  struct Candidate {
+    std::size_t mesh;  // index into meshes_
+    float depth;
+    DrawInstance instance;
+  };
+  const StoredMesh* Find(MeshId id) const;
+
+  std::vector<StoredMesh> meshes_;
+  std::vector<std::pair<MeshShape, MeshId>> shapes_;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<Candidate> opaque_, transparent_;
+  SceneLighting lighting_;
+};
+
+}  // namespace tw

@@ -1,0 +1,65 @@
+#pragma once
+// What one camera sees in one frame, as the renderer consumes it: instances in one flat array,
+// grouped by mesh for instanced drawing, opaque groups first and then transparent ones back to
+// front; plus the camera's matrices and the scene's light.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/matrix4.h"
+#include "platform/render/mesh.h"
+
+namespace tw {
+
+/// The camera a frame is drawn with, in renderer terms (the camera component builds it).
+struct CameraView {
+  Matrix4 view;            // world to a right-handed view space looking down -z
+  Matrix4 projection;      // view to GL clip space
+  Matrix4 viewProjection;  // projection * view
+  Vector3 position;
+  Vector3 forward = Vector3::Forward();
+  uint32_t cullingMask = 0xFFFFFFFFu;  // bit n set: objects on layer n are drawn
+  Color clearColor = Color::FromBytes(150, 210, 240);
+};
+
+/// One sun and a soft sky/ground ambient. Directions point from the light towards the scene.
+struct SceneLighting {
+  Vector3 sunDirection = Vector3{-0.35f, -0.85f, 0.4f}.Normalized();
+  Color sunColor = Color::FromBytes(255, 244, 226);
+  float sunIntensity = 0.62f;
+  Color skyAmbient = Color::FromBytes(196, 222, 246);
+  Color groundAmbient = Color::FromBytes(170, 158, 134);
+  float ambientIntensity = 0.58f;
+  /// Distances from the camera over which surfaces fade into its clear colour (end <= start: none).
+  float fogStart = 0;
+  float fogEnd = 0;
+};
+
+/// Per-instance data as the GL renderer uploads it: 16 floats of model matrix, 4 of colour.
+struct DrawInstance {
+  Matrix4 model;
+  Color color;
+};
+
+struct DrawGroup {
+  MeshId mesh = 0;
+  const MeshData* data = nullptr;  // owned by the render system; valid for this frame
+  bool transparent = false;
+  uint32_t firstInstance = 0;
+  uint32_t instanceCount = 0;
+};
+
+struct SceneDrawList {
+  std::vector<DrawInstance> instances;
+  std::vector<DrawGroup> groups;  // opaque, then transparent sorted back to front
+  SceneLighting lighting;
+  float time = 0;  // seconds, for water waves
+
+  void Clear() {
+    instances.clear();
+    groups.clear();
+  }
+  std::size_t InstanceCount() const { return instances.size(); }
+};
+
+}  // namespace tw

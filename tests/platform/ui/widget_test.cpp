@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/camera/camera.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/opacity_group.h"
+#include "platform/ui/ui_text.h"
+#include "tests/platform/ui/ui_fixture.h"
+
+namespace tw::test {
+namespace {
+
+class WidgetTest : public UiTest {
+ protected:
+  WidgetTest() { canvas = MakeCanvas(); }
+  GameObject* canvas;
+};
+
+TEST_F(WidgetTest, TextLaysOutAgainOnlyWhenSomethingThatShapesItChanged) {
+  auto* label = MakeElement(canvas, "Label", {300, 80})->AddComponent<UiText>();
+  label->SetText("Gold 120");
+  Frame();
+  Frame();
+  EXPECT_EQ(label->LayoutCount(), 1);
+  label->SetAlpha(0.5f);  // fades are applied to vertices
+  label->SetText("Gold 120");
+  Frame();
+  EXPECT_EQ(label->LayoutCount(), 1);
+  label->SetText("Gold 121");
+  Frame();
+  EXPECT_EQ(label->LayoutCount(), 2);
+  label->SetFontSize(48);
+  Frame();
+  EXPECT_EQ(label->LayoutCount(), 3);
+  label->Rect()->SetSizeDelta({320, 80});
+  Frame();
+  EXPECT_EQ(label->LayoutCount(), 4);
+  label->SetMaxVisibleCharacters(3);
+  Frame();
+  EXPECT_EQ(label->LayoutCount(), 5);
+}
+
+TEST_F(WidgetTest, TextDoesNotCatchTouchesUnlessAsked) {
+  auto* label = MakeElement(canvas, "Label", {300, 80})->AddComponent<UiText>();
+  EXPECT_FALSE(Ui().IsPointerOverUi({540, 960}));
+  label->SetRaycastTarget(true);
+  EXPECT_TRUE(Ui().IsPointerOverUi({540, 960}));
+}
+
+TEST_F(WidgetTest, TweensDriveWidgetsThroughTheirTargets) {
+  UiImage* bar = MakeImage(canvas, "Bar", {200, 20});
+  bar->SetFillMethod(FillMethod::Horizontal);
+  bar->SetFillAmount(0);
+  GameObject* panel = MakeElement(canvas, "Panel", {100, 100});
+  auto* group = panel->AddComponent<OpacityGroup>();
+  auto* rect = panel->GetComponent<RectTransform>();
+  auto* label = MakeElement(canvas, "Label", {300, 80})->AddComponent<UiText>();
+
+  Tweens::Fill(bar, 0.25f, 0.2f);
+  Tweens::Fade(group, 0, 0.2f);
+  Tweens::Fade(bar, 0.5f, 0.2f);
+  Tweens::AnchorPosX(rect, -100, 0.2f);
+  Tweens::SizeDelta(rect, {256, 72}, 0.2f);
+  Tweens::Typewriter(label, "Hello", 0.2f);
+  engine.Advance(0.5);
+
+  EXPECT_NEAR(bar->FillAmount(), 0.25f, 1e-4f);
+  EXPECT_NEAR(bar->Alpha(), 0.5f, 1e-4f);
+  EXPECT_NEAR(group->Alpha(), 0, 1e-4f);
+  ExpectNear(rect->AnchoredPosition(), {-100, 0});
+  ExpectNear(rect->Size(), {256, 72});
+  EXPECT_EQ(label->Text(), "Hello");
+}
+
+TEST_F(WidgetTest, WorldMoveTweensLandOnScreenPixels) {
+  GameObject* icon = &MakeImage(canvas, "Icon", {50, 50})->GetGameObject();
+  Tweens::Move(icon, {100, 200, 0}, 0.1f);
+  engine.Advance(0.3);
+  ExpectNear(icon->GetComponent<RectTransform>()->ScreenCenter(), {100, 200});
+  EXPECT_TRUE(Ui().IsPointerOverUi({100, 200}));
+  EXPECT_FALSE(Ui().IsPointerOverUi({540, 960}));
+}
+
+TEST_F(WidgetTest, WorldCanvasFacesTheCameraAtItsPosition) {
+  GameObject* label = scene.CreateObject("Label");
+  auto* world = label->AddComponent<Canvas>();
+  world->SetRenderMode(CanvasRenderMode::WorldSpace);
+  world->SetWorldSize({200, 100});
+  world->SetWorldScale(0.01f);
+  label->GetTransform().SetPosition({0, 0, 0});
+  UiImage* image = MakeImage(label, "Back", {});
+  image->Rect()->SetStretch();
+
+  EXPECT_FALSE(Ui().IsPointerOverUi({540, 960})) << "no camera: nothing on screen";
+  Frame();
+  EXPECT_TRUE(Ui().DrawList().vertices.empty());
+
+  GameObject* eye = scene.CreateObject("Camera");
+  eye->GetTransform().SetPosition({0, 0, -10});
+  eye->AddComponent<Camera>();
+  // 60 degrees of view over 1920 pixels at depth 10: 1920 / (2 * 10 * tan 30) pixels per unit.
+  const float perUnit = 1920.0f / (20.0f * std::tan(30.0f * Mathf::Deg2Rad));
+  const auto corners = image->Rect()->ScreenCorners();
+  ExpectNear(corners[0], Vector2{540, 960} - Vector2{1.0f, 0.5f} * perUnit, 0.05f);
+  ExpectNear(corners[2], Vector2{540, 960} + Vector2{1.0f, 0.5f} * perUnit, 0.05f);
+  EXPECT_TRUE(Ui().IsPointerOverUi({540, 960}));
+  Frame();
+  EXPECT_EQ(Ui().DrawList().vertices.size(), 4u);
+}
+
+}  // namespace
+}  // namespace tw::test
