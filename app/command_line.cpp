@@ -20,6 +20,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--gles") {
+      o.gles = true;
     } else if (a == "--data-dir") {
       const std::string* v = value("--data-dir");
       if (!v) return result;
@@ -71,12 +73,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-  return "usage: tidewater [--headless] [--data-dir DIR] [--seed N] [--utc SECONDS]\n"
+  return "usage: tidewater [--headless] [--gles] [--data-dir DIR] [--seed N] [--utc SECONDS]\n"
          "                 [--script FILE|-] [--autoplay SECONDS]\n"
          "       tidewater prefs dump [--data-dir DIR]   every stored entry: store, key, kind, value\n"
          "       tidewater prefs get KEY [--data-dir DIR]\n"
          "\n"
          "  --headless       run without a window, in fixed 1/60 s frames\n"
+         "  --gles           draw with GLES 3.0 (the phone's dialect) instead of desktop GL 3.3\n"
          "  --data-dir DIR   keep the saves in DIR instead of the player's data folder\n"
          "  --seed N         seed the game's random source, for repeatable runs\n"
          "  --utc SECONDS    start the headless UTC clock at SECONDS since 1970 (default: now)\n"

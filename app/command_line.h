@@ -11,6 +11,7 @@ namespace tidewater::app {
 struct Options {
   bool help = false;
   bool headless = false;
+  bool gles = false;  // ask for GLES 3.0, the phone's dialect, instead of desktop GL 3.3
   std::string dataDir;          // empty: the player's data folder
   std::optional<uint64_t> seed;
   std::optional<long long> utcSeconds;  // start the simulated UTC clock here (headless)

@@ -1,14 +1,11 @@
 #pragma once
-// A small scene of bobbing buoys, shown until the island exists, and its short headless run.
+// The short headless run shown until the island exists: a few seconds of the demo scene.
 
-#include "app/command_line.h"
-#include "platform/core/engine.h"
+#include "platform/backend/headless/headless_host.h"
 
 namespace tidewater::app {
 
-/// Registers the scene "Demo" and returns its name.
-const char* RegisterDemoScene(tw::Engine& engine);
 /// Plays the active scene for three seconds and prints a line every 0.75 s.
-int RunHeadlessDemo(tw::Engine& engine);
+int RunHeadlessDemo(tw::HeadlessHost& host);
 
 }  // namespace tidewater::app

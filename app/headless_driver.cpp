@@ -31,14 +31,11 @@ Overloaded(Fs...) -> Overloaded<Fs...>;
 
 }  // namespace
 
-HeadlessDriver::HeadlessDriver(tw::Engine& engine, tw::SimulatedUtcClock& clock, DriverHooks hooks,
-                               std::ostream& out)
-    : engine_(engine), clock_(clock), hooks_(std::move(hooks)), out_(out) {}
+HeadlessDriver::HeadlessDriver(tw::Engine& engine, tw::HeadlessHost& host, tw::SimulatedUtcClock& clock,
+                               DriverHooks hooks, std::ostream& out)
+    : engine_(engine), host_(host), clock_(clock), hooks_(std::move(hooks)), out_(out) {}
 
-void HeadlessDriver::Frame() {
-  engine_.Frame(kFrame);
-  tw::Input::EndFrame();
-}
+void HeadlessDriver::Frame() { host_.Step(); }
 
 int HeadlessDriver::Run(const ParsedScript& script) {
   bool quit = false;
@@ -75,21 +72,18 @@ void HeadlessDriver::Execute(const ScriptCommand& command, int line, bool& quit)
             for (long long i = 0, n = frames(c.seconds); i < n; ++i) Frame();
           },
           [&](const KeyCommand& c) {
-            tw::Input::PressKey(c.key);
+            host_.TapKey(c.key);
             Frame();
-            tw::Input::ReleaseKey(c.key);
           },
           [&](const PointerCommand& c) {
             using Phase = PointerCommand::Phase;
             // Script coordinates are pixels of the 1080x1920 reference screen.
             const float sx = static_cast<float>(tw::Screen::Width()) / 1080.0f;
             const float sy = static_cast<float>(tw::Screen::Height()) / 1920.0f;
-            tw::PointerEvent e;
-            e.type = c.phase == Phase::Down ? tw::PointerEvent::Type::Down
-                     : c.phase == Phase::Move ? tw::PointerEvent::Type::Move
-                                              : tw::PointerEvent::Type::Up;
-            e.position = {c.x * sx, c.y * sy};
-            tw::Input::PushPointer(e);
+            const auto type = c.phase == Phase::Down   ? tw::PointerEvent::Type::Down
+                              : c.phase == Phase::Move ? tw::PointerEvent::Type::Move
+                                                       : tw::PointerEvent::Type::Up;
+            host_.Pointer(type, {c.x * sx, c.y * sy});
             Frame();
           },
           [&](const JoystickCommand& c) {

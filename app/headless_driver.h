@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/script.h"
+#include "platform/backend/headless/headless_host.h"
 #include "platform/core/engine.h"
 #include "platform/time/utc_clock.h"
 
@@ -34,11 +35,12 @@ class HeadlessDriver {
   /// Longest a walk-to may take before it gives up, in game seconds.
   static constexpr double kWalkTimeout = 120.0;
 
-  HeadlessDriver(tw::Engine& engine, tw::SimulatedUtcClock& clock, DriverHooks hooks, std::ostream& out);
+  HeadlessDriver(tw::Engine& engine, tw::HeadlessHost& host, tw::SimulatedUtcClock& clock, DriverHooks hooks,
+                 std::ostream& out);
 
   /// Runs every line; stops early at `quit`. Returns the process exit code.
   int Run(const ParsedScript& script);
-  /// One frame: the engine's, then the frame's input is cleared.
+  /// One frame of the host: the engine's, the interface's, then the frame's input is cleared.
   void Frame();
 
  private:
@@ -47,6 +49,7 @@ class HeadlessDriver {
   void NotAvailable(std::string_view what, int line);
 
   tw::Engine& engine_;
+  tw::HeadlessHost& host_;
   tw::SimulatedUtcClock& clock_;
   DriverHooks hooks_;
   std::ostream& out_;

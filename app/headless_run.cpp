@@ -5,10 +5,13 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/demo_world.h"
 #include "app/headless_demo.h"
 #include "app/headless_driver.h"
 #include "app/script.h"
 #include "app/storage_session.h"
+#include "platform/backend/headless/headless_host.h"
+#include "platform/backend/sdl/sdl_offscreen_gl.h"
 
 namespace tidewater::app {
 namespace {
@@ -54,17 +57,22 @@ int RunHeadless(const Options& options) {
   tw::SimulatedUtcClock& clockRef = *clock;
   engine.SetUtcClock(std::move(clock));
 
-  engine.Scenes().LoadScene(RegisterDemoScene(engine));
+  tw::HeadlessHost host(engine);
+  host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>(options.gles));
+  DemoWorld world(engine);
+  engine.Scenes().LoadScene(DemoWorld::kSceneName);
 
   if (!options.script.empty()) {
-    HeadlessDriver driver(engine, clockRef, DriverHooks{}, std::cout);
+    DriverHooks hooks;
+    hooks.screenshot = [&host](const std::string& path) { return host.SaveScreenshot(path); };
+    HeadlessDriver driver(engine, host, clockRef, std::move(hooks), std::cout);
     return driver.Run(script);
   }
   if (options.autoplaySeconds) {
     std::cout << "autoplay is not available yet: the island is still being built\n";
     return 0;
   }
-  return RunHeadlessDemo(engine);
+  return RunHeadlessDemo(host);
 }
 
 }  // namespace tidewater::app

@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/headless_run.h"
+#include "app/window_run.h"
 #include "app/save_inspector.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tidewater: unknown command '%s' (see --help)\n", options.command.front().c_str());
     return 2;
   }
-  if (!options.headless) std::puts("Tidewater has no window yet: running the headless demo.");
-  return RunHeadless(options);
+  return options.headless ? RunHeadless(options) : RunWindow(options);
 }

@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/sdl_window_host.h"
 
+#include <string>
 #include <algorithm>
 #include <cctype>
 
@@ -39,6 +40,12 @@ std::optional<std::string> SdlWindowHost::Open() {
   std::string error;
   if (!sdl::InitVideo(nullptr, error)) return error;
   window->videoStarted = true;
+  // With no display SDL falls back to drivers that show nothing; a window nobody can see would
+  // run forever, so that counts as "no display" unless a hidden window was asked for.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!options_.hidden && (driver == "offscreen" || driver == "dummy")) {
+    return "no display to show a window on (SDL video driver '" + driver + "')";
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   window->gl = sdl::CreateGlWindow(options_.title.c_str(), options_.width, options_.height, flags, options_.gles, error);

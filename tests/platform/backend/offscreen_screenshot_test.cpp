@@ -7,7 +7,7 @@
 #include "platform/log/log.h"
 #include "platform/sprite/png_writer.h"
 #include "tests/platform/backend/frame_checks.h"
-#include "tests/platform/render/island_test_scene.h"
+#include "app/demo_island.h"
 
 namespace tw {
 namespace {
@@ -29,7 +29,7 @@ TEST_P(OffscreenScreenshot, DrawsTheIslandAndTheInterfaceWithoutAWindow) {
   Engine engine;
   Scene& scene = engine.Scenes().CreateRunningScene("Test");
   HeadlessHost host(engine);
-  const testscene::Island island = testscene::BuildIsland(scene);
+  const tidewater::app::demo::Island island = tidewater::app::demo::BuildIsland(scene);
   const framecheck::Layout colours = framecheck::Colours(island.palette);
   host.SetUiBuilder([&](UiDrawList& ui) { framecheck::BuildUi(ui, host.Width(), host.Height(), colours); });
   host.SetGlContextFactory(std::make_unique<SdlOffscreenGlFactory>(gles));

@@ -1,7 +1,7 @@
 #pragma once
-// A small toy island for judging the look and for render tests and benchmarks: a grass tile on a
-// sand tile in the sea, a wooden hut with a roof, a pond, two trees and a few crates, seen by a
-// portrait camera from above and in front. Colours come from assets/palette.json.
+// A small toy island, shown until the real one is built and used by render tests and benchmarks:
+// a grass tile on a sand tile in the sea, a wooden hut with a roof, a pond, two trees and a few
+// crates, seen by a portrait camera from above and in front. Colours come from assets/palette.json.
 
 #include <string>
 
@@ -11,7 +11,9 @@
 #include "platform/render/palette.h"
 #include "platform/render/render_system.h"
 
-namespace tw::testscene {
+namespace tidewater::app::demo {
+
+using namespace tw;
 
 inline Palette LoadPalette() {
   Palette palette;
@@ -149,4 +151,4 @@ inline void AddClutter(Scene& scene, const Island& island, int instances) {
   }
 }
 
-}  // namespace tw::testscene
+}  // namespace tidewater::app::demo

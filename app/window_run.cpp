@@ -1,0 +1,43 @@
+#include "app/window_run.h"
+
+#include <iostream>
+
+#include "app/demo_world.h"
+#include "app/headless_run.h"
+#include "app/storage_session.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/backend/sdl/sdl_audio_device.h"
+#include "platform/backend/sdl/sdl_window_host.h"
+
+namespace tidewater::app {
+
+int RunWindow(const Options& options) {
+  {
+    StorageSession storage;
+    if (const std::string error = storage.Open(options.dataDir); !error.empty()) {
+      std::cerr << "tidewater: " << error << "\n";
+      return 1;
+    }
+    tw::Engine engine(options.seed.value_or(0x5EED));
+    tw::WindowOptions window;
+    window.gles = options.gles;
+    tw::SdlWindowHost host(engine, window);
+    if (const auto error = host.Open()) {
+      std::cout << "Tidewater cannot open a window here (" << *error << "): running the headless demo instead.\n";
+    } else {
+      tw::AudioMixer& mixer = engine.System<tw::AudioMixer>();
+      mixer.SetDevice(std::make_unique<tw::SdlAudioDevice>());
+      host.SetOnFocusChanged([&mixer](bool focused) { mixer.Pause(!focused); });
+      // Every write is already committed as it is made, so closing needs no flush; the game's
+      // pending debounced saves run in its own scene teardown.
+      host.SetOnCloseRequested([] {});
+      DemoWorld world(engine);
+      engine.Scenes().LoadScene(DemoWorld::kSceneName);
+      host.Run();
+      return 0;
+    }
+  }
+  return RunHeadless(options);
+}
+
+}  // namespace tidewater::app

@@ -1,0 +1,104 @@
+// The demo scene as a player sees it: the island under its HUD, drawn through the real renderer
+// in a window and offscreen, and checked where the layout puts things.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/demo_hud.h"
+#include "app/demo_world.h"
+#include "platform/backend/headless/headless_host.h"
+#include "platform/backend/sdl/sdl_offscreen_gl.h"
+#include "platform/backend/sdl/sdl_window_host.h"
+#include "platform/input/screen.h"
+
+namespace {
+
+using tidewater::app::DemoWorld;
+using tidewater::app::demo::HudLayout;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The pixel at a point of the 1080x1920 reference layout (origin bottom-left), in a frame of any size.
+Rgb At(const tw::Image& frame, float x, float y) {
+  const int px = static_cast<int>(x / 1080.0f * static_cast<float>(frame.width));
+  const int py = frame.height - 1 - static_cast<int>(y / 1920.0f * static_cast<float>(frame.height));
+  const uint8_t* p = frame.Pixel(px, py);
+  return {p[0], p[1], p[2]};
+}
+
+// How many pixels of a reference-layout rectangle are dark like the HUD's brown ink.
+int InkPixels(const tw::Image& frame, float x0, float y0, float x1, float y1) {
+  int count = 0;
+  for (float y = y0; y < y1; y += 2) {
+    for (float x = x0; x < x1; x += 2) {
+      const Rgb c = At(frame, x, y);
+      if (c.r < 140 && c.g < 110 && c.b < 80 && c.r > c.b) ++count;
+    }
+  }
+  return count;
+}
+
+void ExpectDemoFrame(const tw::Image& frame) {
+  ASSERT_FALSE(frame.Empty());
+  // Sky at the top: light and blue.
+  const Rgb sky = At(frame, 540, 1880);
+  EXPECT_GT(sky.b, 200);
+  EXPECT_GT(sky.b, sky.r);
+
+  // The land-unlock bar: green up to the fill, the dark track after it.
+  const float barY = HudLayout::kBarY;
+  const Rgb filled = At(frame, HudLayout::kBarX + HudLayout::kBarWidth * HudLayout::kBarFill * 0.25f, barY - 8);
+  const Rgb empty = At(frame, HudLayout::kBarX + HudLayout::kBarWidth * (HudLayout::kBarFill + 0.2f), barY);
+  EXPECT_GT(filled.g, filled.r + 40) << "filled part " << filled.r << "," << filled.g << "," << filled.b;
+  EXPECT_GT(filled.g, filled.b + 40);
+  EXPECT_LT(empty.r + empty.g + empty.b, 200) << "track " << empty.r << "," << empty.g << "," << empty.b;
+
+  // The gold coin of the counter, top left.
+  const Rgb coin = At(frame, 40 + 56 - 28, 1920 - 90);  // left of the star, on the gold
+  EXPECT_GT(coin.r, 180);
+  EXPECT_GT(coin.g, 120);
+  EXPECT_LT(coin.b, 90);
+
+  // Each greeting line (English, Chinese, Arabic) has ink in its band, the gaps between have none.
+  const float lines[] = {610, 520, 430};
+  for (float y : lines) EXPECT_GT(InkPixels(frame, 180, y - 20, 900, y + 20), 40) << "text at y " << y;
+  EXPECT_EQ(InkPixels(frame, 180, 565 - 4, 900, 565 + 4), 0) << "between the lines";
+}
+
+TEST(DemoFrame, TheIslandAndItsHudOffscreen) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  tw::Engine engine;
+  tw::HeadlessHost host(engine);
+  host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
+  DemoWorld world(engine);
+  engine.Scenes().LoadScene(DemoWorld::kSceneName);
+  host.Advance(0.25);
+  const tw::ScreenshotResult shot = host.Screenshot();
+  if (!shot.Ok()) GTEST_SKIP() << shot.error;
+  EXPECT_EQ(shot.image.width, 1080);
+  EXPECT_EQ(shot.image.height, 1920);
+  ExpectDemoFrame(shot.image);
+}
+
+TEST(DemoFrame, TheIslandAndItsHudInARealWindow) {
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  tw::Engine engine;
+  tw::SdlWindowHost window(engine);
+  if (auto error = window.Open()) GTEST_SKIP() << "no window can be opened here (run under xvfb-run): " << *error;
+  DemoWorld world(engine);
+  engine.Scenes().LoadScene(DemoWorld::kSceneName);
+  for (int i = 0; i < 15; ++i) {
+    window.PumpEvents();
+    window.Frame(1.0f / 60);
+  }
+  tw::Image frame;
+  ASSERT_TRUE(window.ReadPixels(frame));
+  EXPECT_EQ(frame.width * 960, frame.height * 540) << "portrait 540x960";
+  ExpectDemoFrame(frame);
+}
+
+}  // namespace
