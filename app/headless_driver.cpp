@@ -5,6 +5,7 @@
 
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
+#include "platform/ui/rect_transform.h"
 
 namespace tidewater::app {
 namespace {
@@ -20,6 +21,20 @@ std::string JsonString(std::string_view text) {
     out += c;
   }
   return out + "\"";
+}
+
+// Clicks an interface element: a press and a release at its centre, in one frame.
+std::optional<std::string> TapElement(tw::HeadlessHost& host, const std::string& path) {
+  tw::Scene* scene = tw::Engine::Current().ActiveScene();
+  tw::GameObject* target = scene ? scene->Find(path) : nullptr;
+  if (!target) return "no element at that path";
+  if (!target->ActiveInHierarchy()) return "the element is hidden";
+  const auto* rect = target->GetComponent<tw::RectTransform>();
+  if (!rect) return "not an interface element";
+  const tw::Vector2 at = rect->ScreenCenter();
+  host.Pointer(tw::PointerEvent::Type::Down, at);
+  host.Pointer(tw::PointerEvent::Type::Up, at);
+  return std::nullopt;
 }
 
 template <class... Fs>
@@ -110,8 +125,8 @@ void HeadlessDriver::Execute(const ScriptCommand& command, int line, bool& quit)
                  << " s\n";
           },
           [&](const TapCommand& c) {
-            if (!hooks_.tap) return NotAvailable("tap", line);
-            if (auto error = hooks_.tap(c.path)) out_ << "line " << line << ": tap " << c.path << ": " << *error << "\n";
+            const auto error = hooks_.tap ? hooks_.tap(c.path) : TapElement(host_, c.path);
+            if (error) out_ << "line " << line << ": tap " << c.path << ": " << *error << "\n";
             Frame();
           },
           [&](const StateCommand&) { out_ << StateLine() << "\n"; },

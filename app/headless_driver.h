@@ -23,7 +23,8 @@ struct DriverHooks {
   /// Steers towards the named object for one frame; the answer says whether it has arrived, or
   /// holds an error message.
   std::function<std::variant<bool, std::string>(const std::string& name)> walkTowards;
-  /// Clicks the UI element at the path; an error message when there is none.
+  /// Clicks the UI element at the path; an error message when there is none. Unset: a press and
+  /// release at the centre of the interface element at that path in the active scene.
   std::function<std::optional<std::string>(const std::string& path)> tap;
   /// Renders the current frame to a PNG; an error message when it cannot.
   std::function<std::optional<std::string>(const std::string& path)> screenshot;

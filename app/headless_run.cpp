@@ -10,6 +10,8 @@
 #include "app/headless_driver.h"
 #include "app/script.h"
 #include "app/storage_session.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/recording_audio_device.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 
@@ -58,6 +60,8 @@ int RunHeadless(const Options& options) {
   engine.SetUtcClock(std::move(clock));
 
   tw::HeadlessHost host(engine);
+  // No speakers headless: what would have played is recorded instead.
+  engine.System<tw::AudioMixer>().SetDevice(std::make_unique<tw::RecordingAudioDevice>());
   host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>(options.gles));
   DemoWorld world(engine);
   engine.Scenes().LoadScene(DemoWorld::kSceneName);
