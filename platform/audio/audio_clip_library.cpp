@@ -17,26 +17,10 @@ AudioClipLibrary::AudioClipLibrary() {
 }
 
 bool AudioClipLibrary::LoadDirectory(const std::string& directory) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  std::vector<fs::path> files;
-  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    if (it->path().extension() == ".json") files.push_back(it->path());
-  }
-  if (error) {
-    Log::Warning("AudioClipLibrary: cannot list ", directory, ": ", error.message());
-    return false;
-  }
-  std::sort(files.begin(), files.end());
-  for (const fs::path& file : files) {
-    std::string text;
-    if (!ReadTextFile(file.string(), text)) {
-      Log::Warning("AudioClipLibrary: cannot read ", file.string());
-      continue;
-    }
-    AddRecipe(text, file.stem().string());
-  }
-  return true;
+  return ForEachJsonFile(directory, "AudioClipLibrary",
+                         [this](const std::filesystem::path& file, std::string_view text) {
+                           AddRecipe(text, file.stem().string());
+                         });
 }
 
 bool AudioClipLibrary::AddRecipe(std::string_view jsonText, std::string_view fallbackName) {

@@ -1,5 +1,10 @@
 #include "platform/sprite/json_value.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/log/log.h"
+
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -321,6 +326,30 @@ bool ReadTextFile(const std::string& path, std::string& out) {
   buffer << in.rdbuf();
   if (in.bad()) return false;
   out = buffer.str();
+  return true;
+}
+
+bool ForEachJsonFile(const std::string& directory, std::string_view owner,
+                     const std::function<void(const std::filesystem::path&, std::string_view)>& each) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().extension() == ".json") files.push_back(it->path());
+  }
+  if (error) {
+    Log::Warning(owner, ": cannot list ", directory, ": ", error.message());
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    std::string text;
+    if (!ReadTextFile(file.string(), text)) {
+      Log::Warning(owner, ": cannot read ", file.string());
+      continue;
+    }
+    each(file, text);
+  }
   return true;
 }
 

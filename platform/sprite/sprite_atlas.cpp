@@ -42,28 +42,12 @@ SpriteAtlas::SpriteAtlas() : texture_(std::make_unique<TextureSource>()) {
 }
 
 bool SpriteAtlas::LoadDirectory(const std::string& directory) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  std::vector<fs::path> files;
-  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    if (it->path().extension() == ".json") files.push_back(it->path());
-  }
-  if (error) {
-    Log::Warning("SpriteAtlas: cannot list ", directory, ": ", error.message());
-    Build();
-    return false;
-  }
-  std::sort(files.begin(), files.end());
-  for (const fs::path& file : files) {
-    std::string text;
-    if (!ReadTextFile(file.string(), text)) {
-      Log::Warning("SpriteAtlas: cannot read ", file.string());
-      continue;
-    }
-    AddDocument(text, file.filename().string());
-  }
+  const bool listed = ForEachJsonFile(directory, "SpriteAtlas",
+                                      [this](const std::filesystem::path& file, std::string_view text) {
+                                        AddDocument(text, file.filename().string());
+                                      });
   Build();
-  return true;
+  return listed;
 }
 
 bool SpriteAtlas::AddDocument(std::string_view jsonText, std::string_view source) {
