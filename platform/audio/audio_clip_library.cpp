@@ -5,7 +5,7 @@
 
 #include "platform/audio/sound_synthesizer.h"
 #include "platform/log/log.h"
-#include "platform/sprite/json_value.h"
+#include "platform/data/json_value.h"
 
 namespace tw {
 

@@ -1,6 +1,6 @@
 #pragma once
-// A small read-only JSON tree for the engine's own data files (sprite and sound recipes), where the
-// storage layer's JSON library would be one dependency too many. Lookups never throw: a missing key
+// A small read-only JSON tree for the engine's own data files (sprite and sound recipes, text
+// tables), where the storage layer's record JSON would fit badly. Lookups never throw: a missing key
 // or a wrong kind answers an empty value and the caller's fallback.
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "platform/sprite/json_value.h"
+#include "platform/data/json_value.h"
 
 #include <algorithm>
 #include <vector>
