@@ -1,6 +1,8 @@
 #include "platform/device/device.h"
 
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
 
 #include "platform/log/log.h"
 
@@ -8,6 +10,7 @@ namespace tw {
 namespace {
 // Atomic because ad callbacks that retry a load may ask from their own thread.
 std::atomic<NetworkReachability> reachability{NetworkReachability::ReachableViaLocalAreaNetwork};
+std::string languageOverride;
 }  // namespace
 
 std::string_view NetworkReachabilityName(NetworkReachability value) {
@@ -25,5 +28,40 @@ void Device::SetInternetReachability(NetworkReachability value) {
   const NetworkReachability before = reachability.exchange(value, std::memory_order_relaxed);
   if (before != value) Log::Info("Network reachability: ", NetworkReachabilityName(value));
 }
+
+std::string Device::LanguageOfLocale(std::string_view locale) {
+  std::string lower;
+  for (char c : locale) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto starts = [&](std::string_view prefix) { return lower.rfind(prefix, 0) == 0; };
+  if (starts("zh")) {
+    const bool traditional = lower.find("tw") != std::string::npos || lower.find("hk") != std::string::npos ||
+                             lower.find("mo") != std::string::npos || lower.find("hant") != std::string::npos;
+    return traditional ? "ChineseTraditional" : "ChineseSimplified";
+  }
+  static constexpr std::pair<std::string_view, std::string_view> kLanguages[] = {
+      {"en", "English"}, {"ar", "Arabic"}, {"pt", "Portuguese"}, {"id", "Indonesian"}, {"in", "Indonesian"},
+      {"es", "Spanish"}, {"fr", "French"}, {"de", "German"},     {"ja", "Japanese"},   {"ko", "Korean"},
+      {"ru", "Russian"}, {"it", "Italian"}, {"tr", "Turkish"},   {"th", "Thai"},       {"vi", "Vietnamese"},
+  };
+  for (const auto& [code, name] : kLanguages) {
+    if (starts(code) && (lower.size() == code.size() || !std::isalpha(static_cast<unsigned char>(lower[code.size()])))) {
+      return std::string(name);
+    }
+  }
+  return {};
+}
+
+std::string Device::SystemLanguage() {
+  if (!languageOverride.empty()) return languageOverride;
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    const std::string language = LanguageOfLocale(value);
+    if (!language.empty()) return language;
+  }
+  return "English";
+}
+
+void Device::SetSystemLanguage(std::string language) { languageOverride = std::move(language); }
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 // What the game may ask about the device it runs on. The desktop build has no radio to query, so
 // the reachability is a setting that starts as reachable; tests and the driver change it.
 
+#include <string>
 #include <string_view>
 
 namespace tw {
@@ -22,6 +23,16 @@ class Device {
   static NetworkReachability InternetReachability();
   /// Replaces the reported reachability (process-wide); logs the change. Any thread.
   static void SetInternetReachability(NetworkReachability reachability);
+
+  /// The device's language by name, in the forms phones report: "English", "ChineseSimplified",
+  /// "ChineseTraditional", "Arabic", "Portuguese", "Indonesian", ... On the desktop it comes from
+  /// the locale variables (LC_ALL, LC_MESSAGES, LANG: "zh_TW.UTF-8" is ChineseTraditional);
+  /// "English" when they name nothing known. Main thread.
+  static std::string SystemLanguage();
+  /// Replaces the reported language (tests, the driver); an empty name goes back to the locale.
+  static void SetSystemLanguage(std::string language);
+  /// The language a locale name such as "pt_BR.UTF-8" or "zh-Hant" stands for ("" if none known).
+  static std::string LanguageOfLocale(std::string_view locale);
 };
 
 }  // namespace tw
