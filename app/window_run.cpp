@@ -27,10 +27,12 @@ int RunWindow(const Options& options) {
     } else {
       tw::AudioMixer& mixer = engine.System<tw::AudioMixer>();
       mixer.SetDevice(std::make_unique<tw::SdlAudioDevice>());
-      host.SetOnFocusChanged([&mixer](bool focused) { mixer.Pause(!focused); });
-      // Every write is already committed as it is made, so closing needs no flush; the game's
-      // pending debounced saves run in its own scene teardown.
-      host.SetOnCloseRequested([] {});
+      host.SetOnFocusChanged([&engine, &mixer](bool focused) {
+        mixer.Pause(!focused);
+        engine.FocusChanged().Raise(focused);
+      });
+      // Every write is committed as it is made; what still waits for a debounce is written now.
+      host.SetOnCloseRequested([&engine] { engine.FocusChanged().Raise(false); });
       DemoWorld world(engine);
       engine.Scenes().LoadScene(DemoWorld::kSceneName);
       host.Run();

@@ -8,6 +8,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/callback_list.h"
 #include "platform/core/scene_manager.h"
 #include "platform/random/random.h"
 #include "platform/time/frame_clock.h"
@@ -60,6 +61,10 @@ class Engine {
   void Advance(double seconds, float frame = kDefaultFrame);
   bool InFrame() const { return inFrame_; }
 
+  /// Raised with false when the game loses the player's attention (window focus lost, app sent to
+  /// the background, paused) and true when it has it back. Pending saves are written on false.
+  CallbackList<bool>& FocusChanged() { return focusChanged_; }
+
  private:
   void SortSystems();
 
@@ -67,6 +72,7 @@ class Engine {
   RandomSource random_;
   std::unique_ptr<UtcClock> utc_;
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  CallbackList<bool> focusChanged_;
   SceneManager scenes_;  // after the systems, so scenes are dropped before them
   bool inFrame_ = false;
 };

@@ -1,0 +1,90 @@
+#pragma once
+// Owns the player's goods, gold and plots: loads and saves them, tells the shop counters and the
+// grounds when they change, and works out how a sale of a bag row flies as tokens. The display of
+// the bag list and the sale's flights join when the heads-up display exists.
+
+#include <vector>
+
+#include "economy/bag_data.h"
+#include "foundation/singleton.h"
+#include "platform/core/callback_list.h"
+
+namespace tidewater {
+
+/// How a row of n goods flies to the shopkeeper: `tokens` tokens of `perToken` each, the last one
+/// carrying `lastExtra` more, so that they carry n in all.
+struct SaleTokens {
+  int tokens = 0;
+  int perToken = 0;
+  int lastExtra = 0;
+  bool operator==(const SaleTokens&) const = default;
+};
+
+class BagManager : public Singleton<BagManager> {
+ public:
+  static constexpr int StartupPriority = -99;
+  static constexpr int kMaxTokensPerRow = 15;
+  /// Seconds of real time a save request waits for more changes.
+  static constexpr float kSaveDelay = 0.2f;
+
+  int PlotNum() const { return plotNum; }
+  int GoldCoinNum() const { return goldCoinNum; }
+  const BagData& GetBagData() const { return bagData; }
+  BagData& MutableBagData() { return bagData; }
+  bool IsSell() const { return isSell; }
+  void SetIsSell(bool sell) { isSell = sell; }
+
+  /// Plots += add, stored at once; the grounds are told.
+  void AddPlotNum(int add);
+  /// Gold += add, saturating at the limits of a 32-bit count; stored at once only with `isSave`.
+  void AddGoldCoinNum(int add, bool isSave);
+  /// Gold += add, stored at once (the display counts up to it).
+  void AddGoldCoinNumForChange(int add);
+  /// Asks for a gold save kSaveDelay from now; a new request starts the wait again.
+  void DelaySaveGoldNum();
+  /// Asks for a bag save kSaveDelay from now; a new request starts the wait again.
+  void DelaySaveBagData();
+  /// Writes every pending save now (focus lost, paused, closing).
+  void SavePending();
+
+  /// Adds `num` of `type` to its row (no bound either way), saving at once with `isSaveData`.
+  /// Gold and plots have no row and are refused with a log line.
+  void AddBagItemNum(ResourceType type, bool isSaveData, int num);
+  /// Count and unit price of the first row of `type`; 0 when there is none.
+  int GetResourceNum(ResourceType type) const;
+  int GetResourceUnitPrice(ResourceType type) const;
+  /// Every row's count becomes `num`; saved at once.
+  void ResetBagData(int num);
+  /// A coin of a sale has arrived: num × unitPrice more gold, saved a moment later.
+  void ShopSellGetCoin(int num, int unitPrice, bool isFinish, int totalValue);
+
+  static int GetResourcesForBagPosition(ResourceType type);
+  static bool IsFish(ResourceType type);
+  static bool IsCan(ResourceType type);
+  static int GetCanIndex(ResourceType type);
+  static ResourceType GetCanType(ResourceType type);
+  /// The tokens a row of `count` goods flies as: up to 15, the remainder on the last.
+  static SaleTokens SplitSale(int count);
+
+ protected:
+  void Start() override;
+  void Update() override;
+  void OnDisable() override { SavePending(); }
+  void OnDestroying() override { SavePending(); }
+
+ private:
+  void SaveBagData();
+  void SaveGoldNum();
+
+  int plotNum = 0;
+  int goldCoinNum = 0;
+  bool isSell = false;
+  BagData bagData;
+  bool isNeedSaveBagData = false;
+  float delaySaveBagDataTime = 0;
+  bool isNeedSaveGoldNum = false;
+  float delaySaveGoldNumTime = 0;
+  tw::ScopedCallback focusListener_;
+};
+
+}  // namespace tidewater
