@@ -20,6 +20,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--dev-keys") {
+      o.devKeys = true;
+    } else if (a == "--no-dev-keys") {
+      o.devKeys = false;
     } else if (a == "--gles") {
       o.gles = true;
     } else if (a == "--data-dir") {
@@ -73,13 +77,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-  return "usage: tidewater [--headless] [--gles] [--data-dir DIR] [--seed N] [--utc SECONDS]\n"
+  return "usage: tidewater [--headless] [--gles] [--dev-keys] [--data-dir DIR] [--seed N] [--utc SECONDS]\n"
          "                 [--script FILE|-] [--autoplay SECONDS]\n"
          "       tidewater prefs dump [--data-dir DIR]   every stored entry: store, key, kind, value\n"
          "       tidewater prefs get KEY [--data-dir DIR]\n"
          "\n"
          "  --headless       run without a window, in fixed 1/60 s frames\n"
          "  --gles           draw with GLES 3.0 (the phone's dialect) instead of desktop GL 3.3\n"
+         "  --dev-keys       developer keys: 0 empties the bag, 1 adds 10000 gold, 2 switches the\n"
+         "                   time scale between 1 and 3 (on by default in debug builds;\n"
+         "                   --no-dev-keys turns them off)\n"
          "  --data-dir DIR   keep the saves in DIR instead of the player's data folder\n"
          "  --seed N         seed the game's random source, for repeatable runs\n"
          "  --utc SECONDS    start the headless UTC clock at SECONDS since 1970 (default: now)\n"

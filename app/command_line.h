@@ -11,6 +11,7 @@ namespace tidewater::app {
 struct Options {
   bool help = false;
   bool headless = false;
+  std::optional<bool> devKeys;  // --dev-keys / --no-dev-keys; unset: the build's default
   bool gles = false;  // ask for GLES 3.0, the phone's dialect, instead of desktop GL 3.3
   std::string dataDir;          // empty: the player's data folder
   std::optional<uint64_t> seed;

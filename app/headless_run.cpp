@@ -5,7 +5,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/demo_world.h"
+#include "app/game_world.h"
 #include "app/headless_demo.h"
 #include "app/headless_driver.h"
 #include "app/script.h"
@@ -63,12 +63,13 @@ int RunHeadless(const Options& options) {
   // No speakers headless: what would have played is recorded instead.
   engine.System<tw::AudioMixer>().SetDevice(std::make_unique<tw::RecordingAudioDevice>());
   host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>(options.gles));
-  DemoWorld world(engine);
-  engine.Scenes().LoadScene(DemoWorld::kSceneName);
+  GameWorld world(engine);
+  engine.Scenes().LoadScene(GameWorld::kBootScene);
 
   if (!options.script.empty()) {
     DriverHooks hooks;
     hooks.screenshot = [&host](const std::string& path) { return host.SaveScreenshot(path); };
+    hooks.stateMembers = &GameWorld::StateMembers;
     HeadlessDriver driver(engine, host, clockRef, std::move(hooks), std::cout);
     return driver.Run(script);
   }

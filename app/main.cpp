@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/window_run.h"
+#include "foundation/game_manager.h"
 #include "app/save_inspector.h"
 
 int main(int argc, char** argv) {
@@ -29,5 +30,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tidewater: unknown command '%s' (see --help)\n", options.command.front().c_str());
     return 2;
   }
+  if (options.devKeys) tidewater::GameManager::devKeys = *options.devKeys;
   return options.headless ? RunHeadless(options) : RunWindow(options);
 }

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "app/demo_world.h"
+#include "app/game_world.h"
 #include "app/headless_run.h"
 #include "app/storage_session.h"
 #include "platform/audio/audio_mixer.h"
@@ -33,8 +33,8 @@ int RunWindow(const Options& options) {
       });
       // Every write is committed as it is made; what still waits for a debounce is written now.
       host.SetOnCloseRequested([&engine] { engine.FocusChanged().Raise(false); });
-      DemoWorld world(engine);
-      engine.Scenes().LoadScene(DemoWorld::kSceneName);
+      GameWorld world(engine);
+      engine.Scenes().LoadScene(GameWorld::kBootScene);
       host.Run();
       return 0;
     }

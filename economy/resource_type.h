@@ -1,4 +1,8 @@
 #pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <string_view>
 // The goods and currencies of the game. Saved as integer values, so values never change.
 
 namespace tidewater {
@@ -20,5 +24,15 @@ enum class ResourceType {
   YellowFishCan = 13,
   RedFishCan = 14,
 };
+
+/// The enumerator's name ("Clownfish", "ClownfishCab", ...), as tools and logs show it.
+constexpr std::string_view ResourceTypeName(ResourceType type) {
+  constexpr std::string_view kNames[] = {"Clownfish", "PurpleFish",   "PinkFish",      "GoldCoin",     "Plot",
+                                         "Apple",     "Gopher",       "Egg",           "YellowFish",   "RedFish",
+                                         "ClownfishCab", "PurpleFishCan", "PinkFishCan", "YellowFishCan",
+                                         "RedFishCan"};
+  const auto i = static_cast<std::size_t>(type);
+  return i < std::size(kNames) ? kNames[i] : std::string_view("Unknown");
+}
 
 }  // namespace tidewater

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "app/demo_hud.h"
-#include "app/demo_world.h"
+#include "app/game_world.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 #include "platform/backend/sdl/sdl_window_host.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using tidewater::app::DemoWorld;
+using tidewater::app::GameWorld;
 using tidewater::app::demo::HudLayout;
 
 struct Rgb {
@@ -73,8 +73,8 @@ TEST(DemoFrame, TheIslandAndItsHudOffscreen) {
   tw::Engine engine;
   tw::HeadlessHost host(engine);
   host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
-  DemoWorld world(engine);
-  engine.Scenes().LoadScene(DemoWorld::kSceneName);
+  GameWorld world(engine);
+  engine.Scenes().LoadScene("Game");
   host.Advance(0.25);
   const tw::ScreenshotResult shot = host.Screenshot();
   if (!shot.Ok()) GTEST_SKIP() << shot.error;
@@ -89,8 +89,8 @@ TEST(DemoFrame, TheIslandAndItsHudInARealWindow) {
   tw::Engine engine;
   tw::SdlWindowHost window(engine);
   if (auto error = window.Open()) GTEST_SKIP() << "no window can be opened here (run under xvfb-run): " << *error;
-  DemoWorld world(engine);
-  engine.Scenes().LoadScene(DemoWorld::kSceneName);
+  GameWorld world(engine);
+  engine.Scenes().LoadScene("Game");
   for (int i = 0; i < 15; ++i) {
     window.PumpEvents();
     window.Frame(1.0f / 60);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -42,6 +43,40 @@ TEST_F(DriverTest, StateWaitAndQuitPrintOnlyWhatTheScriptAsks) {
   EXPECT_NE(second.find("\"utc\":1086402"), std::string::npos) << "the clock moved with the frames and the jump: " << second;
   EXPECT_EQ(first.front(), '{');
   EXPECT_EQ(second.back(), '}');
+}
+
+TEST_F(DriverTest, AFreshFolderBootsToTheIslandAndTheDeveloperKeysWork) {
+  const auto run = RunScript(
+      "state\n"
+      "wait 1\n"
+      "state\n"
+      "key 1\n"
+      "key 2\n"
+      "state\n"
+      "key 2\n"
+      "state\n",
+      {"--dev-keys"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<std::string> states;
+  for (std::string line; std::getline(lines, line);) states.push_back(line);
+  ASSERT_EQ(states.size(), 4u) << run.out;
+  EXPECT_NE(states[0].find("\"scene\":\"Boot\""), std::string::npos) << states[0];
+  EXPECT_NE(states[1].find("\"scene\":\"Game\""), std::string::npos) << states[1];
+  EXPECT_NE(states[1].find("\"gold\":0"), std::string::npos) << states[1];
+  EXPECT_NE(states[2].find("\"gold\":10000"), std::string::npos) << states[2];
+  EXPECT_NE(states[2].find("\"timeScale\":3"), std::string::npos) << states[2];
+  EXPECT_NE(states[3].find("\"timeScale\":1"), std::string::npos) << states[3];
+
+  // The gold was stored at once: the save inspector sees it after the run.
+  const auto dump = tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "dump", "--data-dir", dir / "data"},
+                                         dir / "stderr.txt");
+  EXPECT_NE(dump.out.find("prefs\tGoldCoinNum\tint\t10000\n"), std::string::npos) << dump.out;
+
+  // Without the flag (a release build's default) the keys do nothing.
+  const auto plain = RunScript("wait 1\nkey 1\nstate\n", {"--no-dev-keys"});
+  EXPECT_NE(plain.out.find("\"gold\":10000"), std::string::npos) << "still the stored 10000: " << plain.out;
+  EXPECT_EQ(plain.out.find("\"gold\":20000"), std::string::npos) << plain.out;
 }
 
 TEST_F(DriverTest, ABadScriptLineIsOneErrorNamingTheLineAndExitCodeTwo) {

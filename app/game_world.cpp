@@ -1,0 +1,156 @@
+#include "app/game_world.h"
+
+#include <sstream>
+
+#include "app/demo_hud.h"
+#include "app/demo_island.h"
+#include "economy/bag_manager.h"
+#include "foundation/adaptive.h"
+#include "foundation/game_manager.h"
+#include "foundation/loading_manager.h"
+#include "foundation/notification_manager.h"
+#include "foundation/observer_manager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/camera/camera.h"
+#include "platform/l10n/localization.h"
+#include "platform/log/log.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
+#include "services/audio_manager.h"
+#include "services/setting_manager.h"
+
+namespace tidewater::app {
+namespace {
+
+tw::GameObject* Element(tw::Scene& scene, tw::GameObject* parent, const char* name, tw::Vector2 anchor,
+                        tw::Vector2 position, tw::Vector2 size) {
+  tw::GameObject* object = scene.CreateObject(name, parent);
+  auto* rect = object->AddComponent<tw::RectTransform>();
+  rect->SetAnchors(anchor, anchor);
+  rect->SetAnchoredPosition(position);
+  rect->SetSizeDelta(size);
+  return object;
+}
+
+void BuildBoot(tw::Scene& scene) {
+  auto* camera = scene.CreateObject("Main Camera")->AddComponent<tw::Camera>();
+  camera->GetGameObject().SetTag("MainCamera");
+  camera->SetBackgroundColor(tw::Color::FromBytes(0x6C, 0xC6, 0xF0));
+
+  tw::GameObject* canvas = scene.CreateObject("Canvas");
+  canvas->AddComponent<tw::CanvasScaler>()->SetReferenceResolution({1080, 1920});
+  canvas->AddComponent<tw::Canvas>();
+  canvas->AddComponent<Adaptive>();
+
+  auto* title = Element(scene, canvas, "Title", {0.5f, 0.5f}, {0, 240}, {900, 160})->AddComponent<tw::UiText>();
+  tw::TextStyle style;
+  style.fontSize = 120;
+  style.align = tw::TextAlign::Center;
+  style.color = tw::Color::White();
+  title->SetStyle(style);
+  title->SetText("Tidewater");
+
+  tw::GameObject* bar = Element(scene, canvas, "Bar", {0.5f, 0.5f}, {0, -300}, {760, 48});
+  auto* back = bar->AddComponent<tw::UiImage>();
+  back->SetSprite("ProgressBack");
+  back->SetSliced(true);
+  auto* fill = Element(scene, bar, "Fill", {0.5f, 0.5f}, {}, {760, 48})->AddComponent<tw::UiImage>();
+  fill->SetSprite("ProgressFill");
+  fill->SetFillMethod(tw::FillMethod::Horizontal);
+  fill->SetFillOrigin(tw::FillOrigin::Left);
+  fill->SetFillAmount(0);
+  auto* label = Element(scene, canvas, "Label", {0.5f, 0.5f}, {0, -380}, {760, 60})->AddComponent<tw::UiText>();
+  style.fontSize = 40;
+  label->SetStyle(style);
+  label->SetText(tw::Localization::Instance().Get("Loading"));
+
+  scene.CreateObject("Loading")->AddComponent<LoadingManager>()->progress = fill;
+}
+
+/// Starts its object's sound once the scene runs.
+class PlayOnStart : public tw::Component {
+ protected:
+  void Start() override {
+    if (auto* source = GetComponent<tw::AudioSource>()) source->Play();
+  }
+};
+
+}  // namespace
+
+GameWorld::GameWorld(tw::Engine& engine) {
+  const std::string assets = TIDEWATER_ASSET_DIR;
+  if (!atlas_.LoadDirectory(assets + "/sprites")) tw::Log::Warning("Sprites not found under ", assets, "; using plain colours");
+  if (!clips_.LoadDirectory(assets + "/sounds")) tw::Log::Warning("Sounds not found under ", assets, "; playing silence");
+  if (!tw::Localization::Instance().LoadDirectory(assets + "/l10n")) tw::Log::Warning("Texts not found under ", assets);
+  engine.System<tw::UiSystem>().SetSpriteAtlas(&atlas_);
+
+  engine.Scenes().Register(kBootScene, BuildBoot);
+  engine.Scenes().Register("Game", [this](tw::Scene& scene) { BuildIsland(scene); });
+  engine.Scenes().Register("FirstGame", [this](tw::Scene& scene) { BuildIsland(scene); });
+}
+
+void GameWorld::BuildIsland(tw::Scene& scene) {
+  demo::BuildIsland(scene);
+  demo::BuildDemoHud(scene);
+
+  tw::GameObject* managers = scene.CreateObject("Managers");
+  managers->AddComponent<GameManager>()->content = scene.CreateObject("Content");
+  managers->AddComponent<ObserverManager>();
+  managers->AddComponent<NotificationManager>();
+  managers->AddComponent<BagManager>();
+  managers->AddComponent<SettingManager>();
+
+  tw::GameObject* sounds = scene.CreateObject("Audio");
+  auto* audio = sounds->AddComponent<AudioManager>();
+  auto source = [&](const char* name, const char* clip) {
+    auto* s = sounds->CreateChild(name)->AddComponent<tw::AudioSource>();
+    s->SetClip(clips_.Get(clip));
+    return s;
+  };
+  audio->bgSource = source("Music", "tune");
+  audio->bgSource->SetLoop(true);
+  audio->bgSource->SetVolume(0.5f);
+  audio->clickAudio = source("Click", "click");
+  audio->treeAudio = source("Tree", "tree_shake");
+  audio->spreadAudio = source("Spread", "spread");
+  audio->knockAudio = source("Knock", "knock");
+  audio->unlockGroundAudio = source("Unlock", "unlock");
+  audio->openWarehouseAudio = source("Warehouse", "open_warehouse");
+  audio->getCoinAudio = sounds->CreateChild("Coins");
+  audio->getCoinClip = clips_.Get("coin");
+  audio->getResourceAudio = sounds->CreateChild("Goods");
+  audio->getResourceClip = clips_.Get("get_resource");
+  audio->dropAudio = sounds->CreateChild("Drops");
+  audio->dropClip = clips_.Get("drop");
+  audio->upgradeAudio = sounds->CreateChild("Upgrades");
+  audio->upgradeClip = clips_.Get("upgrade");
+  audio->audio = sounds->CreateChild("Effects");
+  audio->audioData.data = {
+      {AudiosType::CLICK, clips_.Get("click"), 0.8f},      {AudiosType::TYPING, clips_.Get("typing"), 0.5f},
+      {AudiosType::UNLOCK, clips_.Get("unlock"), 0.8f},    {AudiosType::GET_MONEY, clips_.Get("coin"), 0.3f},
+      {AudiosType::GET_REWARD, clips_.Get("get_reward"), 0.8f}, {AudiosType::LEVEL_UP, clips_.Get("level_up"), 0.8f},
+      {AudiosType::SPEED_UP, clips_.Get("speed_up"), 0.8f}, {AudiosType::BUILD, clips_.Get("build"), 0.8f},
+      {AudiosType::ItemDrop, clips_.Get("drop"), 0.5f},
+  };
+}
+
+std::string GameWorld::StateMembers() {
+  std::ostringstream s;
+  const BagManager* bag = BagManager::Instance();
+  if (!bag) return {};
+  s << "\"gold\":" << bag->GoldCoinNum() << ",\"plots\":" << bag->PlotNum() << ",\"bag\":{";
+  bool first = true;
+  for (const ResourcesData& row : bag->GetBagData().resourcesData) {
+    if (row.num == 0) continue;
+    s << (first ? "" : ",") << "\"" << ResourceTypeName(row.type) << "\":" << row.num;
+    first = false;
+  }
+  s << "}";
+  return s.str();
+}
+
+}  // namespace tidewater::app

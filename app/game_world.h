@@ -1,0 +1,35 @@
+#pragma once
+// The composition root of the game's scenes until the island is built from its own data: loads
+// the sprites, sounds and texts, and registers the boot screen, "Game" and "FirstGame" (the demo
+// island under its HUD, with the managers that exist so far). Lives as long as its engine.
+
+#include <string>
+
+#include "platform/audio/audio_clip_library.h"
+#include "platform/core/engine.h"
+#include "platform/sprite/sprite_atlas.h"
+
+namespace tidewater::app {
+
+class GameWorld {
+ public:
+  static constexpr const char* kBootScene = "Boot";
+
+  /// Loads the assets (a missing folder logs and leaves plain colours, silence and term keys) and
+  /// registers the scenes with `engine`.
+  explicit GameWorld(tw::Engine& engine);
+  GameWorld(const GameWorld&) = delete;
+  GameWorld& operator=(const GameWorld&) = delete;
+
+  const tw::SpriteAtlas& Atlas() const { return atlas_; }
+  /// The game's part of the driver's `state` line: gold, plots and the bag rows held.
+  static std::string StateMembers();
+
+ private:
+  void BuildIsland(tw::Scene& scene);
+
+  tw::SpriteAtlas atlas_;
+  tw::AudioClipLibrary clips_;
+};
+
+}  // namespace tidewater::app

@@ -1,0 +1,64 @@
+#pragma once
+// The main island's holder of shared templates and scene nodes, and of the developer keys:
+// "0" empties the bag, "1" adds 10000 gold, "2" switches the time scale between 1 and 3.
+
+#include <memory>
+#include <vector>
+
+#include "foundation/singleton.h"
+
+namespace tidewater {
+
+class GameManager : public Singleton<GameManager> {
+ public:
+  static constexpr int StartupPriority = -1000;
+  /// Whether the developer keys work in this run (--dev-keys; on by default in debug builds).
+  static inline bool devKeys =
+#ifdef NDEBUG
+      false;
+#else
+      true;
+#endif
+
+  GameManager() = default;
+  // One per scene, never copied from a template (it owns templates itself).
+  GameManager(const GameManager&) = delete;
+  GameManager& operator=(const GameManager&) = delete;
+
+  // Templates and nodes the scene builder sets; the game only reads them.
+  tw::GameObject* resourcePrefab = nullptr;
+  tw::GameObject* factoryFishPrefab = nullptr;
+  tw::GameObject* content = nullptr;
+  tw::GameObject* uiResourcePrefab = nullptr;
+  tw::GameObject* rewardMessagePrefab = nullptr;
+  tw::GameObject* uiCheck = nullptr;
+  tw::GameObject* hammerPrefab = nullptr;
+  tw::GameObject* bomPrefab = nullptr;
+  tw::GameObject* goldFishPrefab = nullptr;
+  std::vector<tw::GameObject*> canPrefabs;
+  std::vector<tw::GameObject*> happyEmojiPrefabs;
+  std::vector<tw::GameObject*> angryEmojiPrefabs;
+
+  tw::GameObject* ResourcePrefab() const { return resourcePrefab; }
+  tw::GameObject* Content() const { return content; }
+  tw::GameObject* UiResourcePrefab() const { return uiResourcePrefab; }
+
+  /// Keeps a detached template alive as long as the manager and returns it.
+  tw::GameObject* AdoptTemplate(std::unique_ptr<tw::GameObject> prefab);
+
+  /// Shows or hides the surface that screen points are cast onto during a sale.
+  void ShowUiCheck(bool isShow);
+  /// Stores 0 under "LookVideoAdsNum".
+  void ClearLookAdsNum();
+  /// Asked for at 20 bought grounds; a store-rating prompt has no place on the desktop.
+  void ShowStarRating() {}
+  void SetText(const std::string& /*s*/) {}
+
+ protected:
+  void Update() override;
+
+ private:
+  std::vector<std::unique_ptr<tw::GameObject>> templates_;
+};
+
+}  // namespace tidewater
