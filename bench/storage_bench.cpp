@@ -3,26 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "economy/bag_data.h"
 #include "foundation/player_prefs_utils.h"
 #include "platform/storage/prefs_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-enum class ResourceType { Clownfish = 10, RedFish = 14 };
-
-struct ResourceData {
-  std::string describe;
-  ResourceType type = ResourceType::Clownfish;
-  int num = 0;
-  int unitPrice = 0;
-  TW_RECORD_FIELDS(describe, type, num, unitPrice)
-};
-
-struct BagData {
-  std::vector<ResourceData> resourcesData;
-  TW_RECORD_FIELDS(resourcesData)
-};
+using tidewater::BagData;
+using tidewater::ResourceType;
 
 BagData TenRowBag() {
   BagData bag;
