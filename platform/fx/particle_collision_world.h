@@ -1,6 +1,7 @@
 #pragma once
-// Where particle systems ask which objects a live particle touches. The game installs one overlap
-// query per engine, backed by its physics; a system may be handed its own instead (tests do).
+// Where particle systems ask which objects a live particle touches. Each engine starts with a query
+// backed by its physics world (every layer, triggers included: see physics_particle_query.h); the
+// game may narrow or replace it, and a system may be handed its own instead (tests do).
 
 #include <functional>
 #include <vector>
@@ -18,6 +19,9 @@ using ParticleOverlapQuery = std::function<void(Vector3 point, float radius, std
 
 class ParticleCollisionWorld : public EngineSystem {
  public:
+  /// Starts with PhysicsParticleQuery() over every layer.
+  ParticleCollisionWorld();
+
   /// The world of the running engine.
   static ParticleCollisionWorld& Get() { return Engine::Current().System<ParticleCollisionWorld>(); }
 

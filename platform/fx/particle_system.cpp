@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "platform/math/mathf.h"
+#include "platform/render/render_system.h"
 #include "platform/time/frame_clock.h"
 
 namespace tw {
@@ -33,13 +34,23 @@ void DeliverParticleCollision(GameObject& to, GameObject& other) {
 }  // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : Component(other), settings_(other.settings_), query_(other.query_) {}
+    : Component(other), ParticleSource(other), settings_(other.settings_), query_(other.query_) {}
 
 void ParticleSystem::OnEnable() {
+  RenderSystem::Current().AddParticles(*this);
   if (settings_.playOnEnable) Play();
 }
 
+void ParticleSystem::OnDestroy() { StopDrawing(); }
+
+void ParticleSystem::StopDrawing() {
+  if (Engine* engine = Engine::TryCurrent(); engine && ParticlesRegistered()) {
+    engine->System<RenderSystem>().RemoveParticles(*this);
+  }
+}
+
 void ParticleSystem::OnDisable() {
+  StopDrawing();
   // A switched-off effect is cleared quietly: pooled effects are switched off from their own
   // stop callback, and a harvested pond switches its fish off and on to empty them.
   particles_.clear();

@@ -83,7 +83,7 @@ struct ParticleSettings {
   ParticleCollisionSettings collision;
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public ParticleSource {
  public:
   ParticleSystem() = default;
   ParticleSystem(const ParticleSystem& other);
@@ -124,8 +124,10 @@ class ParticleSystem : public Component {
   /// deactivated.
   CallbackList<ParticleSystem&> stopped;
 
-  /// Appends this system's particles, in world space, to `out` (material included).
-  void AppendDrawList(ParticleDrawList& out) const;
+  /// Appends this system's particles, in world space, to `out` (material included). While the
+  /// system is enabled the render system calls it for every camera that sees the object's layer.
+  void AppendDrawList(ParticleDrawList& out) const override;
+  const GameObject& SourceObject() const override { return GetGameObject(); }
   ParticleDrawList DrawList() const;
 
   /// Advances by `seconds` now (Update calls it with the scaled frame time).
@@ -134,6 +136,7 @@ class ParticleSystem : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
 
  private:
@@ -153,6 +156,7 @@ class ParticleSystem : public Component {
   };
 
   void FreshStart();
+  void StopDrawing();
   void EmitWindow(double from, double to);
   void Spawn(double preAge);
   void Integrate(Particle& p, float seconds, Vector3 gravity) const;

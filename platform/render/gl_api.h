@@ -58,6 +58,7 @@ namespace tw {
   X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                       \
   X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                       \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                     \
+  X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                         \
   X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                   \
   X(PFNGLGENTEXTURESPROC, GenTextures)                                                       \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                 \

@@ -8,6 +8,7 @@
 
 #include "platform/log/log.h"
 #include "platform/render/gl_api.h"
+#include "platform/render/gl_screen_effects.h"
 
 namespace tw {
 namespace {
@@ -108,6 +109,34 @@ void main() {
 }
 )";
 
+// Particles: quads and ribbons already facing the camera (built on the CPU each frame), tinted by
+// their colour and shaped by one soft round sprite.
+constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProjection;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = u_viewProjection * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kParticleFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).a);
+}
+)";
+
+constexpr int kParticleSpriteSize = 64;
+
 constexpr int kEvictAfterFrames = 600;
 
 struct GpuMesh {
@@ -133,6 +162,34 @@ struct UiProgram {
   GLint screenSize = -1, texture = -1;
 };
 
+struct ParticleProgram {
+  GLuint id = 0;
+  GLint viewProjection = -1, texture = -1;
+};
+
+struct ParticleVertex {
+  float position[3];
+  float uv[2];
+  Color color;
+};
+
+// White with an alpha that falls smoothly from the centre to nothing at the rim, so a quad reads
+// as a soft round puff at any size.
+std::vector<uint8_t> SoftRoundSprite(int size) {
+  std::vector<uint8_t> rgba(static_cast<std::size_t>(size * size) * 4, 255);
+  const float half = static_cast<float>(size) * 0.5f;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+      const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+      const float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      const float alpha = t * t * (3.0f - 2.0f * t);
+      rgba[static_cast<std::size_t>(y * size + x) * 4 + 3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
+    }
+  }
+  return rgba;
+}
+
 Vector3 Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k}; }
 
 }  // namespace
@@ -142,6 +199,10 @@ struct GlRenderer::Impl {
   Options options;
   SceneProgram scene;
   UiProgram ui;
+  ParticleProgram particle;
+  GLuint particleVao = 0, particleVertices = 0, particleIndices = 0, particleTexture = 0;
+  std::vector<ParticleVertex> particleVertexScratch;
+  std::vector<uint32_t> particleIndexScratch;
   GLuint instanceBuffer = 0;
   GLuint uiVao = 0, uiVertices = 0, uiIndices = 0;
   GLuint whiteTexture = 0;
@@ -154,6 +215,7 @@ struct GlRenderer::Impl {
   bool frameReady = false;
   std::unordered_map<MeshId, GpuMesh> meshes;
   std::unordered_map<const TextureSource*, GpuTexture> textures;
+  std::unique_ptr<GlScreenEffects> effects;  // made at the first effect a frame asks for
 
   ~Impl();
   bool Compile(GLuint& program, const char* vertex, const char* fragment, std::string& error);
@@ -162,6 +224,8 @@ struct GlRenderer::Impl {
   void DeleteFramebuffers();
   GpuMesh& MeshFor(const DrawGroup& group);
   GLuint TextureFor(const TextureSource* source);
+  bool InitParticles(std::string& error);
+  void DrawParticles(const ParticleDrawList& particles, const CameraView& camera);
   void Evict();
 };
 
@@ -178,9 +242,14 @@ GlRenderer::Impl::~Impl() {
   gl.DeleteBuffers(1, &uiIndices);
   gl.DeleteVertexArrays(1, &uiVao);
   gl.DeleteTextures(1, &whiteTexture);
+  gl.DeleteBuffers(1, &particleVertices);
+  gl.DeleteBuffers(1, &particleIndices);
+  gl.DeleteVertexArrays(1, &particleVao);
+  gl.DeleteTextures(1, &particleTexture);
   DeleteFramebuffers();
   gl.DeleteProgram(scene.id);
   gl.DeleteProgram(ui.id);
+  gl.DeleteProgram(particle.id);
 }
 
 bool GlRenderer::Impl::Compile(GLuint& program, const char* vertex, const char* fragment, std::string& error) {
@@ -266,6 +335,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+  if (!InitParticles(error)) return false;
+
   GLint maxSamples = 1;
   gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   samples = std::clamp(options.samples, 1, std::max(1, static_cast<int>(maxSamples)));
@@ -274,6 +345,104 @@ bool GlRenderer::Impl::Init(std::string& error) {
     return false;
   }
   return true;
+}
+
+bool GlRenderer::Impl::InitParticles(std::string& error) {
+  if (!Compile(particle.id, kParticleVertex, kParticleFragment, error)) return false;
+  particle.viewProjection = gl.GetUniformLocation(particle.id, "u_viewProjection");
+  particle.texture = gl.GetUniformLocation(particle.id, "u_texture");
+  gl.GenVertexArrays(1, &particleVao);
+  gl.GenBuffers(1, &particleVertices);
+  gl.GenBuffers(1, &particleIndices);
+  gl.BindVertexArray(particleVao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, particleVertices);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIndices);
+  const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
+  gl.EnableVertexAttribArray(0);
+  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+  gl.EnableVertexAttribArray(1);
+  gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+  gl.EnableVertexAttribArray(2);
+  gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+  gl.BindVertexArray(0);
+
+  const std::vector<uint8_t> sprite = SoftRoundSprite(kParticleSpriteSize);
+  gl.GenTextures(1, &particleTexture);
+  gl.BindTexture(GL_TEXTURE_2D, particleTexture);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kParticleSpriteSize, kParticleSpriteSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                sprite.data());
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return true;
+}
+
+void GlRenderer::Impl::DrawParticles(const ParticleDrawList& list, const CameraView& camera) {
+  if (list.Empty()) return;
+  auto& vertices = particleVertexScratch;
+  auto& indices = particleIndexScratch;
+  vertices.clear();
+  indices.clear();
+  auto quad = [&](const Vector3 (&corner)[4], const float (&uv)[4][2], const Color (&color)[4]) {
+    const auto base = static_cast<uint32_t>(vertices.size());
+    for (int i = 0; i < 4; ++i) {
+      vertices.push_back({{corner[i].x, corner[i].y, corner[i].z}, {uv[i][0], uv[i][1]}, color[i]});
+    }
+    for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + k);
+  };
+  // The view matrix's first two rows are the camera's right and up in world space.
+  const Vector3 right = Vector3{camera.view(0, 0), camera.view(0, 1), camera.view(0, 2)}.Normalized();
+  const Vector3 up = Vector3{camera.view(1, 0), camera.view(1, 1), camera.view(1, 2)}.Normalized();
+  constexpr float kFullUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (const Billboard& b : list.billboards) {
+    const float angle = b.rotation * 0.017453293f;
+    const float half = b.size * 0.5f;
+    const Vector3 r = (right * std::cos(angle) + up * std::sin(angle)) * half;
+    const Vector3 u = (up * std::cos(angle) - right * std::sin(angle)) * half;
+    const Vector3 corner[4] = {b.position - r - u, b.position + r - u, b.position + r + u, b.position - r + u};
+    const Color color[4] = {b.color, b.color, b.color, b.color};
+    quad(corner, kFullUv, color);
+  }
+  // A ribbon spans the sprite's middle column from rim to rim, so it is soft at its edges.
+  constexpr float kRibbonUv[4][2] = {{0, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0.5f}};
+  for (const TrailSegment& t : list.trails) {
+    const Vector3 along = t.to - t.from;
+    const Vector3 toEye = camera.position - (t.from + t.to) * 0.5f;
+    Vector3 side = Vector3::Cross(along, toEye);
+    if (side.SqrMagnitude() < 1e-12f) continue;
+    side = side.Normalized() * (t.width * 0.5f);
+    const Vector3 corner[4] = {t.from - side, t.from + side, t.to + side, t.to - side};
+    const Color color[4] = {t.fromColor, t.fromColor, t.toColor, t.toColor};
+    quad(corner, kRibbonUv, color);
+  }
+  if (indices.empty()) return;
+
+  // After the transparent meshes: blended, tested against the depth of what is solid, and leaving
+  // depth alone so puffs behind puffs still show. Quads face the camera either way round.
+  gl.Enable(GL_DEPTH_TEST);
+  gl.DepthFunc(GL_LEQUAL);
+  gl.DepthMask(GL_FALSE);
+  gl.Disable(GL_CULL_FACE);
+  gl.Enable(GL_BLEND);
+  gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl.UseProgram(particle.id);
+  gl.UniformMatrix4fv(particle.viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
+  gl.Uniform1i(particle.texture, 0);
+  gl.ActiveTexture(GL_TEXTURE0);
+  gl.BindTexture(GL_TEXTURE_2D, particleTexture);
+  gl.BindVertexArray(particleVao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, particleVertices);
+  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ParticleVertex)), vertices.data(),
+                GL_STREAM_DRAW);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                GL_STREAM_DRAW);
+  gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+  gl.BindVertexArray(0);
+  gl.DepthMask(GL_TRUE);
+  gl.Disable(GL_BLEND);
+  gl.Enable(GL_CULL_FACE);
 }
 
 void GlRenderer::Impl::DeleteFramebuffers() {
@@ -438,7 +607,7 @@ void GlRenderer::BeginFrame(int width, int height, Color clear) {
 void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) {
   Impl& r = *impl_;
   const GlApi& gl = r.gl;
-  if (list.groups.empty()) return;
+  if (list.groups.empty() && list.particles.Empty()) return;
   gl.Enable(GL_DEPTH_TEST);
   gl.DepthFunc(GL_LEQUAL);
   gl.Enable(GL_CULL_FACE);
@@ -497,6 +666,7 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   gl.BindVertexArray(0);
   gl.DepthMask(GL_TRUE);
   gl.Disable(GL_BLEND);
+  r.DrawParticles(list.particles, camera);
 }
 
 void GlRenderer::DrawUi(const UiDrawList& list) {
@@ -571,6 +741,17 @@ bool GlRenderer::ReadPixels(Image& out) {
     std::memcpy(out.Pixel(0, y), flipped.Pixel(0, r.height - 1 - y), row);
   }
   return gl.GetError() == GL_NO_ERROR;
+}
+
+bool GlRenderer::DrawScreenEffect(const ScreenEffect& effect) {
+  Impl& r = *impl_;
+  if (!r.effects) {
+    r.effects = std::make_unique<GlScreenEffects>(
+        r.gl, [&r](GLuint& program, const char* vertex, const char* fragment, std::string& error) {
+          return r.Compile(program, vertex, fragment, error);
+        });
+  }
+  return r.effects->Draw(effect, r.width, r.height);
 }
 
 void GlRenderer::Finish() { impl_->gl.Finish(); }

@@ -2,9 +2,10 @@
 // The OpenGL renderer: desktop GL 3.3 core or GLES 3.0 through one code path and one shader
 // source (only the version line differs). Meshes are drawn instanced (per-instance model matrix
 // and colour) under a sun with a soft hemispheric ambient; water is waved in the vertex shader;
-// the interface is drawn over it alpha-blended. Every frame is drawn into its own multisampled
-// framebuffer, resolved at EndFrame, and then shown in the window unless the renderer is offscreen.
-// All calls must come from the thread the GL context is current on.
+// particles follow as soft round sprites and thin ribbons facing the camera, blended after the
+// transparent meshes; the interface is drawn over it alpha-blended. Every frame is drawn into its
+// own multisampled framebuffer, resolved at EndFrame, and then shown in the window unless the
+// renderer is offscreen. All calls must come from the thread the GL context is current on.
 
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ class GlRenderer final : public Renderer {
   std::string_view Name() const override { return "gl"; }
   void BeginFrame(int width, int height, Color clearColor) override;
   void DrawScene(const SceneDrawList& scene, const CameraView& camera) override;
+  /// Multiplies the frame so far by the effect (gl_screen_effects.h); logs once per kind that fails.
+  bool DrawScreenEffect(const ScreenEffect& effect) override;
   void DrawUi(const UiDrawList& ui) override;
   void EndFrame() override;
   [[nodiscard]] bool ReadPixels(Image& out) override;

@@ -18,11 +18,14 @@ class NullRenderer final : public Renderer {
   int Frames() const { return frames_; }
   std::size_t LastInstanceCount() const { return lastInstances_; }
   std::size_t LastUiIndexCount() const { return lastUiIndices_; }
+  /// Billboards and trail segments handed over in the last frame.
+  std::size_t LastParticleCount() const { return lastParticles_; }
 
  private:
   int frames_ = 0;
   std::size_t lastInstances_ = 0;
   std::size_t lastUiIndices_ = 0;
+  std::size_t lastParticles_ = 0;
 };
 
 }  // namespace tw

@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "platform/render/mesh_factory.h"
+#include "platform/render/palette.h"
 #include "platform/render/world_matrix.h"
 #include "platform/time/frame_clock.h"
 
@@ -63,6 +64,8 @@ bool SphereOutside(const Planes& planes, Vector3 c, float r) {
   return false;
 }
 
+Color Tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
+
 }  // namespace
 
 MeshId RenderSystem::RegisterMesh(MeshData mesh) {
@@ -113,6 +116,23 @@ void RenderSystem::Remove(MeshRenderer& renderer) {
   renderer.registryIndex_ = -1;
 }
 
+void RenderSystem::AddParticles(ParticleSource& source) {
+  if (source.particleRegistryIndex_ >= 0) return;
+  source.particleRegistryIndex_ = static_cast<int>(particleSources_.size());
+  particleSources_.push_back(&source);
+}
+
+void RenderSystem::RemoveParticles(ParticleSource& source) {
+  const int index = source.particleRegistryIndex_;
+  if (index < 0) return;
+  const auto at = static_cast<std::size_t>(index);
+  assert(at < particleSources_.size() && particleSources_[at] == &source && "particle source registry out of step");
+  particleSources_[at] = particleSources_.back();
+  particleSources_[at]->particleRegistryIndex_ = index;
+  particleSources_.pop_back();
+  source.particleRegistryIndex_ = -1;
+}
+
 void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
   out.Clear();
   out.lighting = lighting_;
@@ -152,6 +172,39 @@ void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
   };
   emit(opaque_, false);
   emit(transparent_, true);
+
+  billboardOrder_.clear();
+  for (const ParticleSource* source : particleSources_) {
+    const GameObject& object = source->SourceObject();
+    if (!object.ActiveInHierarchy()) continue;
+    if (((camera.cullingMask >> static_cast<unsigned>(object.Layer())) & 1u) == 0) continue;
+    particleScratch_.Clear();
+    particleScratch_.material.clear();
+    source->AppendDrawList(particleScratch_);
+    if (particleScratch_.Empty()) continue;
+    // All particles share one blended pass and one sprite, so a colour material becomes a tint
+    // here; other names have no drawing of their own yet and keep the particles' colours.
+    Color tint = Color::White();
+    const bool tinted = !particleScratch_.material.empty() && Palette::ParseHex(particleScratch_.material, tint);
+    for (Billboard b : particleScratch_.billboards) {
+      if (SphereOutside(planes, b.position, b.size * 0.7072f)) continue;
+      if (tinted) b.color = Tinted(b.color, tint);
+      billboardOrder_.emplace_back(Vector3::Dot(b.position - camera.position, camera.forward), b);
+    }
+    for (TrailSegment t : particleScratch_.trails) {
+      const Vector3 middle = (t.from + t.to) * 0.5f;
+      if (SphereOutside(planes, middle, (t.to - t.from).Magnitude() * 0.5f + t.width)) continue;
+      if (tinted) {
+        t.fromColor = Tinted(t.fromColor, tint);
+        t.toColor = Tinted(t.toColor, tint);
+      }
+      out.particles.trails.push_back(t);
+    }
+  }
+  std::stable_sort(billboardOrder_.begin(), billboardOrder_.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  out.particles.billboards.reserve(billboardOrder_.size());
+  for (const auto& [depth, b] : billboardOrder_) out.particles.billboards.push_back(b);
 }
 
 }  // namespace tw

@@ -1,7 +1,7 @@
 #pragma once
-// Owns the meshes of the running engine and knows every enabled MeshRenderer; once per rendered
-// frame the backend asks it to gather what a camera sees into a SceneDrawList. Reach it through
-// Engine::Current().System<RenderSystem>().
+// Owns the meshes of the running engine and knows every enabled MeshRenderer and particle source;
+// once per rendered frame the backend asks it to gather what a camera sees into a SceneDrawList.
+// Reach it through Engine::Current().System<RenderSystem>().
 
 #include <memory>
 #include <vector>
@@ -27,13 +27,19 @@ class RenderSystem final : public EngineSystem {
 
   /// Fills `out` with the renderers on active objects that `camera` sees: layer in its culling
   /// mask and bounds inside its frustum. Opaque instances are grouped by mesh; transparent ones
-  /// are ordered far to near and merged only where neighbours share a mesh.
+  /// are ordered far to near and merged only where neighbours share a mesh. The particles of
+  /// enabled sources on active objects in the mask follow, billboards inside the frustum ordered
+  /// far to near across all sources.
   void Gather(const CameraView& camera, SceneDrawList& out);
 
   /// MeshRenderer-facing: enable and disable registration.
   void Add(MeshRenderer& renderer);
   void Remove(MeshRenderer& renderer);
   std::size_t RendererCount() const { return renderers_.size(); }
+  /// ParticleSource-facing: enable and disable registration (a second Add is ignored).
+  void AddParticles(ParticleSource& source);
+  void RemoveParticles(ParticleSource& source);
+  std::size_t ParticleSourceCount() const { return particleSources_.size(); }
 
  private:
   struct StoredMesh {
@@ -53,6 +59,9 @@ class RenderSystem final : public EngineSystem {
   std::vector<std::pair<MeshShape, MeshId>> shapes_;
   std::vector<MeshRenderer*> renderers_;
   std::vector<Candidate> opaque_, transparent_;
+  std::vector<ParticleSource*> particleSources_;
+  ParticleDrawList particleScratch_;
+  std::vector<std::pair<float, Billboard>> billboardOrder_;
   SceneLighting lighting_;
 };
 

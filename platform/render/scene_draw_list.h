@@ -1,13 +1,14 @@
 #pragma once
 // What one camera sees in one frame, as the renderer consumes it: instances in one flat array,
 // grouped by mesh for instanced drawing, opaque groups first and then transparent ones back to
-// front; plus the camera's matrices and the scene's light.
+// front; then the particles the camera sees; plus the camera's matrices and the scene's light.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/math/matrix4.h"
 #include "platform/render/mesh.h"
+#include "platform/render/particle_draw_list.h"
 
 namespace tw {
 
@@ -52,14 +53,19 @@ struct DrawGroup {
 struct SceneDrawList {
   std::vector<DrawInstance> instances;
   std::vector<DrawGroup> groups;  // opaque, then transparent sorted back to front
+  /// Every visible system's particles, drawn after the transparent groups: billboards far to near
+  /// (colours already tinted by their material), trails in gathering order.
+  ParticleDrawList particles;
   SceneLighting lighting;
   float time = 0;  // seconds, for water waves
 
   void Clear() {
     instances.clear();
     groups.clear();
+    particles.Clear();
   }
   std::size_t InstanceCount() const { return instances.size(); }
+  std::size_t ParticleCount() const { return particles.billboards.size() + particles.trails.size(); }
 };
 
 }  // namespace tw

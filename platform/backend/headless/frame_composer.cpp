@@ -1,6 +1,7 @@
 #include "platform/backend/headless/frame_composer.h"
 
 #include "platform/camera/camera.h"
+#include "platform/camera/camera_effect.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
 
@@ -14,6 +15,10 @@ void FrameComposer::Render(Renderer& renderer, int width, int height, const UiDr
   if (camera && Engine::TryCurrent()) {
     RenderSystem::Current().Gather(view, scene_);
     renderer.DrawScene(scene_, view);
+    // Effects darken or tint the world only; the interface stays readable over them.
+    for (const CameraEffect* effect : camera->GetGameObject().GetComponents<CameraEffect>()) {
+      if (effect->Enabled() && !effect->Kind().empty()) renderer.DrawScreenEffect(effect->Effect());
+    }
   }
   if (Engine::TryCurrent()) {
     if (UiSystem* ui = UiSystem::Find()) renderer.DrawUi(ui->DrawList());

@@ -1,6 +1,7 @@
 #pragma once
 // Puts one frame together the same way in every backend: the main camera's clear colour, what it
-// sees (gathered by the render system), then the interface on top.
+// sees (gathered by the render system), the enabled CameraEffects on its object in their order,
+// then the interface on top.
 
 #include "platform/render/renderer.h"
 
@@ -9,8 +10,9 @@ namespace tw {
 class FrameComposer {
  public:
   /// Draws the frame at `width` x `height` through `renderer` (BeginFrame to EndFrame): the scene,
-  /// then the interface system's draw list, then `overlay` (either may be null). Without a camera
-  /// only the interface is drawn, over the default sky colour. Call between engine frames.
+  /// the main camera's effects, then the interface system's draw list, then `overlay` (either may
+  /// be null). Without a camera only the interface is drawn, over the default sky colour. Call
+  /// between engine frames.
   void Render(Renderer& renderer, int width, int height, const UiDrawList* overlay = nullptr);
   /// What the last Render drew of the scene.
   const SceneDrawList& LastScene() const { return scene_; }
