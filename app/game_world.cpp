@@ -8,6 +8,7 @@
 #include "foundation/adaptive.h"
 #include "foundation/game_manager.h"
 #include "foundation/loading_manager.h"
+#include "foundation/loading_manager2.h"
 #include "foundation/notification_manager.h"
 #include "foundation/observer_manager.h"
 #include "platform/audio/audio_source.h"
@@ -71,6 +72,33 @@ void BuildBoot(tw::Scene& scene) {
   scene.CreateObject("Loading")->AddComponent<LoadingManager>()->progress = fill;
 }
 
+// The boat crossing between the two islands: the sailor on the quay, the boat, the sailor waving
+// on arrival, over a sea-blue screen.
+void BuildGuideLoading(tw::Scene& scene) {
+  auto* camera = scene.CreateObject("Main Camera")->AddComponent<tw::Camera>();
+  camera->GetGameObject().SetTag("MainCamera");
+  camera->SetBackgroundColor(tw::Color::FromBytes(0x2E, 0x9C, 0xD8));
+
+  tw::GameObject* canvas = scene.CreateObject("Canvas");
+  canvas->AddComponent<tw::CanvasScaler>();
+  canvas->AddComponent<tw::Canvas>();
+  tw::GameObject* bgObject = Element(scene, canvas, "Bg", {0.5f, 0.5f}, {}, {1080, 4000});
+  auto* bg = bgObject->AddComponent<tw::UiImage>();
+  bg->SetColor(tw::Color::FromBytes(0x3F, 0xB4, 0xE6));
+  tw::GameObject* boat = Element(scene, canvas, "Boat", {0.5f, 0.5f}, {-300, -40}, {384, 288});
+  boat->AddComponent<tw::UiImage>()->SetSprite("Boat");
+  tw::GameObject* man = Element(scene, canvas, "Man", {0.5f, 0.5f}, {-300, 40}, {128, 160});
+  man->AddComponent<tw::UiImage>()->SetSprite("Sailor");
+  tw::GameObject* man2 = Element(scene, canvas, "Man2", {0.5f, 0.5f}, {300, 140}, {128, 160});
+  man2->AddComponent<tw::UiImage>()->SetSprite("Sailor");
+
+  auto* loading = scene.CreateObject("Loading")->AddComponent<LoadingManager2>();
+  loading->bg = bg;
+  loading->boat = boat;
+  loading->man = man;
+  loading->man2 = man2;
+}
+
 /// Starts its object's sound once the scene runs.
 class PlayOnStart : public tw::Component {
  protected:
@@ -91,6 +119,7 @@ GameWorld::GameWorld(tw::Engine& engine) {
   engine.Scenes().Register(kBootScene, BuildBoot);
   engine.Scenes().Register("Game", [this](tw::Scene& scene) { BuildIsland(scene); });
   engine.Scenes().Register("FirstGame", [this](tw::Scene& scene) { BuildIsland(scene); });
+  engine.Scenes().Register("GuideLoading", BuildGuideLoading);
 }
 
 void GameWorld::BuildIsland(tw::Scene& scene) {

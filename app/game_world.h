@@ -1,7 +1,8 @@
 #pragma once
 // The composition root of the game's scenes until the island is built from its own data: loads
 // the sprites, sounds and texts, and registers the boot screen, "Game" and "FirstGame" (the demo
-// island under its HUD, with the managers that exist so far). Lives as long as its engine.
+// island under its HUD, with the managers that exist so far) and the boat crossing
+// "GuideLoading". Lives as long as its engine.
 
 #include <string>
 

@@ -11,6 +11,7 @@
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 #include "platform/backend/sdl/sdl_window_host.h"
 #include "platform/input/screen.h"
+#include "platform/sprite/png_writer.h"
 
 namespace {
 
@@ -81,6 +82,34 @@ TEST(DemoFrame, TheIslandAndItsHudOffscreen) {
   EXPECT_EQ(shot.image.width, 1080);
   EXPECT_EQ(shot.image.height, 1920);
   ExpectDemoFrame(shot.image);
+}
+
+TEST(DemoFrame, TheBoatCrossesTheSeaBetweenTheIslands) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  tw::Engine engine;
+  tw::HeadlessHost host(engine);
+  host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
+  GameWorld world(engine);
+  engine.Scenes().LoadScene("GuideLoading");
+  host.Advance(1.8);  // the sailor is aboard and the boat is halfway over
+  const tw::ScreenshotResult shot = host.Screenshot();
+  if (!shot.Ok()) GTEST_SKIP() << shot.error;
+  EXPECT_TRUE(tw::WritePng(shot.image, "/tmp/tidewater_crossing.png"));
+  // Sea blue everywhere but for the boat: find its white sail and its brown hull near the middle.
+  int sail = 0, hull = 0;
+  for (float y = 760; y < 1160; y += 4) {
+    for (float x = 140; x < 940; x += 4) {
+      const Rgb c = At(shot.image, x, y);
+      if (c.r > 225 && c.g > 225 && c.b > 225) ++sail;
+      if (c.r > 110 && c.r > c.g + 30 && c.g > c.b + 10 && c.b < 110) ++hull;
+    }
+  }
+  EXPECT_GT(sail, 100);
+  EXPECT_GT(hull, 100);
+  const Rgb corner = At(shot.image, 40, 40);
+  EXPECT_GT(corner.b, corner.r + 60) << "sea at the edge";
+  host.Advance(3.0);
+  EXPECT_EQ(engine.ActiveScene()->Name(), "Game") << "landed";
 }
 
 TEST(DemoFrame, TheIslandAndItsHudInARealWindow) {
