@@ -1,0 +1,50 @@
+#include "meta/animated_dialog.h"
+
+#include "platform/core/game_object.h"
+#include "platform/log/log.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/ui_image.h"
+#include "services/audio_manager.h"
+
+namespace tidewater {
+namespace {
+void PlayClick() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayClickAudio();
+}
+}  // namespace
+
+AnimatedDialog::AnimatedDialog(tw::GameObject* root) : root_(root) {
+  if (!root_) return;
+  backdrop_ = root_->GetComponent<tw::UiImage>();
+  content_ = root_->FindChild("Content");
+  if (!backdrop_ || !content_) tw::Log::Warning("Dialog '", root_->Name(), "' needs a backdrop image and a \"Content\" child");
+}
+
+void AnimatedDialog::Build() {
+  built_ = true;
+  if (!backdrop_ || !content_) return;
+  backdrop_->SetColor(tw::Color(0, 0, 0, 0));
+  content_->GetTransform().SetLocalScale(tw::Vector3::Zero());
+  sequence_ = tw::Tweens::Sequence();
+  sequence_.Insert(0, tw::Tweens::Fade(backdrop_, kFadeValue, kShowTime).SetEase(tw::Ease::Linear));
+  sequence_.Insert(0, tw::Tweens::Scale(content_, 1.0f, kShowTime).SetEase(tw::Ease::OutBack));
+  sequence_.SetAutoKill(false).Pause();
+  sequence_.OnRewind([this] {
+    backdrop_->SetRaycastTarget(false);
+    if (onClosed_) onClosed_();
+  });
+}
+
+void AnimatedDialog::Show() {
+  if (!built_) Build();
+  if (backdrop_) backdrop_->SetRaycastTarget(true);
+  sequence_.PlayForward();
+  PlayClick();
+}
+
+void AnimatedDialog::Hide() {
+  if (built_) sequence_.PlayBackwards();
+  PlayClick();
+}
+
+}  // namespace tidewater

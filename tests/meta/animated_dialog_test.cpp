@@ -1,0 +1,98 @@
+#include "meta/animated_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
+
+namespace tidewater {
+namespace {
+
+class AnimatedDialogTest : public ::testing::Test {
+ protected:
+  AnimatedDialogTest() : scene(engine.Scenes().CreateRunningScene("Game")) {
+    tw::GameObject* canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<tw::CanvasScaler>();
+    canvas->AddComponent<tw::Canvas>();
+    root = scene.CreateObject("SettingDialog", canvas);
+    root->AddComponent<tw::RectTransform>()->SetStretch();
+    backdrop = root->AddComponent<tw::UiImage>();
+    backdrop->SetRaycastTarget(false);
+    content = scene.CreateObject("Content", root);
+    content->AddComponent<tw::RectTransform>()->SetSizeDelta({600, 400});
+  }
+  float Scale() const { return content->GetTransform().LocalScale().x; }
+  float Alpha() const { return backdrop->GetColor().a; }
+
+  tw::Engine engine;
+  tw::Scene& scene;
+  tw::GameObject* root;
+  tw::UiImage* backdrop;
+  tw::GameObject* content;
+};
+
+TEST_F(AnimatedDialogTest, OpensOverAThirdOfASecondAndClosesWithItsAction) {
+  AnimatedDialog dialog(root);
+  int closed = 0;
+  dialog.SetOnClosed([&] { ++closed; });
+  dialog.Show();
+  EXPECT_TRUE(backdrop->RaycastTarget()) << "blocks touches at once";
+  EXPECT_EQ(Scale(), 0.0f);
+  engine.Advance(0.35);
+  EXPECT_NEAR(Scale(), 1.0f, 1e-4);
+  EXPECT_NEAR(Alpha(), AnimatedDialog::kFadeValue, 1e-4);
+  EXPECT_TRUE(root->ActiveSelf());
+
+  dialog.Hide();
+  engine.Advance(0.35);
+  EXPECT_NEAR(Scale(), 0.0f, 1e-4);
+  EXPECT_NEAR(Alpha(), 0.0f, 1e-4);
+  EXPECT_FALSE(backdrop->RaycastTarget()) << "a closed dialog lets touches through";
+  EXPECT_TRUE(root->ActiveSelf()) << "and stays active";
+  EXPECT_EQ(closed, 1);
+
+  dialog.Show();
+  engine.Advance(0.35);
+  dialog.Hide();
+  engine.Advance(0.35);
+  EXPECT_EQ(closed, 2) << "the action runs at every close";
+}
+
+TEST_F(AnimatedDialogTest, ShownAgainWhileClosingItTurnsRoundWithoutAJumpOrItsAction) {
+  AnimatedDialog dialog(root);
+  int closed = 0;
+  dialog.SetOnClosed([&] { ++closed; });
+  dialog.Show();
+  engine.Advance(0.35);
+  dialog.Hide();
+  engine.Advance(0.1);
+  const float midScale = Scale();
+  const float midAlpha = Alpha();
+  EXPECT_GT(midAlpha, 0.0f);
+  EXPECT_LT(midAlpha, AnimatedDialog::kFadeValue);
+  dialog.Show();
+  engine.Frame();
+  EXPECT_NEAR(Alpha(), midAlpha, 0.03f) << "no jump when it turns round";
+  EXPECT_NEAR(Scale(), midScale, 0.15f);
+  engine.Advance(0.35);
+  EXPECT_NEAR(Scale(), 1.0f, 1e-4);
+  EXPECT_EQ(closed, 0);
+}
+
+TEST_F(AnimatedDialogTest, HidingADialogNeverShownChangesNothing) {
+  AnimatedDialog dialog(root);
+  int closed = 0;
+  dialog.SetOnClosed([&] { ++closed; });
+  backdrop->SetColor(tw::Color(0.5f, 0.5f, 0.5f, 1));
+  dialog.Hide();
+  engine.Advance(0.5);
+  EXPECT_FALSE(dialog.IsBuilt());
+  EXPECT_EQ(Alpha(), 1.0f);
+  EXPECT_EQ(closed, 0);
+}
+
+}  // namespace
+}  // namespace tidewater
