@@ -44,26 +44,37 @@ tw::UiText* Label(tw::Scene& scene, tw::GameObject* parent, const char* name, co
 
 }  // namespace
 
-void BuildDemoHud(tw::Scene& scene) {
-  tw::GameObject* canvas = scene.CreateObject("Canvas");
-  auto* scaler = canvas->AddComponent<tw::CanvasScaler>();
+DemoHud BuildDemoHud(tw::Scene& scene) {
+  DemoHud hud;
+  tw::GameObject* root = scene.CreateObject("Canvas");
+  auto* scaler = root->AddComponent<tw::CanvasScaler>();
   scaler->SetReferenceResolution({1080, 1920});
   // Narrow phones follow the width, wide ones the height, so the HUD never leaves the screen.
   const float aspect = static_cast<float>(tw::Screen::Width()) / static_cast<float>(tw::Screen::Height());
   scaler->SetMatchWidthOrHeight(aspect < 0.5625f ? 0.0f : 1.0f);
-  canvas->AddComponent<tw::Canvas>();
+  root->AddComponent<tw::Canvas>();
+  // Full-screen holders, so the HUD can be hidden as one and the counters found by path.
+  auto stretched = [&](tw::GameObject* parent, const char* name) {
+    tw::GameObject* g = scene.CreateObject(name, parent);
+    g->AddComponent<tw::RectTransform>()->SetStretch();
+    return g;
+  };
+  tw::GameObject* canvas = stretched(root, "Ui");
+  tw::GameObject* left = stretched(canvas, "LeftContent");
+  hud.ui = canvas;
 
   const tw::Color ink = tw::Color::FromBytes(0x4A, 0x2E, 0x12);
   const Vector2 topLeft{0, 1}, top{0.5f, 1}, bottom{0.5f, 0};
 
-  tw::UiImage* gold = Image(scene, canvas, "Gold", "Panel", topLeft, {190, -90}, {300, 100});
+  tw::UiImage* gold = Image(scene, left, "Gold", "Panel", topLeft, {190, -90}, {300, 100});
   gold->SetSliced(true);
   Image(scene, &gold->GetGameObject(), "Icon", "GoldCoin", {0, 0.5f}, {56, 0}, {84, 84});
   Label(scene, &gold->GetGameObject(), "Num", "12,580", {0, 0.5f}, {175, 0}, {170, 80}, 52, ink, tw::TextAlign::Left);
 
-  tw::UiImage* plot = Image(scene, canvas, "Plot", "Panel", topLeft, {470, -90}, {200, 100});
+  tw::UiImage* plot = Image(scene, left, "Plot", "Panel", topLeft, {470, -90}, {200, 100});
   plot->SetSliced(true);
   Image(scene, &plot->GetGameObject(), "Icon", "Plot", {0, 0.5f}, {52, 0}, {84, 84});
+  hud.plot = &plot->GetGameObject();
   Label(scene, &plot->GetGameObject(), "Num", "3", {0, 0.5f}, {140, 0}, {90, 80}, 52, ink, tw::TextAlign::Left);
 
   // The land-unlock bar: a dark track with a green fill.
@@ -75,8 +86,9 @@ void BuildDemoHud(tw::Scene& scene) {
   fill->SetFillMethod(tw::FillMethod::Horizontal);
   fill->SetFillOrigin(tw::FillOrigin::Left);
   fill->SetFillAmount(HudLayout::kBarFill);
-  Label(scene, &bar->GetGameObject(), "Label", "60.00%", {0.5f, 0.5f}, {0, 0}, barSize, 34,
-        tw::Color::White(), tw::TextAlign::Center);
+  hud.unlockFill = fill;
+  hud.unlockLabel = Label(scene, &bar->GetGameObject(), "Label", "60.00%", {0.5f, 0.5f}, {0, 0}, barSize, 34,
+                            tw::Color::White(), tw::TextAlign::Center);
 
   tw::UiImage* panel = Image(scene, canvas, "Greeting", "Panel", bottom, {0, 520}, {860, 300});
   panel->SetSliced(true);
@@ -94,6 +106,7 @@ void BuildDemoHud(tw::Scene& scene) {
     tw::UiImage* button = Image(scene, canvas, icons[i], "ButtonRound", bottom, at, {150, 150});
     Image(scene, &button->GetGameObject(), "Icon", icons[i], {0.5f, 0.5f}, {0, 4}, {96, 96});
   }
+  return hud;
 }
 
 }  // namespace tidewater::app::demo

@@ -5,6 +5,11 @@
 
 #include "platform/core/scene.h"
 
+namespace tw {
+class UiImage;
+class UiText;
+}  // namespace tw
+
 namespace tidewater::app::demo {
 
 /// Where the demo HUD puts things, in pixels of the 1080x1920 reference screen (origin
@@ -14,7 +19,15 @@ struct HudLayout {
   static constexpr float kBarFill = 0.6f;
 };
 
+/// What the interface manager looks after, as built.
+struct DemoHud {
+  tw::GameObject* ui = nullptr;         // "Canvas/Ui", holding "LeftContent/Gold/Num"
+  tw::GameObject* plot = nullptr;       // the plot counter, with "Num" and "Icon"
+  tw::UiImage* unlockFill = nullptr;    // the land bar's fill
+  tw::UiText* unlockLabel = nullptr;    // its label
+};
+
 /// Builds the HUD canvas into `scene`; sprites come from the interface system's atlas.
-void BuildDemoHud(tw::Scene& scene);
+DemoHud BuildDemoHud(tw::Scene& scene);
 
 }  // namespace tidewater::app::demo

@@ -11,6 +11,7 @@
 #include "foundation/loading_manager2.h"
 #include "foundation/notification_manager.h"
 #include "foundation/observer_manager.h"
+#include "meta/ui_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
 #include "platform/l10n/localization.h"
@@ -124,9 +125,14 @@ GameWorld::GameWorld(tw::Engine& engine) {
 
 void GameWorld::BuildIsland(tw::Scene& scene) {
   demo::BuildIsland(scene);
-  demo::BuildDemoHud(scene);
+  const demo::DemoHud hud = demo::BuildDemoHud(scene);
 
   tw::GameObject* managers = scene.CreateObject("Managers");
+  auto* ui = managers->AddComponent<UiManager>();
+  ui->ui = hud.ui;
+  ui->plot = hud.plot;
+  ui->unlockProgressImage = hud.unlockFill;
+  ui->unlockProgressText = hud.unlockLabel;
   managers->AddComponent<GameManager>()->content = scene.CreateObject("Content");
   managers->AddComponent<ObserverManager>();
   managers->AddComponent<NotificationManager>();

@@ -7,6 +7,7 @@
 #include "foundation/key.h"
 #include "foundation/observer_manager.h"
 #include "foundation/player_prefs_utils.h"
+#include "meta/ui_manager.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/storage/json_record.h"
@@ -72,11 +73,13 @@ void BagManager::AddPlotNum(int add) {
   plotNum = SaturatingAdd(plotNum, add);
   PlayerPrefsUtils::SetInt(Key::plotNum, plotNum);
   if (ObserverManager* observers = ObserverManager::Instance()) observers->NotifyPlotChangeNotify();
+  if (UiManager* ui = UiManager::Instance()) ui->RefreshPlotNum(plotNum);
 }
 
 void BagManager::AddGoldCoinNum(int add, bool isSave) {
   goldCoinNum = SaturatingAdd(goldCoinNum, add);
   if (isSave) SaveGoldNum();
+  if (UiManager* ui = UiManager::Instance()) ui->RefreshGoldCoinNum(goldCoinNum);
 }
 
 void BagManager::AddGoldCoinNumForChange(int add) { AddGoldCoinNum(add, true); }
