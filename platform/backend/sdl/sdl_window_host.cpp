@@ -50,7 +50,8 @@ std::optional<std::string> SdlWindowHost::Open() {
   flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   window->gl = sdl::CreateGlWindow(options_.title.c_str(), options_.width, options_.height, flags, options_.gles, error);
   if (!window->gl.context) return error;
-  if (options_.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::Info("window: no vsync here (", SDL_GetError(), ")");
+  vsyncActive_ = options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (options_.vsync && !vsyncActive_) Log::Info("window: no vsync here (", SDL_GetError(), "); pacing frames at 60 a second");
   if (!options_.vsync) SDL_GL_SetSwapInterval(0);
   GlRenderer::Options ro;
   ro.dialect = window->gl.dialect;
@@ -195,8 +196,13 @@ void SdlWindowHost::Run() {
     const auto seconds = static_cast<float>(static_cast<double>(now - last) / frequency);
     last = now;
     Frame(seconds);
-    // Without vsync an idle scene would spin a core; a millisecond's rest costs nothing.
-    if (!options_.vsync) SDL_Delay(1);
+    // Without vsync the loop would spin a core drawing frames nobody sees: rest until a 60th of
+    // a second has passed since this frame began.
+    if (!vsyncActive_) {
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+      const double rest = 1.0 / 60.0 - spent;
+      SDL_Delay(rest > 0.001 ? static_cast<Uint32>(rest * 1000.0) : 1);
+    }
   }
 }
 

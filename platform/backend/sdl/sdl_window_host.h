@@ -105,6 +105,7 @@ class SdlWindowHost {
   std::function<void()> onCloseRequested_;
   int windowWidth_ = 0, windowHeight_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;
   MouseAsTouch mouse_;
+  bool vsyncActive_ = false;
   bool quitting_ = false;
   bool closeNotified_ = false;
   bool drewFrame_ = false;
