@@ -82,7 +82,12 @@ void BagManager::AddGoldCoinNum(int add, bool isSave) {
   if (UiManager* ui = UiManager::Instance()) ui->RefreshGoldCoinNum(goldCoinNum);
 }
 
-void BagManager::AddGoldCoinNumForChange(int add) { AddGoldCoinNum(add, true); }
+void BagManager::AddGoldCoinNumForChange(int add) {
+  const int old = goldCoinNum;
+  goldCoinNum = SaturatingAdd(goldCoinNum, add);
+  SaveGoldNum();
+  if (UiManager* ui = UiManager::Instance()) ui->RefreshGoldCoinNumForChange(old, goldCoinNum - old);
+}
 
 void BagManager::DelaySaveGoldNum() {
   isNeedSaveGoldNum = true;

@@ -32,13 +32,16 @@ class BagManager : public Singleton<BagManager> {
   const BagData& GetBagData() const { return bagData; }
   BagData& MutableBagData() { return bagData; }
   bool IsSell() const { return isSell; }
+  /// Where flying gold arrives on the HUD (set by the scene builder; may be missing).
+  tw::GameObject* goldTarget = nullptr;
+  tw::GameObject* GoldTarget() const { return goldTarget; }
   void SetIsSell(bool sell) { isSell = sell; }
 
   /// Plots += add, stored at once; the grounds are told.
   void AddPlotNum(int add);
   /// Gold += add, saturating at the limits of a 32-bit count; stored at once only with `isSave`.
   void AddGoldCoinNum(int add, bool isSave);
-  /// Gold += add, stored at once (the display counts up to it).
+  /// Gold += add, stored at once; the display rolls from the old balance to the new one.
   void AddGoldCoinNumForChange(int add);
   /// Asks for a gold save kSaveDelay from now; a new request starts the wait again.
   void DelaySaveGoldNum();

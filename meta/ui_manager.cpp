@@ -4,6 +4,12 @@
 
 #include "economy/bag_manager.h"
 #include "economy/gold_num.h"
+#include "foundation/config.h"
+#include "foundation/game_manager.h"
+#include "foundation/object_pool.h"
+#include "platform/random/random.h"
+#include "services/audio_manager.h"
+#include "services/setting_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/l10n/localization.h"
 #include "platform/tween/tweens.h"
@@ -28,8 +34,80 @@ void UiManager::SetActive(tw::GameObject* object, bool active) {
   if (object) object->SetActive(active);
 }
 
+void UiManager::ShowGold(int value) {
+  if (goldCoinText) goldCoinText->SetText(GoldNum(value).GoldCountText());
+}
+
 void UiManager::RefreshGoldCoinNum(int goldCoinNum) {
-  if (goldCoinText) goldCoinText->SetText(GoldNum(goldCoinNum).GoldCountText());
+  // A plain refresh knows the true balance; a roll still under way would overwrite it with a
+  // stale step, so it ends here.
+  StopRoutine("CoinNumChange");
+  ShowGold(goldCoinNum);
+}
+
+void UiManager::RefreshGoldCoinNumForChange(int oldValue, int addValue) {
+  StopRoutine("CoinNumChange");
+  if (GetGameObject().ActiveInHierarchy()) StartRoutine(CoinNumChange(oldValue, addValue), "CoinNumChange");
+}
+
+tw::Routine UiManager::CoinNumChange(int oldValue, int addValue) {
+  constexpr int kSteps = 5;
+  const int divisor = addValue / kSteps;
+  const int remainder = addValue % kSteps;
+  long long shown = oldValue;
+  for (int i = 0; i < kSteps; ++i) {
+    shown += divisor + (i == kSteps - 1 ? remainder : 0);
+    const BagManager* bag = BagManager::Instance();
+    ShowGold(i == kSteps - 1 && bag ? bag->GoldCoinNum() : static_cast<int>(shown));
+    co_await tw::Wait(0.05f);
+  }
+}
+
+int UiManager::FlyGoldShare(int num, int index) { return num / 10 + (index == 9 ? num % 10 : 0); }
+
+void UiManager::PlayFlyGold(int num) {
+  if (GetGameObject().ActiveInHierarchy()) StartRoutine(CreateFlyCoin(num), "CreateFlyCoin");
+}
+
+tw::Routine UiManager::CreateFlyCoin(int num) {
+  const GameManager* game = GameManager::Instance();
+  tw::GameObject* start = uiContent ? uiContent->FindChild("Target") : nullptr;
+  if (!game || !game->UiResourcePrefab() || !start) {
+    // Without the icon the gold still arrives, at the pace the coins would bring it.
+    for (int i = 0; i < 10; ++i) {
+      if (BagManager* bag = BagManager::Instance()) bag->AddGoldCoinNum(FlyGoldShare(num, i), true);
+      co_await tw::Wait(0.06f);
+    }
+    co_return;
+  }
+  const tw::GameObject& prefab = *game->UiResourcePrefab();
+  for (int i = 0; i < 10; ++i) {
+    tw::GameObject* coin = ObjectPool::Instance().Spawn(prefab, prefab.Name(), uiContent);
+    if (coin) {
+      if (tw::GameObject* icon = coin->FindChild("Icon")) {
+        if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite("GoldCoin");
+      }
+      const tw::Vector3 from = start->GetTransform().Position();
+      coin->GetTransform().SetLocalScale(tw::Vector3::Zero());
+      coin->GetTransform().SetPosition(from);
+      const tw::Vector3 spray{from.x + tw::Random::Range(-200.0f, 200.0f), from.y + tw::Random::Range(-200.0f, 200.0f), 0};
+      const BagManager* bag = BagManager::Instance();
+      const tw::Vector3 to = bag && bag->GoldTarget() ? bag->GoldTarget()->GetTransform().Position() : from;
+      const int share = FlyGoldShare(num, i);
+      tw::Sequence flight = tw::Tweens::Sequence();
+      flight.Insert(0, tw::Tweens::Move(coin, spray, 0.15f).SetEase(tw::Ease::Linear));
+      flight.Insert(0, tw::Tweens::Scale(coin, 0.5f, 0.15f).SetEase(tw::Ease::Linear));
+      flight.Insert(0.5f, tw::Tweens::Move(coin, to, 0.35f).SetEase(tw::Ease::Linear));
+      flight.Insert(0.5f, tw::Tweens::Scale(coin, Config::UiResourceScale, 0.35f).SetEase(tw::Ease::Linear));
+      tw::Ref<tw::GameObject> coinRef(coin);
+      flight.OnComplete([share, coinRef] {
+        if (BagManager* bag = BagManager::Instance()) bag->AddGoldCoinNum(share, true);
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayGetCoinAudio(0.15f);
+        if (tw::GameObject* c = coinRef.Get()) ObjectPool::Instance().Unspawn(c);
+      });
+    }
+    co_await tw::Wait(0.06f);
+  }
 }
 
 void UiManager::RefreshPlotNum(int plotNum) {

@@ -10,6 +10,7 @@
 
 #include "foundation/singleton.h"
 #include "meta/animated_dialog.h"
+#include "platform/core/routine.h"
 
 namespace tw {
 class UiImage;
@@ -45,8 +46,16 @@ class UiManager : public Singleton<UiManager> {
   tw::UiImage* blackPanel = nullptr;
   tw::GameObject* settingDialog = nullptr;
 
-  /// The gold label, in the compact gold notation.
+  /// The gold label, in the compact gold notation; ends a rolling count that is under way.
   void RefreshGoldCoinNum(int goldCoinNum);
+  /// Rolls the gold label from `oldValue` to `oldValue + addValue` in five steps 0.05 s apart;
+  /// the last step shows the live balance, so a change during the roll is never lost.
+  void RefreshGoldCoinNumForChange(int oldValue, int addValue);
+  /// Pays `num` gold as ten coins bursting from "Target" of the flying-icon layer and flying to
+  /// the gold counter; each coin's share is added and saved when it lands.
+  void PlayFlyGold(int num);
+  /// The share of coin `index` (0..9) of a burst of `num`: num / 10, the last also num % 10.
+  static int FlyGoldShare(int num, int index);
   /// 0 hides the plot counter; 1 shows it popping in from nothing; more shows it at full size.
   void RefreshPlotNum(int plotNum);
   /// The land bar's fill now / max and its label with the percentage to two decimals.
@@ -83,6 +92,9 @@ class UiManager : public Singleton<UiManager> {
 
  private:
   static void SetActive(tw::GameObject* object, bool active);
+  void ShowGold(int value);
+  tw::Routine CoinNumChange(int oldValue, int addValue);
+  tw::Routine CreateFlyCoin(int num);
 
   tw::UiText* goldCoinText = nullptr;
   tw::UiText* plotNumText = nullptr;
