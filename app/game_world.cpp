@@ -22,7 +22,11 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "platform/camera/camera_brain.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/physics/box_collider.h"
 #include "services/audio_manager.h"
+#include "services/camera_manager.h"
 #include "services/setting_manager.h"
 
 namespace tidewater::app {
@@ -124,16 +128,37 @@ GameWorld::GameWorld(tw::Engine& engine) {
 }
 
 void GameWorld::BuildIsland(tw::Scene& scene) {
-  demo::BuildIsland(scene);
+  const demo::Island island = demo::BuildIsland(scene);
   const demo::DemoHud hud = demo::BuildDemoHud(scene);
 
+  // The view: the rendering camera is driven by the live virtual camera with the highest
+  // priority; the follow view of the island sits at 10, between the special views' 9 and 11.
+  island.camera->AddComponent<tw::CameraBrain>();
+  tw::GameObject* followView = scene.CreateObject("FollowCamera");
+  followView->GetTransform().SetPosition(island.camera->GetTransform().Position());
+  followView->GetTransform().SetRotation(island.camera->GetTransform().Rotation());
+  auto* follow = followView->AddComponent<tw::VirtualCamera>();
+  follow->SetCameraPriority(10);
+  follow->SetFieldOfView(island.camera->GetComponent<tw::Camera>()->FieldOfView());
+
   tw::GameObject* managers = scene.CreateObject("Managers");
+  auto* cameras = managers->AddComponent<CameraManager>();
+  cameras->mainCamera = island.camera;
+  cameras->main = island.camera->GetComponent<tw::Camera>();
+  // The surface screen points are cast onto during a sale: a wide flat box over the island.
+  tw::GameObject* uiCheck = scene.CreateObject("UiCheck");
+  if (const int layer = CameraManager::UiCheckLayer(); layer >= 0) uiCheck->SetLayer(layer);
+  uiCheck->GetTransform().SetPosition({0, 1.5f, 0});
+  uiCheck->AddComponent<tw::BoxCollider>(tw::Vector3{200, 0.1f, 200});
+  uiCheck->SetActive(false);
   auto* ui = managers->AddComponent<UiManager>();
   ui->ui = hud.ui;
   ui->plot = hud.plot;
   ui->unlockProgressImage = hud.unlockFill;
   ui->unlockProgressText = hud.unlockLabel;
-  managers->AddComponent<GameManager>()->content = scene.CreateObject("Content");
+  auto* game = managers->AddComponent<GameManager>();
+  game->content = scene.CreateObject("Content");
+  game->uiCheck = uiCheck;
   managers->AddComponent<ObserverManager>();
   managers->AddComponent<NotificationManager>();
   managers->AddComponent<BagManager>();
