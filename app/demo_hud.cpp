@@ -68,7 +68,7 @@ DemoHud BuildDemoHud(tw::Scene& scene) {
 
   tw::UiImage* gold = Image(scene, left, "Gold", "Panel", topLeft, {190, -90}, {300, 100});
   gold->SetSliced(true);
-  Image(scene, &gold->GetGameObject(), "Icon", "GoldCoin", {0, 0.5f}, {56, 0}, {84, 84});
+  hud.goldIcon = &Image(scene, &gold->GetGameObject(), "Icon", "GoldCoin", {0, 0.5f}, {56, 0}, {84, 84})->GetGameObject();
   Label(scene, &gold->GetGameObject(), "Num", "12,580", {0, 0.5f}, {175, 0}, {170, 80}, 52, ink, tw::TextAlign::Left);
 
   tw::UiImage* plot = Image(scene, left, "Plot", "Panel", topLeft, {470, -90}, {200, 100});
@@ -106,6 +106,9 @@ DemoHud BuildDemoHud(tw::Scene& scene) {
     tw::UiImage* button = Image(scene, canvas, icons[i], "ButtonRound", bottom, at, {150, 150});
     Image(scene, &button->GetGameObject(), "Icon", icons[i], {0.5f, 0.5f}, {0, 4}, {96, 96});
   }
+  // Flying icons cross everything else, so their layer comes last; coin bursts start at "Target".
+  hud.uiContent = stretched(root, "UiContent");
+  Element(scene, hud.uiContent, "Target", {0.5f, 0.5f}, {0, 200}, {10, 10});
   return hud;
 }
 

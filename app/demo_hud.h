@@ -25,6 +25,8 @@ struct DemoHud {
   tw::GameObject* plot = nullptr;       // the plot counter, with "Num" and "Icon"
   tw::UiImage* unlockFill = nullptr;    // the land bar's fill
   tw::UiText* unlockLabel = nullptr;    // its label
+  tw::GameObject* uiContent = nullptr;  // full-screen layer of flying icons, with "Target"
+  tw::GameObject* goldIcon = nullptr;   // where flying gold lands
 };
 
 /// Builds the HUD canvas into `scene`; sprites come from the interface system's atlas.

@@ -104,6 +104,24 @@ void BuildGuideLoading(tw::Scene& scene) {
   loading->man2 = man2;
 }
 
+// The icon of a good as it flies: in the world, a small canvas that faces the camera; on the
+// screen, an interface element. Both show their good on the child "Icon".
+std::unique_ptr<tw::GameObject> ResourceToken(bool inWorld) {
+  auto token = tw::GameObject::CreateDetached(inWorld ? "Resource" : "UiResource");
+  token->AddComponent<tw::RectTransform>()->SetSizeDelta({120, 120});
+  if (inWorld) {
+    auto* canvas = token->AddComponent<tw::Canvas>();
+    canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
+    canvas->SetWorldSize({120, 120});
+    canvas->SetWorldScale(0.006f);
+    canvas->SetSortOrder(5);
+  }
+  tw::GameObject* icon = token->CreateChild("Icon");
+  icon->AddComponent<tw::RectTransform>()->SetStretch();
+  icon->AddComponent<tw::UiImage>()->SetRaycastTarget(false);
+  return token;
+}
+
 /// Starts its object's sound once the scene runs.
 class PlayOnStart : public tw::Component {
  protected:
@@ -156,12 +174,15 @@ void GameWorld::BuildIsland(tw::Scene& scene) {
   ui->plot = hud.plot;
   ui->unlockProgressImage = hud.unlockFill;
   ui->unlockProgressText = hud.unlockLabel;
+  ui->uiContent = hud.uiContent;
   auto* game = managers->AddComponent<GameManager>();
   game->content = scene.CreateObject("Content");
   game->uiCheck = uiCheck;
+  game->resourcePrefab = game->AdoptTemplate(ResourceToken(/*inWorld=*/true));
+  game->uiResourcePrefab = game->AdoptTemplate(ResourceToken(/*inWorld=*/false));
   managers->AddComponent<ObserverManager>();
   managers->AddComponent<NotificationManager>();
-  managers->AddComponent<BagManager>();
+  managers->AddComponent<BagManager>()->goldTarget = hud.goldIcon;
   managers->AddComponent<SettingManager>();
 
   tw::GameObject* sounds = scene.CreateObject("Audio");

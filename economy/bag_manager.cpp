@@ -41,6 +41,10 @@ void BagManager::Start() {
   AddPlotNum(0);
   goldCoinNum = PlayerPrefsUtils::GetInt(Key::goldCoinNum, Config::normalGoldCoinNum);
   AddGoldCoinNum(0, true);
+  if (UiManager* ui = UiManager::Instance()) {
+    coinListener_ = ui->OnGetCoinListener().AddScoped(
+        [this](int num, int unitPrice, bool isFinish, int totalValue) { ShopSellGetCoin(num, unitPrice, isFinish, totalValue); });
+  }
   focusListener_ = tw::Engine::Current().FocusChanged().AddScoped([this](bool focused) {
     if (!focused) SavePending();
   });

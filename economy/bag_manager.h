@@ -88,6 +88,7 @@ class BagManager : public Singleton<BagManager> {
   bool isNeedSaveGoldNum = false;
   float delaySaveGoldNumTime = 0;
   tw::ScopedCallback focusListener_;
+  tw::ScopedCallback coinListener_;
 };
 
 }  // namespace tidewater

@@ -4,9 +4,12 @@
 
 #include "economy/bag_manager.h"
 #include "economy/gold_num.h"
+#include "foundation/base_utils.h"
 #include "foundation/config.h"
 #include "foundation/game_manager.h"
 #include "foundation/object_pool.h"
+#include "platform/camera/camera.h"
+#include "platform/input/screen.h"
 #include "platform/random/random.h"
 #include "services/audio_manager.h"
 #include "services/setting_manager.h"
@@ -197,6 +200,99 @@ void UiManager::ShowGuide() {
   if (!guide) return;
   guide->SetActive(true);
   tw::Tweens::Scale(guide, 1.0f, 5.0f).OnComplete([this] { guide->SetActive(false); });
+}
+
+// Everything one drop-and-fly keeps until it ends.
+struct UiManager::Flight {
+  ResourceType type = ResourceType::Clownfish;
+  tw::Vector3 target;
+  std::function<void()> callback, callback2;
+  int num = 1, unitPrice = 1, totalValue = 0;
+  bool isFinish = false;
+  tw::Ref<tw::GameObject> worldIcon;
+};
+
+namespace {
+void SetIconSprite(tw::GameObject* icon, ResourceType type) {
+  tw::GameObject* image = icon ? icon->FindChild("Icon") : nullptr;
+  if (auto* ui = image ? image->GetComponent<tw::UiImage>() : nullptr) ui->SetSprite(ResourceTypeName(type));
+}
+}  // namespace
+
+void UiManager::CreateDropResources(tw::Vector3 dropPos, tw::Vector3 targetPos, ResourceType resourceType,
+                                    std::function<void()> callback, std::function<void()> callback2, int num,
+                                    int unitPrice, bool isFinish, int totalValue) {
+  auto flight = std::make_shared<Flight>();
+  *flight = {resourceType, targetPos, std::move(callback), std::move(callback2), num, unitPrice, totalValue, isFinish, {}};
+
+  const GameManager* game = GameManager::Instance();
+  tw::GameObject* worldIcon = nullptr;
+  if (game && game->ResourcePrefab()) {
+    worldIcon = ObjectPool::Instance().Spawn(*game->ResourcePrefab(), game->ResourcePrefab()->Name(), game->Content());
+  }
+  flight->worldIcon = worldIcon;
+  const tw::Vector3 landing =
+      dropPos + tw::Vector3{tw::Random::Range(-2.0f, 2.0f), 0, tw::Random::Range(-2.0f, 2.0f)};
+  // Rest where it landed, then take off for the screen. The rest is timed on the flying-icon
+  // layer, so it ends with the interface that shows it.
+  auto rest = [this, flight] {
+    tw::Tween pause = uiContent ? tw::Tweens::Scale(uiContent, 1.0f, 0.3f) : tw::Tweens::Timer(0.3f);
+    pause.OnComplete([this, flight] { FlyOnScreen(flight); });
+  };
+  if (!worldIcon) {
+    rest();
+    return;
+  }
+  SetIconSprite(worldIcon, resourceType);
+  worldIcon->GetTransform().SetPosition(dropPos);
+  const BaseUtils::BallPath arc = BaseUtils::CreateBallPath(dropPos, landing, 1.5f, tw::Vector3::Up());
+  const float seconds = tw::Vector3::Distance(dropPos, landing) / 5.0f;
+  tw::Tweens::Path(worldIcon, std::vector<tw::Vector3>(arc.begin(), arc.end()), seconds, tw::PathType::Linear, 10)
+      .SetEase(tw::Ease::Linear)
+      .OnComplete(rest);
+}
+
+void UiManager::FlyOnScreen(const std::shared_ptr<Flight>& flight) {
+  const GameManager* game = GameManager::Instance();
+  tw::GameObject* worldIcon = flight->worldIcon.Get();
+  tw::GameObject* screenIcon = nullptr;
+  if (game && game->UiResourcePrefab() && uiContent) {
+    screenIcon = ObjectPool::Instance().Spawn(*game->UiResourcePrefab(), game->UiResourcePrefab()->Name(), uiContent);
+  }
+  if (screenIcon) {
+    tw::Vector2 local;
+    const tw::Camera* camera = tw::Camera::Main();
+    const tw::GameObject* layer = uiContent->Parent();
+    const auto* layerRect = layer ? layer->GetComponent<tw::RectTransform>() : nullptr;
+    if (camera && worldIcon && layerRect) {
+      const tw::Vector3 screen = camera->WorldToScreenPoint(worldIcon->GetTransform().Position());
+      local = BaseUtils::WoldToUiPos({screen.x, screen.y},
+                                     {static_cast<float>(tw::Screen::Width()), static_cast<float>(tw::Screen::Height())},
+                                     layerRect->Rect().Size());
+    }
+    screenIcon->GetTransform().SetLocalPosition({local.x, local.y, 0});
+    screenIcon->GetTransform().SetLocalScale(Config::UiResourceScale);
+    SetIconSprite(screenIcon, flight->type);
+  }
+  if (worldIcon) ObjectPool::Instance().Unspawn(worldIcon);
+
+  tw::Ref<tw::GameObject> screenRef(screenIcon);
+  auto arrive = [this, flight, screenRef] {
+    if (flight->callback2) flight->callback2();
+    if (SettingManager* settings = SettingManager::Instance()) settings->Shake();
+    if (flight->type == ResourceType::GoldCoin && !onGetCoinListener.Empty()) {
+      onGetCoinListener.Raise(flight->num, flight->unitPrice, flight->isFinish, flight->totalValue);
+    }
+    if (flight->callback) flight->callback();
+    if (tw::GameObject* icon = screenRef.Get()) ObjectPool::Instance().Unspawn(icon);
+  };
+  if (!screenIcon) {
+    arrive();
+    return;
+  }
+  const tw::Vector3 from = screenIcon->GetTransform().Position();
+  const float planar = tw::Vector2::Distance({from.x, from.y}, {flight->target.x, flight->target.y});
+  tw::Tweens::Move(screenIcon, flight->target, planar / 1500.0f).SetEase(tw::Ease::Flash).OnComplete(arrive);
 }
 
 }  // namespace tidewater

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "economy/resource_type.h"
 #include "foundation/singleton.h"
+#include "platform/core/callback_list.h"
+#include "platform/math/vector.h"
 #include "meta/animated_dialog.h"
 #include "platform/core/routine.h"
 
@@ -56,6 +59,16 @@ class UiManager : public Singleton<UiManager> {
   void PlayFlyGold(int num);
   /// The share of coin `index` (0..9) of a burst of `num`: num / 10, the last also num % 10.
   static int FlyGoldShare(int num, int index);
+
+  /// A good hops out of `dropPos` (world) onto the ground nearby, rests 0.3 s, turns into a screen
+  /// icon and flies to `targetPos` (a HUD element's world position). On arrival, in this order:
+  /// `callback2`, the vibration hook, the coin event (gold only, with num, unitPrice, isFinish,
+  /// totalValue), `callback`. Every flight that starts finishes; callers count on arrival.
+  void CreateDropResources(tw::Vector3 dropPos, tw::Vector3 targetPos, ResourceType resourceType,
+                           std::function<void()> callback = {}, std::function<void()> callback2 = {}, int num = 1,
+                           int unitPrice = 1, bool isFinish = false, int totalValue = 0);
+  /// Raised by each arriving gold coin of a drop: (num, unitPrice, isFinish, totalValue).
+  tw::CallbackList<int, int, bool, int>& OnGetCoinListener() { return onGetCoinListener; }
   /// 0 hides the plot counter; 1 shows it popping in from nothing; more shows it at full size.
   void RefreshPlotNum(int plotNum);
   /// The land bar's fill now / max and its label with the percentage to two decimals.
@@ -95,6 +108,8 @@ class UiManager : public Singleton<UiManager> {
   void ShowGold(int value);
   tw::Routine CoinNumChange(int oldValue, int addValue);
   tw::Routine CreateFlyCoin(int num);
+  struct Flight;
+  void FlyOnScreen(const std::shared_ptr<Flight>& flight);
 
   tw::UiText* goldCoinText = nullptr;
   tw::UiText* plotNumText = nullptr;
@@ -103,6 +118,7 @@ class UiManager : public Singleton<UiManager> {
   tw::GameObject* priceListClose = nullptr;
   bool isShowBagList = false;
   std::unique_ptr<AnimatedDialog> settingDialogAnimation;
+  tw::CallbackList<int, int, bool, int> onGetCoinListener;
 };
 
 }  // namespace tidewater

@@ -12,6 +12,9 @@
 #include "platform/backend/sdl/sdl_window_host.h"
 #include "platform/input/screen.h"
 #include "platform/sprite/png_writer.h"
+#include "economy/bag_manager.h"
+#include "meta/ui_manager.h"
+#include "platform/log/log.h"
 
 namespace {
 
@@ -110,6 +113,27 @@ TEST(DemoFrame, TheBoatCrossesTheSeaBetweenTheIslands) {
   EXPECT_GT(corner.b, corner.r + 60) << "sea at the edge";
   host.Advance(3.0);
   EXPECT_EQ(engine.ActiveScene()->Name(), "Game") << "landed";
+}
+
+TEST(DemoFrame, GoodsAndCoinsFlyIntoTheHudOfTheIsland) {
+  tw::Engine engine;
+  tw::HeadlessHost host(engine);
+  GameWorld world(engine);
+  engine.Scenes().LoadScene("Game");
+  host.Advance(0.1);
+  tidewater::UiManager* ui = tidewater::UiManager::Instance();
+  tidewater::BagManager* bag = tidewater::BagManager::Instance();
+  ASSERT_TRUE(ui && bag);
+  tw::LogCapture log;
+  const int before = bag->GoldCoinNum();
+  ui->CreateDropResources({1.7f, 0.6f, -1.0f}, bag->GoldTarget()->GetTransform().Position(),
+                          tidewater::ResourceType::GoldCoin, {}, {}, 5, 2, true, 10);
+  ui->PlayFlyGold(30);
+  host.Advance(3.0);
+  EXPECT_EQ(bag->GoldCoinNum(), before + 40);
+  for (const std::string& line : log.Lines()) {
+    EXPECT_EQ(line.find("cannot be copied"), std::string::npos) << line;
+  }
 }
 
 TEST(DemoFrame, TheIslandAndItsHudInARealWindow) {

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "economy/bag_manager.h"
+#include "foundation/game_manager.h"
+#include "foundation/object_pool.h"
+#include "meta/ui_manager.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/storage/prefs_store.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
+
+namespace tidewater {
+namespace {
+
+class DropFlyTest : public ::testing::Test {
+ protected:
+  DropFlyTest() : engine(7), scene(engine.Scenes().CreateRunningScene("Game")) {
+    previous = tw::PrefsStore::Bind(&store);
+    tw::GameObject* camera = scene.CreateObject("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<tw::Camera>();
+    camera->GetTransform().SetPosition({0, 17, -23});
+    camera->GetTransform().LookAt({0, 0, 0});
+
+    tw::GameObject* canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<tw::CanvasScaler>();
+    canvas->AddComponent<tw::Canvas>();
+    layer = scene.CreateObject("UiContent", canvas);
+    layer->AddComponent<tw::RectTransform>()->SetStretch();
+    target = scene.CreateObject("BagRowIcon", canvas);
+    target->AddComponent<tw::RectTransform>()->SetAnchoredPosition({-400, 700});
+
+    managers = scene.CreateObject("Managers");
+    managers->SetActive(false);
+    GameManager* game = managers->AddComponent<GameManager>();
+    game->content = scene.CreateObject("Content");
+    game->resourcePrefab = game->AdoptTemplate(Icon("Resource"));
+    game->uiResourcePrefab = game->AdoptTemplate(Icon("UiResource"));
+    ui = managers->AddComponent<UiManager>();
+    ui->uiContent = layer;
+  }
+  ~DropFlyTest() override { tw::PrefsStore::Bind(previous); }
+
+  static std::unique_ptr<tw::GameObject> Icon(const char* name) {
+    auto icon = tw::GameObject::CreateDetached(name);
+    icon->AddComponent<tw::RectTransform>()->SetSizeDelta({100, 100});
+    tw::GameObject* image = icon->CreateChild("Icon");
+    image->AddComponent<tw::RectTransform>();
+    image->AddComponent<tw::UiImage>();
+    return icon;
+  }
+  void Start(bool withBag) {
+    if (withBag) bag = managers->AddComponent<BagManager>();
+    managers->SetActive(true);
+    engine.Frame();
+  }
+  tw::Vector3 Target() const { return target->GetTransform().Position(); }
+  tw::PrefsStore store;
+  tw::PrefsStore* previous = nullptr;
+  tw::Engine engine;
+  tw::Scene& scene;
+  tw::GameObject *layer, *target, *managers;
+  UiManager* ui;
+  BagManager* bag = nullptr;
+};
+
+TEST_F(DropFlyTest, GoodsAreCountedOnArrivalWithTheCallbacksInOrder) {
+  Start(true);
+  std::vector<std::string> order;
+  int arrived = 0;
+  for (int i = 0; i < 3; ++i) {
+    ui->CreateDropResources({1.7f, 1.05f, -1.0f}, Target(), ResourceType::Clownfish,
+                            [&] {
+                              order.push_back("callback");
+                              ++arrived;
+                              bag->AddBagItemNum(ResourceType::Clownfish, false, 1);
+                            },
+                            [&] { order.push_back("callback2"); });
+  }
+  engine.Advance(0.2);
+  EXPECT_EQ(arrived, 0) << "nothing is counted while it flies";
+  EXPECT_EQ(bag->GetResourceNum(ResourceType::Clownfish), 0);
+  // The arc takes at most 2.83 / 5 s, the rest 0.3 s, the screen flight at most a second.
+  engine.Advance(2.5);
+  EXPECT_EQ(arrived, 3);
+  EXPECT_EQ(bag->GetResourceNum(ResourceType::Clownfish), 3);
+  ASSERT_EQ(order.size(), 6u);
+  for (std::size_t i = 0; i < order.size(); i += 2) {
+    EXPECT_EQ(order[i], "callback2");
+    EXPECT_EQ(order[i + 1], "callback");
+  }
+  // Every icon went back to its pool.
+  for (const char* pool : {"Resource", "UiResource"}) {
+    EXPECT_EQ(ObjectPool::Instance().Count(pool), 3u) << pool;
+  }
+  ui->CreateDropResources({0, 1, 0}, Target(), ResourceType::Egg);
+  engine.Advance(2.5);
+  EXPECT_EQ(ObjectPool::Instance().Count("Resource"), 3u) << "a warm pool makes no new icons";
+}
+
+TEST_F(DropFlyTest, ArrivingGoldPaysThroughTheCoinEvent) {
+  Start(true);
+  int coins = 0;
+  ui->CreateDropResources({0, 1, 0}, Target(), ResourceType::GoldCoin, [&] { ++coins; }, {}, 4, 3, true, 12);
+  engine.Advance(2.5);
+  EXPECT_EQ(coins, 1);
+  EXPECT_EQ(bag->GoldCoinNum(), 12) << "num x unitPrice";
+  engine.Advance(0.3);
+  EXPECT_EQ(store.GetInt("GoldCoinNum", -1), 12) << "saved a moment after the last coin";
+}
+
+TEST_F(DropFlyTest, GoldWithNobodyListeningFliesButPaysNothing) {
+  Start(false);
+  int coins = 0;
+  ui->CreateDropResources({0, 1, 0}, Target(), ResourceType::GoldCoin, [&] { ++coins; }, {}, 4, 3, true, 12);
+  engine.Advance(2.5);
+  EXPECT_EQ(coins, 1);
+  EXPECT_FALSE(store.HasKey("GoldCoinNum"));
+}
+
+}  // namespace
+}  // namespace tidewater
