@@ -7,7 +7,15 @@
 #include "foundation/key.h"
 #include "foundation/observer_manager.h"
 #include "foundation/player_prefs_utils.h"
+#include "foundation/base_utils.h"
+#include "foundation/game_manager.h"
+#include "foundation/object_pool.h"
 #include "meta/ui_manager.h"
+#include "platform/random/random.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
+#include "services/camera_manager.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/storage/json_record.h"
@@ -143,6 +151,89 @@ void BagManager::ShopSellGetCoin(int num, int unitPrice, bool /*isFinish*/, int 
                  false);
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayGetCoinAudio(0.15f);
   DelaySaveGoldNum();
+}
+
+void BagManager::SellGoods(tw::GameObject* shopMan, const std::vector<ResourceType>& sellType) {
+  StartRoutine(Sale(tw::Ref<tw::GameObject>(shopMan), sellType), "Sale");
+}
+
+tw::Vector3 BagManager::RowIconWorldPoint(std::size_t position, tw::Vector3 fallback) const {
+  tw::GameObject* row = bagContent ? bagContent->Child(static_cast<int>(position)) : nullptr;
+  tw::GameObject* icon = row ? row->FindChild("Icon") : nullptr;
+  const auto* rect = icon ? icon->GetComponent<tw::RectTransform>() : nullptr;
+  const CameraManager* cameras = CameraManager::Instance();
+  if (!rect || !cameras) return fallback;
+  return cameras->UiPosToWorld(rect->ScreenCenter());
+}
+
+tw::Routine BagManager::Sale(tw::Ref<tw::GameObject> shopMan, std::vector<ResourceType> types) {
+  constexpr float kStep = 0.01f;
+  if (GameManager* game = GameManager::Instance()) game->ShowUiCheck(true);
+  for (ResourceType type : types) {
+    const auto position = static_cast<std::size_t>(GetResourcesForBagPosition(type));
+    if (position >= bagData.resourcesData.size() || !shopMan) continue;
+    const ResourcesData& row = bagData.resourcesData[position];
+    if (row.num <= 0) continue;
+    const int price = row.unitPrice;
+    const SaleTokens tokens = SplitSale(row.num);
+    const int totalValue =
+        static_cast<int>(std::min<long long>(static_cast<long long>(row.num) * price, std::numeric_limits<int>::max()));
+    const tw::Vector3 from = RowIconWorldPoint(position, shopMan->GetTransform().Position());
+    for (int i = 0; i < tokens.tokens; ++i) {
+      const bool last = i == tokens.tokens - 1;
+      const int carried = tokens.perToken + (last ? tokens.lastExtra : 0);
+      if (tw::GameObject* man = shopMan.Get()) FlyToken(man, type, from, carried, price, last, totalValue);
+      co_await tw::Wait(kStep);
+    }
+  }
+  if (GameManager* game = GameManager::Instance()) game->ShowUiCheck(false);
+  isSell = false;
+}
+
+void BagManager::FlyToken(tw::GameObject* shopMan, ResourceType type, tw::Vector3 from, int carried, int unitPrice,
+                          bool isLast, int totalValue) {
+  // The token's goods leave the bag when its coin lands and pays; both wait for the same save.
+  auto paid = [this, type, carried] {
+    AddBagItemNum(type, false, -carried);
+    DelaySaveBagData();
+  };
+  auto dropCoin = [this, carried, unitPrice, isLast, totalValue, paid](tw::Vector3 at) {
+    UiManager* ui = UiManager::Instance();
+    if (!ui) {
+      ShopSellGetCoin(carried, unitPrice, isLast, totalValue);
+      paid();
+      return;
+    }
+    const tw::Vector3 target = goldTarget ? goldTarget->GetTransform().Position() : at;
+    ui->CreateDropResources(at, target, ResourceType::GoldCoin, paid, {}, carried, unitPrice, isLast, totalValue);
+  };
+  const tw::Vector3 shop = shopMan->GetTransform().Position();
+  const GameManager* game = GameManager::Instance();
+  tw::GameObject* token = nullptr;
+  if (game && game->ResourcePrefab()) {
+    token = ObjectPool::Instance().Spawn(*game->ResourcePrefab(), game->ResourcePrefab()->Name(), game->Content());
+  }
+  if (!token) {
+    dropCoin(shop);
+    return;
+  }
+  if (tw::GameObject* icon = token->FindChild("Icon")) {
+    if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite(ResourceTypeName(type));
+  }
+  token->GetTransform().SetPosition(from);
+  const tw::Vector3 scale = token->GetTransform().LocalScale();
+  token->GetTransform().SetLocalScale(scale * 1.3f);
+  const BaseUtils::BallPath arc =
+      BaseUtils::CreateBallPath(from, shop, static_cast<float>(tw::Random::Range(-10, 10)), tw::Vector3::Left());
+  tw::Tweens::Scale(token, scale, 0.7f).SetEase(tw::Ease::Linear);
+  tw::Ref<tw::GameObject> tokenRef(token);
+  tw::Tweens::Path(token, std::vector<tw::Vector3>(arc.begin(), arc.end()), 0.7f, tw::PathType::Linear, 10)
+      .SetEase(tw::Ease::Linear)
+      .OnComplete([tokenRef, shop, dropCoin] {
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayDropAudio(0.6f);
+        if (tw::GameObject* t = tokenRef.Get()) ObjectPool::Instance().Unspawn(t);
+        dropCoin(shop);
+      });
 }
 
 int BagManager::GetResourcesForBagPosition(ResourceType type) {

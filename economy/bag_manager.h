@@ -8,6 +8,7 @@
 #include "economy/bag_data.h"
 #include "foundation/singleton.h"
 #include "platform/core/callback_list.h"
+#include "platform/core/routine.h"
 
 namespace tidewater {
 
@@ -35,6 +36,8 @@ class BagManager : public Singleton<BagManager> {
   /// Where flying gold arrives on the HUD (set by the scene builder; may be missing).
   tw::GameObject* goldTarget = nullptr;
   tw::GameObject* GoldTarget() const { return goldTarget; }
+  /// The bag list on the HUD: child i shows bag position i, with an "Icon" (may be missing).
+  tw::GameObject* bagContent = nullptr;
   void SetIsSell(bool sell) { isSell = sell; }
 
   /// Plots += add, stored at once; the grounds are told.
@@ -60,6 +63,11 @@ class BagManager : public Singleton<BagManager> {
   void ResetBagData(int num);
   /// A coin of a sale has arrived: num × unitPrice more gold, saved a moment later.
   void ShopSellGetCoin(int num, int unitPrice, bool isFinish, int totalValue);
+  /// Sells every listed type the bag holds: each row flies to `shopMan` as up to 15 tokens that
+  /// come back as gold coins. A token's goods leave the bag when its coin lands and pays, and both
+  /// are saved together, so closing mid-sale neither loses goods unpaid nor pays twice; goods of
+  /// the type that land during the sale stay in the bag. Clears IsSell when the last row is done.
+  void SellGoods(tw::GameObject* shopMan, const std::vector<ResourceType>& sellType);
 
   static int GetResourcesForBagPosition(ResourceType type);
   static bool IsFish(ResourceType type);
@@ -78,6 +86,10 @@ class BagManager : public Singleton<BagManager> {
  private:
   void SaveBagData();
   void SaveGoldNum();
+  tw::Vector3 RowIconWorldPoint(std::size_t position, tw::Vector3 fallback) const;
+  tw::Routine Sale(tw::Ref<tw::GameObject> shopMan, std::vector<ResourceType> types);
+  void FlyToken(tw::GameObject* shopMan, ResourceType type, tw::Vector3 from, int carried, int unitPrice,
+                bool isLast, int totalValue);
 
   int plotNum = 0;
   int goldCoinNum = 0;

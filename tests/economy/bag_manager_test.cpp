@@ -183,3 +183,34 @@ TEST(FishHelpers, CansAndIndexesOfEveryType) {
 
 }  // namespace
 }  // namespace tidewater
+
+namespace tidewater {
+namespace {
+
+TEST_F(BagManagerTest, ASaleOfEveryListedRowPaysCountTimesPriceAndEndsTheSale) {
+  BagManager* bag = Start();
+  tw::GameObject* shop = engine.ActiveScene()->CreateObject("ShopMan");
+  bag->AddBagItemNum(ResourceType::Clownfish, false, 7);   // price 3
+  bag->AddBagItemNum(ResourceType::PurpleFish, false, 40);  // price 5
+  bag->SetIsSell(true);
+  bag->SellGoods(shop, {ResourceType::Clownfish, ResourceType::Apple, ResourceType::PurpleFish});
+  engine.Advance(0.5);
+  EXPECT_EQ(bag->GoldCoinNum(), 7 * 3 + 40 * 5);
+  EXPECT_EQ(bag->GetResourceNum(ResourceType::Clownfish), 0);
+  EXPECT_EQ(bag->GetResourceNum(ResourceType::PurpleFish), 0);
+  EXPECT_FALSE(bag->IsSell());
+  engine.Advance(0.3);
+  EXPECT_EQ(store.GetInt(Key::goldCoinNum, -1), 221);
+}
+
+TEST_F(BagManagerTest, ASaleOfEmptyRowsEndsAtOnce) {
+  BagManager* bag = Start();
+  tw::GameObject* shop = engine.ActiveScene()->CreateObject("ShopMan");
+  bag->SetIsSell(true);
+  bag->SellGoods(shop, {ResourceType::Clownfish, ResourceType::RedFish});
+  EXPECT_FALSE(bag->IsSell());
+  EXPECT_EQ(bag->GoldCoinNum(), 0);
+}
+
+}  // namespace
+}  // namespace tidewater

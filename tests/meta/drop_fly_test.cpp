@@ -6,6 +6,7 @@
 #include "economy/bag_manager.h"
 #include "foundation/game_manager.h"
 #include "foundation/object_pool.h"
+#include "foundation/player_prefs_utils.h"
 #include "meta/ui_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
@@ -122,6 +123,39 @@ TEST_F(DropFlyTest, GoldWithNobodyListeningFliesButPaysNothing) {
   engine.Advance(2.5);
   EXPECT_EQ(coins, 1);
   EXPECT_FALSE(store.HasKey("GoldCoinNum"));
+}
+
+}  // namespace
+}  // namespace tidewater
+
+namespace tidewater {
+namespace {
+
+TEST_F(DropFlyTest, FishThatLandDuringASaleStayAndAClosedGameKeepsGoodsAndGoldInStep) {
+  Start(true);
+  tw::GameObject* shop = scene.CreateObject("ShopMan");
+  shop->GetTransform().SetPosition({3, 1, 2});
+  bag->goldTarget = target;
+  bag->AddBagItemNum(ResourceType::Clownfish, true, 7);  // 7 at price 3: 21 gold
+  bag->SellGoods(shop, {ResourceType::Clownfish});
+  engine.Advance(0.3);
+  bag->AddBagItemNum(ResourceType::Clownfish, false, 2);  // two more land mid-sale, as a harvest does
+  bag->DelaySaveBagData();
+  // Part of the way through, with some coins landed and some in the air, the game loses focus
+  // and writes what it has.
+  for (int i = 0; i < 600 && (bag->GoldCoinNum() == 0 || bag->GoldCoinNum() >= 12); ++i) engine.Frame();
+  ASSERT_GT(bag->GoldCoinNum(), 0);
+  ASSERT_LT(bag->GoldCoinNum(), 21);
+  engine.FocusChanged().Raise(false);
+  tw::PrefsStore& s = store;
+  const int storedGold = s.GetInt("GoldCoinNum", 0);
+  const BagData storedBag = PlayerPrefsUtils::GetRecord("BagData", BagData{});
+  const int storedFish = storedBag.resourcesData.at(0).num;
+  EXPECT_EQ(storedGold + (storedFish - 2) * 3, 21)
+      << "every stored fish is unpaid, every paid one gone: gold " << storedGold << " fish " << storedFish;
+  engine.Advance(3);
+  EXPECT_EQ(bag->GoldCoinNum(), 21);
+  EXPECT_EQ(bag->GetResourceNum(ResourceType::Clownfish), 2) << "the two that landed are not sold with the rest";
 }
 
 }  // namespace
