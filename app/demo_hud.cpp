@@ -68,7 +68,8 @@ DemoHud BuildDemoHud(tw::Scene& scene) {
 
   tw::UiImage* gold = Image(scene, left, "Gold", "Panel", topLeft, {190, -90}, {300, 100});
   gold->SetSliced(true);
-  hud.goldIcon = &Image(scene, &gold->GetGameObject(), "Icon", "GoldCoin", {0, 0.5f}, {56, 0}, {84, 84})->GetGameObject();
+  tw::UiImage* coin = Image(scene, &gold->GetGameObject(), "Icon", "GoldCoin", {0, 0.5f}, {56, 0}, {84, 84});
+  hud.goldIcon = &coin->GetGameObject();
   Label(scene, &gold->GetGameObject(), "Num", "12,580", {0, 0.5f}, {175, 0}, {170, 80}, 52, ink, tw::TextAlign::Left);
 
   tw::UiImage* plot = Image(scene, left, "Plot", "Panel", topLeft, {470, -90}, {200, 100});

@@ -134,8 +134,12 @@ class PlayOnStart : public tw::Component {
 
 GameWorld::GameWorld(tw::Engine& engine) {
   const std::string assets = TIDEWATER_ASSET_DIR;
-  if (!atlas_.LoadDirectory(assets + "/sprites")) tw::Log::Warning("Sprites not found under ", assets, "; using plain colours");
-  if (!clips_.LoadDirectory(assets + "/sounds")) tw::Log::Warning("Sounds not found under ", assets, "; playing silence");
+  if (!atlas_.LoadDirectory(assets + "/sprites")) {
+    tw::Log::Warning("Sprites not found under ", assets, "; using plain colours");
+  }
+  if (!clips_.LoadDirectory(assets + "/sounds")) {
+    tw::Log::Warning("Sounds not found under ", assets, "; playing silence");
+  }
   if (!tw::Localization::Instance().LoadDirectory(assets + "/l10n")) tw::Log::Warning("Texts not found under ", assets);
   engine.System<tw::UiSystem>().SetSpriteAtlas(&atlas_);
 

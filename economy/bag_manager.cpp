@@ -51,7 +51,9 @@ void BagManager::Start() {
   AddGoldCoinNum(0, true);
   if (UiManager* ui = UiManager::Instance()) {
     coinListener_ = ui->OnGetCoinListener().AddScoped(
-        [this](int num, int unitPrice, bool isFinish, int totalValue) { ShopSellGetCoin(num, unitPrice, isFinish, totalValue); });
+        [this](int num, int unitPrice, bool isFinish, int totalValue) {
+          ShopSellGetCoin(num, unitPrice, isFinish, totalValue);
+        });
   }
   focusListener_ = tw::Engine::Current().FocusChanged().AddScoped([this](bool focused) {
     if (!focused) SavePending();

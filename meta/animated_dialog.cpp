@@ -17,7 +17,9 @@ AnimatedDialog::AnimatedDialog(tw::GameObject* root) : root_(root) {
   if (!root_) return;
   backdrop_ = root_->GetComponent<tw::UiImage>();
   content_ = root_->FindChild("Content");
-  if (!backdrop_ || !content_) tw::Log::Warning("Dialog '", root_->Name(), "' needs a backdrop image and a \"Content\" child");
+  if (!backdrop_ || !content_) {
+    tw::Log::Warning("Dialog '", root_->Name(), "' needs a backdrop image and a \"Content\" child");
+  }
 }
 
 void AnimatedDialog::Build() {

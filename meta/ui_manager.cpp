@@ -93,7 +93,9 @@ tw::Routine UiManager::CreateFlyCoin(int num) {
       const tw::Vector3 from = start->GetTransform().Position();
       coin->GetTransform().SetLocalScale(tw::Vector3::Zero());
       coin->GetTransform().SetPosition(from);
-      const tw::Vector3 spray{from.x + tw::Random::Range(-200.0f, 200.0f), from.y + tw::Random::Range(-200.0f, 200.0f), 0};
+      const float rx = tw::Random::Range(-200.0f, 200.0f);
+      const float ry = tw::Random::Range(-200.0f, 200.0f);
+      const tw::Vector3 spray{from.x + rx, from.y + ry, 0};
       const BagManager* bag = BagManager::Instance();
       const tw::Vector3 to = bag && bag->GoldTarget() ? bag->GoldTarget()->GetTransform().Position() : from;
       const int share = FlyGoldShare(num, i);
@@ -223,7 +225,14 @@ void UiManager::CreateDropResources(tw::Vector3 dropPos, tw::Vector3 targetPos, 
                                     std::function<void()> callback, std::function<void()> callback2, int num,
                                     int unitPrice, bool isFinish, int totalValue) {
   auto flight = std::make_shared<Flight>();
-  *flight = {resourceType, targetPos, std::move(callback), std::move(callback2), num, unitPrice, totalValue, isFinish, {}};
+  flight->type = resourceType;
+  flight->target = targetPos;
+  flight->callback = std::move(callback);
+  flight->callback2 = std::move(callback2);
+  flight->num = num;
+  flight->unitPrice = unitPrice;
+  flight->totalValue = totalValue;
+  flight->isFinish = isFinish;
 
   const GameManager* game = GameManager::Instance();
   tw::GameObject* worldIcon = nullptr;
@@ -266,9 +275,8 @@ void UiManager::FlyOnScreen(const std::shared_ptr<Flight>& flight) {
     const auto* layerRect = layer ? layer->GetComponent<tw::RectTransform>() : nullptr;
     if (camera && worldIcon && layerRect) {
       const tw::Vector3 screen = camera->WorldToScreenPoint(worldIcon->GetTransform().Position());
-      local = BaseUtils::WoldToUiPos({screen.x, screen.y},
-                                     {static_cast<float>(tw::Screen::Width()), static_cast<float>(tw::Screen::Height())},
-                                     layerRect->Rect().Size());
+      const tw::Vector2 screenSize{static_cast<float>(tw::Screen::Width()), static_cast<float>(tw::Screen::Height())};
+      local = BaseUtils::WoldToUiPos({screen.x, screen.y}, screenSize, layerRect->Rect().Size());
     }
     screenIcon->GetTransform().SetLocalPosition({local.x, local.y, 0});
     screenIcon->GetTransform().SetLocalScale(Config::UiResourceScale);
