@@ -1,5 +1,6 @@
 #include "app/demo_hud.h"
 
+#include "app/ui_builder.h"
 #include "platform/input/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
@@ -11,17 +12,6 @@ namespace tidewater::app::demo {
 namespace {
 
 using tw::Vector2;
-
-// An element anchored at a point of its parent (0..1 each way), centred on `position` from there.
-tw::GameObject* Element(tw::Scene& scene, tw::GameObject* parent, const char* name, Vector2 anchor, Vector2 position,
-                        Vector2 size) {
-  tw::GameObject* object = scene.CreateObject(name, parent);
-  auto* rect = object->AddComponent<tw::RectTransform>();
-  rect->SetAnchors(anchor, anchor);
-  rect->SetAnchoredPosition(position);
-  rect->SetSizeDelta(size);
-  return object;
-}
 
 tw::UiImage* Image(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* sprite, Vector2 anchor,
                    Vector2 position, Vector2 size) {

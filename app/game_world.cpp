@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/demo_hud.h"
+#include "app/ui_builder.h"
 #include "app/demo_island.h"
 #include "economy/bag_manager.h"
 #include "foundation/adaptive.h"
@@ -31,16 +32,6 @@
 
 namespace tidewater::app {
 namespace {
-
-tw::GameObject* Element(tw::Scene& scene, tw::GameObject* parent, const char* name, tw::Vector2 anchor,
-                        tw::Vector2 position, tw::Vector2 size) {
-  tw::GameObject* object = scene.CreateObject(name, parent);
-  auto* rect = object->AddComponent<tw::RectTransform>();
-  rect->SetAnchors(anchor, anchor);
-  rect->SetAnchoredPosition(position);
-  rect->SetSizeDelta(size);
-  return object;
-}
 
 void BuildBoot(tw::Scene& scene) {
   auto* camera = scene.CreateObject("Main Camera")->AddComponent<tw::Camera>();

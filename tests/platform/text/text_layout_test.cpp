@@ -8,7 +8,7 @@
 #include "platform/log/log.h"
 #include "platform/text/text_blit.h"
 #include "platform/text/text_engine.h"
-#include "tests/platform/text/png_writer.h"
+#include "platform/sprite/png_writer.h"
 
 namespace tw {
 namespace {
@@ -405,7 +405,7 @@ TEST_F(TextLayoutTest, SampleOfThreeScriptsRendersToPng) {
   const char* where = std::getenv("TIDEWATER_TEXT_SAMPLE");
   const std::string path =
       where ? where : (std::filesystem::temp_directory_path() / "tidewater_text_sample_test.png").string();
-  ASSERT_TRUE(testing::WritePng(image, path));
+  ASSERT_TRUE(tw::WritePng(image, path));
   EXPECT_GT(std::filesystem::file_size(path), image.rgba.size());
   if (!where) std::filesystem::remove(path);
 }
