@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/demo_hud.h"
+#include "app/settings_panel.h"
 #include "app/ui_builder.h"
 #include "app/demo_island.h"
 #include "economy/bag_manager.h"
@@ -18,6 +19,7 @@
 #include "platform/l10n/localization.h"
 #include "platform/log/log.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
@@ -170,6 +172,13 @@ void GameWorld::BuildIsland(tw::Scene& scene) {
   ui->unlockProgressImage = hud.unlockFill;
   ui->unlockProgressText = hud.unlockLabel;
   ui->uiContent = hud.uiContent;
+  const SettingsPanel settings = BuildSettingsPanel(scene, scene.Find("Canvas"));
+  ui->settingDialog = settings.root;
+  if (tw::GameObject* gear = scene.Find("Canvas/Ui/Settings")) {
+    gear->AddComponent<tw::Button>()->OnClick().Add([] {
+      if (UiManager* manager = UiManager::Instance()) manager->ShowSettingDialog();
+    });
+  }
   auto* game = managers->AddComponent<GameManager>();
   game->content = scene.CreateObject("Content");
   game->uiCheck = uiCheck;
@@ -178,7 +187,10 @@ void GameWorld::BuildIsland(tw::Scene& scene) {
   managers->AddComponent<ObserverManager>();
   managers->AddComponent<NotificationManager>();
   managers->AddComponent<BagManager>()->goldTarget = hud.goldIcon;
-  managers->AddComponent<SettingManager>();
+  auto* settingManager = managers->AddComponent<SettingManager>();
+  settingManager->ivMusic = settings.music;
+  settingManager->ivSound = settings.sound;
+  settingManager->ivVibration = settings.vibration;
 
   tw::GameObject* sounds = scene.CreateObject("Audio");
   auto* audio = sounds->AddComponent<AudioManager>();

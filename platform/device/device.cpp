@@ -53,11 +53,12 @@ std::string Device::LanguageOfLocale(std::string_view locale) {
 
 std::string Device::SystemLanguage() {
   if (!languageOverride.empty()) return languageOverride;
+  // The first variable that is set decides, as for every program's messages.
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);
     if (!value || !*value) continue;
     const std::string language = LanguageOfLocale(value);
-    if (!language.empty()) return language;
+    return language.empty() ? "English" : language;
   }
   return "English";
 }

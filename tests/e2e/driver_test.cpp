@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -77,6 +78,26 @@ TEST_F(DriverTest, AFreshFolderBootsToTheIslandAndTheDeveloperKeysWork) {
   const auto plain = RunScript("wait 1\nkey 1\nstate\n", {"--no-dev-keys"});
   EXPECT_NE(plain.out.find("\"gold\":10000"), std::string::npos) << "still the stored 10000: " << plain.out;
   EXPECT_EQ(plain.out.find("\"gold\":20000"), std::string::npos) << plain.out;
+}
+
+TEST_F(DriverTest, TheSettingsDialogStoresTogglesAndTheLanguage) {
+  setenv("LC_ALL", "en_US.UTF-8", 1);  // the device's language decides where the arrows start
+  const auto run = RunScript(
+      "wait 1.2\n"
+      "tap Canvas/Ui/Settings\n"
+      "wait 0.4\n"
+      "tap Canvas/SettingDialog/Content/Music\n"
+      "tap Canvas/SettingDialog/Content/Right\n"
+      "tap Canvas/SettingDialog/Content/Close\n"
+      "wait 0.4\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "") << "every tap found its element";
+  auto get = [&](const char* key) {
+    return tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "get", key, "--data-dir", dir / "data"}, dir / "stderr.txt")
+        .out;
+  };
+  EXPECT_EQ(get("SettingMusicBool"), "False\n");
+  EXPECT_EQ(get("SettingLanguage"), "1\n");
 }
 
 TEST_F(DriverTest, ABadScriptLineIsOneErrorNamingTheLineAndExitCodeTwo) {
