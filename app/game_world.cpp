@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/demo_hud.h"
+#include "app/dialogue_panel.h"
 #include "app/settings_panel.h"
 #include "app/ui_builder.h"
 #include "app/demo_island.h"
@@ -28,9 +29,11 @@
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/physics/box_collider.h"
+#include "services/all_ads_manager.h"
 #include "services/audio_manager.h"
 #include "services/camera_manager.h"
 #include "services/setting_manager.h"
+#include "world/guide_manager.h"
 
 namespace tidewater::app {
 namespace {
@@ -187,6 +190,12 @@ void GameWorld::BuildIsland(tw::Scene& scene) {
   managers->AddComponent<ObserverManager>();
   managers->AddComponent<NotificationManager>();
   managers->AddComponent<BagManager>()->goldTarget = hud.goldIcon;
+  const DialoguePanel dialogue = BuildDialoguePanel(scene, scene.Find("Canvas"));
+  auto* guide = managers->AddComponent<GuideManager>();
+  guide->dialoguePanel = dialogue.root;
+  guide->messageText = dialogue.message;
+  guide->openingSceneDialogue = {{0, DialogueType::RichMan}, {1, DialogueType::RichMan}};
+  managers->AddComponent<AllAdsManager>();
   auto* settingManager = managers->AddComponent<SettingManager>();
   settingManager->ivMusic = settings.music;
   settingManager->ivSound = settings.sound;
@@ -230,6 +239,8 @@ std::string GameWorld::StateMembers() {
   std::ostringstream s;
   const BagManager* bag = BagManager::Instance();
   if (!bag) return {};
+  const GuideManager* guide = GuideManager::Instance();
+  s << "\"dialogue\":" << (guide && guide->IsShowing() ? "true" : "false") << ",";
   s << "\"gold\":" << bag->GoldCoinNum() << ",\"plots\":" << bag->PlotNum() << ",\"bag\":{";
   bool first = true;
   for (const ResourcesData& row : bag->GetBagData().resourcesData) {

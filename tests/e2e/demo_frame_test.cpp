@@ -14,6 +14,7 @@
 #include "platform/sprite/png_writer.h"
 #include "economy/bag_manager.h"
 #include "meta/ui_manager.h"
+#include "world/guide_manager.h"
 #include "platform/log/log.h"
 
 namespace {
@@ -43,6 +44,13 @@ int InkPixels(const tw::Image& frame, float x0, float y0, float x1, float y1) {
     }
   }
   return count;
+}
+
+// A fresh start opens the tutorial's conversation over the island; these checks look past it.
+void CloseOpeningConversation() {
+  if (tidewater::GuideManager* guide = tidewater::GuideManager::Instance()) {
+    while (guide->IsShowing()) guide->Next();
+  }
 }
 
 void ExpectDemoFrame(const tw::Image& frame) {
@@ -79,6 +87,7 @@ TEST(DemoFrame, TheIslandAndItsHudOffscreen) {
   host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
   GameWorld world(engine);
   engine.Scenes().LoadScene("Game");
+  CloseOpeningConversation();
   host.Advance(0.25);
   const tw::ScreenshotResult shot = host.Screenshot();
   if (!shot.Ok()) GTEST_SKIP() << shot.error;
@@ -144,6 +153,7 @@ TEST(DemoFrame, TheIslandAndItsHudInARealWindow) {
   if (auto error = window.Open()) GTEST_SKIP() << "no window can be opened here (run under xvfb-run): " << *error;
   GameWorld world(engine);
   engine.Scenes().LoadScene("Game");
+  CloseOpeningConversation();
   for (int i = 0; i < 15; ++i) {
     window.PumpEvents();
     window.Frame(1.0f / 60);

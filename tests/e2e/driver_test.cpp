@@ -80,10 +80,26 @@ TEST_F(DriverTest, AFreshFolderBootsToTheIslandAndTheDeveloperKeysWork) {
   EXPECT_EQ(plain.out.find("\"gold\":20000"), std::string::npos) << plain.out;
 }
 
+TEST_F(DriverTest, TheOpeningConversationShowsAtEveryStartUntilTheFirstHarvest) {
+  for (int start = 0; start < 2; ++start) {
+    const auto run = RunScript("wait 1.2\nstate\ntap Canvas/Dialogue\nstate\ntap Canvas/Dialogue\nstate\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<std::string> states;
+    for (std::string line; std::getline(lines, line);) states.push_back(line);
+    ASSERT_EQ(states.size(), 3u) << run.out;
+    EXPECT_NE(states[0].find("\"dialogue\":true"), std::string::npos) << "start " << start << ": " << states[0];
+    EXPECT_NE(states[1].find("\"dialogue\":true"), std::string::npos) << "the second line: " << states[1];
+    EXPECT_NE(states[2].find("\"dialogue\":false"), std::string::npos) << "closed after the last: " << states[2];
+  }
+}
+
 TEST_F(DriverTest, TheSettingsDialogStoresTogglesAndTheLanguage) {
   setenv("LC_ALL", "en_US.UTF-8", 1);  // the device's language decides where the arrows start
   const auto run = RunScript(
       "wait 1.2\n"
+      "tap Canvas/Dialogue\n"
+      "tap Canvas/Dialogue\n"
       "tap Canvas/Ui/Settings\n"
       "wait 0.4\n"
       "tap Canvas/SettingDialog/Content/Music\n"

@@ -1,0 +1,24 @@
+#pragma once
+// Holds the first-game flag: until the first pond harvest clears it, every start opens the
+// tutorial's opening conversation. The advertising it is named for joins later.
+
+#include "foundation/singleton.h"
+
+namespace tidewater {
+
+class AllAdsManager : public Singleton<AllAdsManager> {
+ public:
+  static constexpr int StartupPriority = -99;
+
+  bool IsFirstGame() const { return isFirstGame; }
+  bool IsGuide() const { return isGuide; }
+
+ protected:
+  void Start() override;
+
+ private:
+  bool isFirstGame = true;
+  bool isGuide = false;
+};
+
+}  // namespace tidewater
