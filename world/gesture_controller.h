@@ -1,0 +1,86 @@
+#pragma once
+// The floating joystick. Touching the touch area puts the base under the finger; dragging pulls
+// the knob away from it, at most maxRadius; the knob's offset is the steering the player reads.
+// Releasing hides the base and sends it back to its rest place. Only the first finger steers
+// until it is lifted; a drag that comes back exactly to where it went down puts the knob at the
+// centre, never a direction of zero length.
+
+#include "foundation/singleton.h"
+#include "platform/math/vector.h"
+#include "platform/ui/pointer_handlers.h"
+
+namespace tw {
+class OpacityGroup;
+}
+
+namespace tidewater {
+
+enum class DownType { Down = 0, Up = 1, Move = 2 };
+
+/// The knob ("Core" under the base "Gesture").
+class GestureController : public Singleton<GestureController>,
+                          public tw::PointerDownHandler,
+                          public tw::DragHandler,
+                          public tw::EndDragHandler,
+                          public tw::PointerUpHandler {
+ public:
+  static constexpr int StartupPriority = -100;
+
+  DownType downType = DownType::Up;
+  /// While set, drags are ignored (a scene setting).
+  bool isClickUp = false;
+
+  /// The knob's offset from the base in interface units, within maxRadius.
+  float Horizontal() const { return horizontal; }
+  float Vertical() const { return vertical; }
+  float MaxRadius() const { return maxRadius; }
+  tw::Vector2 MoveBackPos() const { return moveBackPos; }
+
+  /// Puts the knob at `origin` plus the pointer's offset from it, held within maxRadius.
+  void PlaceKnob(tw::Vector2 origin, tw::Vector2 pointer);
+  /// Sends the knob back onto `origin` with no offset.
+  void Centre(tw::Vector2 origin);
+  void ShowBase(bool show);
+  /// A finger going down takes the joystick if no other finger holds it; true if it steers.
+  bool Claims(int pointerId);
+  /// Whether this finger is the one steering.
+  bool Steers(int pointerId) const { return steeringPointer_ == pointerId; }
+  void Release(int pointerId);
+
+  void OnPointerDown(const tw::PointerEventData& event) override;
+  void OnDrag(const tw::PointerEventData& event) override;
+  void OnEndDrag(const tw::PointerEventData& event) override;
+  void OnPointerUp(const tw::PointerEventData& event) override;
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  float maxRadius = 100;
+  tw::Vector2 moveBackPos;
+  float horizontal = 0;
+  float vertical = 0;
+  int steeringPointer_ = -1;
+};
+
+/// The touch area around the joystick.
+class GestureBaseController : public Singleton<GestureBaseController>,
+                              public tw::PointerDownHandler,
+                              public tw::DragHandler,
+                              public tw::EndDragHandler,
+                              public tw::PointerUpHandler {
+ public:
+  /// Where the current touch went down (screen pixels).
+  tw::Vector2 nowPos;
+  /// Set by the scene builder: the knob and the base.
+  GestureController* drag = nullptr;
+  tw::GameObject* gesture = nullptr;
+
+  void OnPointerDown(const tw::PointerEventData& event) override;
+  void OnDrag(const tw::PointerEventData& event) override;
+  void OnEndDrag(const tw::PointerEventData& event) override;
+  void OnPointerUp(const tw::PointerEventData& event) override;
+};
+
+}  // namespace tidewater
