@@ -83,6 +83,7 @@ DemoHud BuildDemoHud(tw::Scene& scene) {
 
   tw::UiImage* panel = Image(scene, canvas, "Greeting", "Panel", bottom, {0, 520}, {860, 300});
   panel->SetSliced(true);
+  panel->SetRaycastTarget(false);  // a sign, not a control: touches pass to the joystick
   tw::GameObject* greeting = &panel->GetGameObject();
   Label(scene, greeting, "English", "Welcome to <color=#E08A00>Tidewater</color>!", {0.5f, 0.5f}, {0, 90}, {780, 70},
         46, ink, tw::TextAlign::Center);

@@ -1,5 +1,6 @@
 #include "app/game_world.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "app/demo_hud.h"
@@ -29,11 +30,17 @@
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/character_mover.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/opacity_group.h"
 #include "services/all_ads_manager.h"
 #include "services/audio_manager.h"
 #include "services/camera_manager.h"
 #include "services/setting_manager.h"
+#include "world/gesture_controller.h"
 #include "world/guide_manager.h"
+#include "world/player.h"
 
 namespace tidewater::app {
 namespace {
@@ -118,6 +125,67 @@ std::unique_ptr<tw::GameObject> ResourceToken(bool inWorld) {
   return token;
 }
 
+// The islander: a low-poly figure on a capsule that the joystick walks about, kept on the land
+// by low invisible walls around the grass.
+tw::GameObject* BuildAvatar(tw::Scene& scene, const tw::Palette& palette) {
+  constexpr float kGround = 0.35f;
+  tw::GameObject* avatar = scene.CreateObject("Player");
+  avatar->SetTag("Player");
+  avatar->GetTransform().SetPosition({0.8f, kGround, 0.2f});
+  avatar->AddComponent<tw::CapsuleCollider>(0.3f, 1.2f, tw::Vector3{0, 0.6f, 0});
+  avatar->AddComponent<tw::CharacterMover>();
+  avatar->AddComponent<Player>();
+  tw::GameObject* model = scene.CreateObject("Mode", avatar);
+  auto part = [&](const char* name, const tw::MeshShape& shape, tw::Color color, tw::Vector3 at) {
+    tw::GameObject* g = scene.CreateObject(name, model);
+    g->GetTransform().SetLocalPosition(at);
+    auto* renderer = g->AddComponent<tw::MeshRenderer>();
+    renderer->SetShape(shape);
+    renderer->SetColor(color);
+  };
+  part("LegL", tw::MeshShape::Box({0.16f, 0.4f, 0.18f}), tw::Color::FromBytes(0x2B, 0x3A, 0x67), {-0.11f, 0, 0});
+  part("LegR", tw::MeshShape::Box({0.16f, 0.4f, 0.18f}), tw::Color::FromBytes(0x2B, 0x3A, 0x67), {0.11f, 0, 0});
+  part("Body", tw::MeshShape::Capsule(0.24f, 0.62f, 8), tw::Color::FromBytes(0x2F, 0x7F, 0xD8), {0, 0.38f, 0});
+  part("Head", tw::MeshShape::Sphere(0.2f, 8, 6), tw::Color::FromBytes(0xF6, 0xC7, 0x9B), {0, 1.12f, 0});
+  part("Hat", tw::MeshShape::Cylinder(0.22f, 0.08f, 8), tw::Color::White(), {0, 1.26f, 0});
+  part("Nose", tw::MeshShape::Box({0.06f, 0.06f, 0.08f}), tw::Color::FromBytes(0xE8, 0xA8, 0x80), {0, 1.1f, 0.2f});
+  (void)palette;
+
+  const struct {
+    tw::Vector3 at, size;
+  } walls[] = {{{0, kGround, 6.4f}, {9.6f, 1, 0.3f}},
+               {{0, kGround, -5.2f}, {9.6f, 1, 0.3f}},
+               {{4.7f, kGround, 0.6f}, {0.3f, 1, 11.8f}},
+               {{-4.7f, kGround, 0.6f}, {0.3f, 1, 11.8f}},
+               {{-1.6f, kGround, 2.4f}, {2.4f, 2, 2.0f}}};  // the hut
+  for (const auto& wall : walls) {
+    tw::GameObject* g = scene.CreateObject("Wall");
+    g->GetTransform().SetPosition(wall.at);
+    g->AddComponent<tw::BoxCollider>(wall.size, tw::Vector3{0, wall.size.y / 2, 0});
+  }
+  return avatar;
+}
+
+// The floating joystick: a touch area under the whole HUD, the base and its knob.
+void BuildJoystick(tw::Scene& scene, tw::GameObject* canvas) {
+  tw::GameObject* area = scene.CreateObject("TouchArea", canvas);
+  area->SetSiblingIndex(0);  // under everything else, so the HUD's buttons still get their taps
+  area->AddComponent<tw::RectTransform>()->SetStretch();
+  area->AddComponent<tw::UiImage>()->SetColor(tw::Color(1, 1, 1, 0));
+  tw::GameObject* base = Element(scene, area, "Gesture", {0.5f, 0}, {0, 420}, {260, 260});
+  base->AddComponent<tw::UiImage>()->SetSprite("ButtonRound");
+  base->GetComponent<tw::UiImage>()->SetColor(tw::Color(1, 1, 1, 0.45f));
+  base->GetComponent<tw::UiImage>()->SetRaycastTarget(false);
+  base->AddComponent<tw::OpacityGroup>()->SetAlpha(0);
+  tw::GameObject* core = Element(scene, base, "Core", {0.5f, 0.5f}, {}, {120, 120});
+  core->AddComponent<tw::UiImage>()->SetSprite("ButtonRoundYellow");
+  core->GetComponent<tw::UiImage>()->SetRaycastTarget(false);
+  auto* knob = core->AddComponent<GestureController>();
+  auto* touch = area->AddComponent<GestureBaseController>();
+  touch->drag = knob;
+  touch->gesture = base;
+}
+
 /// Starts its object's sound once the scene runs.
 class PlayOnStart : public tw::Component {
  protected:
@@ -158,6 +226,11 @@ void GameWorld::BuildIsland(tw::Scene& scene) {
   auto* follow = followView->AddComponent<tw::VirtualCamera>();
   follow->SetCameraPriority(10);
   follow->SetFieldOfView(island.camera->GetComponent<tw::Camera>()->FieldOfView());
+  tw::GameObject* avatar = BuildAvatar(scene, island.palette);
+  follow->SetFollow(avatar);
+  follow->SetFollowOffset(island.camera->GetTransform().Position() - avatar->GetTransform().Position());
+  follow->SetFollowDamping(0.25f);
+  BuildJoystick(scene, scene.Find("Canvas"));
 
   tw::GameObject* managers = scene.CreateObject("Managers");
   auto* cameras = managers->AddComponent<CameraManager>();
@@ -235,12 +308,31 @@ void GameWorld::BuildIsland(tw::Scene& scene) {
   };
 }
 
+bool GameWorld::HoldJoystick(float x, float y) {
+  GestureController* knob = GestureController::Instance();
+  if (!knob) return false;
+  if (x == 0 && y == 0) {
+    knob->downType = DownType::Up;
+    knob->GetTransform().SetLocalPosition(tw::Vector3::Zero());
+    return true;
+  }
+  knob->downType = DownType::Move;
+  const float length = std::hypot(x, y);
+  const float scale = length > 1 ? knob->MaxRadius() / length : knob->MaxRadius();
+  knob->GetTransform().SetLocalPosition({x * scale, y * scale, 0});
+  return true;
+}
+
 std::string GameWorld::StateMembers() {
   std::ostringstream s;
   const BagManager* bag = BagManager::Instance();
   if (!bag) return {};
   const GuideManager* guide = GuideManager::Instance();
   s << "\"dialogue\":" << (guide && guide->IsShowing() ? "true" : "false") << ",";
+  if (const Player* player = Player::Instance()) {
+    const tw::Vector3 p = player->GetTransform().Position();
+    s << "\"player\":[" << p.x << "," << p.y << "," << p.z << "],";
+  }
   s << "\"gold\":" << bag->GoldCoinNum() << ",\"plots\":" << bag->PlotNum() << ",\"bag\":{";
   bool first = true;
   for (const ResourcesData& row : bag->GetBagData().resourcesData) {

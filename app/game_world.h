@@ -25,6 +25,9 @@ class GameWorld {
   const tw::SpriteAtlas& Atlas() const { return atlas_; }
   /// The game's part of the driver's `state` line: gold, plots and the bag rows held.
   static std::string StateMembers();
+  /// Holds the joystick towards (x, y) (screen right and up, length at most 1) for the next
+  /// frame; (0, 0) lets go. False when there is no joystick.
+  static bool HoldJoystick(float x, float y);
 
  private:
   void BuildIsland(tw::Scene& scene);

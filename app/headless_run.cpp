@@ -70,6 +70,7 @@ int RunHeadless(const Options& options) {
     DriverHooks hooks;
     hooks.screenshot = [&host](const std::string& path) { return host.SaveScreenshot(path); };
     hooks.stateMembers = &GameWorld::StateMembers;
+    hooks.holdJoystick = &GameWorld::HoldJoystick;
     HeadlessDriver driver(engine, host, clockRef, std::move(hooks), std::cout);
     return driver.Run(script);
   }

@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/l10n/localization.h"
 #include "platform/ui/ui_text.h"
+#include "world/player.h"
 
 namespace tidewater {
 
@@ -21,6 +22,7 @@ void GuideManager::ShowDialoguePanel(const std::vector<DialogueData>& dialogue, 
     return;
   }
   showing_ = true;
+  if (Player* player = Player::Instance()) player->SetMovementLock("dialogue", true);
   if (dialoguePanel) dialoguePanel->SetActive(true);
   ShowLine();
 }
@@ -38,6 +40,7 @@ void GuideManager::Next() {
     return;
   }
   showing_ = false;
+  if (Player* player = Player::Instance()) player->SetMovementLock("dialogue", false);
   if (dialoguePanel) dialoguePanel->SetActive(false);
   if (auto done = std::move(callback)) done();
 }

@@ -94,6 +94,28 @@ TEST_F(DriverTest, TheOpeningConversationShowsAtEveryStartUntilTheFirstHarvest) 
   }
 }
 
+TEST_F(DriverTest, TheJoystickWalksTheAvatarOnceTheConversationIsClosed) {
+  const auto run = RunScript(
+      "wait 1.2\n"
+      "joystick 1 0 1.0\n"  // frozen while the opening conversation is open
+      "state\n"
+      "tap Canvas/Dialogue\n"
+      "tap Canvas/Dialogue\n"
+      "joystick 1 0 1.0\n"
+      "state\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<std::string> states;
+  for (std::string line; std::getline(lines, line);) states.push_back(line);
+  ASSERT_EQ(states.size(), 2u) << run.out;
+  auto x = [](const std::string& state) {
+    const std::size_t at = state.find("\"player\":[");
+    return at == std::string::npos ? -999.0 : std::stod(state.substr(at + 10));
+  };
+  EXPECT_NEAR(x(states[0]), 0.8, 0.01) << states[0];
+  EXPECT_GT(x(states[1]), 2.5) << "walked east: " << states[1];
+}
+
 TEST_F(DriverTest, TheSettingsDialogStoresTogglesAndTheLanguage) {
   setenv("LC_ALL", "en_US.UTF-8", 1);  // the device's language decides where the arrows start
   const auto run = RunScript(
