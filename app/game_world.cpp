@@ -27,6 +27,9 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
+#include "platform/anim/procedural_clips.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/physics/box_collider.h"
@@ -135,20 +138,40 @@ tw::GameObject* BuildAvatar(tw::Scene& scene, const tw::Palette& palette) {
   avatar->AddComponent<tw::CapsuleCollider>(0.3f, 1.2f, tw::Vector3{0, 0.6f, 0});
   avatar->AddComponent<tw::CharacterMover>();
   avatar->AddComponent<Player>();
+  // The rig the ready-made clips move: six parts, each pivoting at its joint, limbs hanging down.
   tw::GameObject* model = scene.CreateObject("Mode", avatar);
-  auto part = [&](const char* name, const tw::MeshShape& shape, tw::Color color, tw::Vector3 at) {
+  auto joint = [&](const char* name, tw::Vector3 at) {
     tw::GameObject* g = scene.CreateObject(name, model);
+    g->GetTransform().SetLocalPosition(at);
+    return g;
+  };
+  auto mesh = [&](tw::GameObject* parent, const tw::MeshShape& shape, tw::Color color, tw::Vector3 at) {
+    tw::GameObject* g = scene.CreateObject("Mesh", parent);
     g->GetTransform().SetLocalPosition(at);
     auto* renderer = g->AddComponent<tw::MeshRenderer>();
     renderer->SetShape(shape);
     renderer->SetColor(color);
   };
-  part("LegL", tw::MeshShape::Box({0.16f, 0.4f, 0.18f}), tw::Color::FromBytes(0x2B, 0x3A, 0x67), {-0.11f, 0, 0});
-  part("LegR", tw::MeshShape::Box({0.16f, 0.4f, 0.18f}), tw::Color::FromBytes(0x2B, 0x3A, 0x67), {0.11f, 0, 0});
-  part("Body", tw::MeshShape::Capsule(0.24f, 0.62f, 8), tw::Color::FromBytes(0x2F, 0x7F, 0xD8), {0, 0.38f, 0});
-  part("Head", tw::MeshShape::Sphere(0.2f, 8, 6), tw::Color::FromBytes(0xF6, 0xC7, 0x9B), {0, 1.12f, 0});
-  part("Hat", tw::MeshShape::Cylinder(0.22f, 0.08f, 8), tw::Color::White(), {0, 1.26f, 0});
-  part("Nose", tw::MeshShape::Box({0.06f, 0.06f, 0.08f}), tw::Color::FromBytes(0xE8, 0xA8, 0x80), {0, 1.1f, 0.2f});
+  const tw::Color overalls = tw::Color::FromBytes(0x2F, 0x7F, 0xD8);
+  const tw::Color trousers = tw::Color::FromBytes(0x2B, 0x3A, 0x67);
+  const tw::Color skin = tw::Color::FromBytes(0xF6, 0xC7, 0x9B);
+  mesh(joint("LegL", {-0.11f, 0.4f, 0}), tw::MeshShape::Box({0.16f, 0.4f, 0.18f}), trousers, {0, -0.4f, 0});
+  mesh(joint("LegR", {0.11f, 0.4f, 0}), tw::MeshShape::Box({0.16f, 0.4f, 0.18f}), trousers, {0, -0.4f, 0});
+  mesh(joint("Body", {0, 0.4f, 0}), tw::MeshShape::Capsule(0.24f, 0.62f, 8), overalls, {0, -0.02f, 0});
+  tw::GameObject* head = joint("Head", {0, 0.98f, 0});
+  mesh(head, tw::MeshShape::Sphere(0.2f, 8, 6), skin, {0, 0.0f, 0});
+  mesh(head, tw::MeshShape::Cylinder(0.22f, 0.08f, 8), tw::Color::White(), {0, 0.36f, 0});
+  mesh(head, tw::MeshShape::Box({0.06f, 0.06f, 0.08f}), tw::Color::FromBytes(0xE8, 0xA8, 0x80), {0, 0.18f, 0.19f});
+  mesh(joint("ArmL", {-0.3f, 0.88f, 0}), tw::MeshShape::Capsule(0.07f, 0.42f, 6), overalls, {0, -0.42f, 0});
+  mesh(joint("ArmR", {0.3f, 0.88f, 0}), tw::MeshShape::Capsule(0.07f, 0.42f, 6), overalls, {0, -0.42f, 0});
+  auto controller = std::make_shared<tw::AnimatorController>();
+  controller->AddBool("Move");
+  controller->AddState("Idle", tw::ProceduralClips::Idle());
+  controller->AddState("Walk", tw::ProceduralClips::Walk());
+  controller->SetDefaultState("Idle");
+  controller->AddTransition("Idle", "Walk").When("Move", true).CrossFade(0.1f);
+  controller->AddTransition("Walk", "Idle").When("Move", false).CrossFade(0.15f);
+  model->AddComponent<tw::Animator>()->SetController(controller);
   (void)palette;
 
   const struct {

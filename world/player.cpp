@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/character_mover.h"
 #include "platform/time/frame_clock.h"
@@ -17,7 +18,10 @@ void Player::SetMovementLock(std::string_view holder, bool hold) {
   }
 }
 
-void Player::Update() { speed = isSprinkle ? 0.75f : 1.5f; }
+void Player::Update() {
+  if (auto* animator = GetGameObject().GetComponentInChildren<tw::Animator>()) animator->SetBool("Move", isMove);
+  speed = isSprinkle ? 0.75f : 1.5f;
+}
 
 void Player::FixedUpdate() {
   const GestureController* joystick = GestureController::Instance();
