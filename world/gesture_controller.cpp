@@ -77,7 +77,7 @@ void GestureController::OnDrag(const tw::PointerEventData& event) {
 }
 
 void GestureController::OnEndDrag(const tw::PointerEventData& event) {
-  if (!Steers(event.pointerId) && steeringPointer_ != -1) return;
+  if (!MayEndDrag(event.pointerId)) return;
   downType = DownType::Up;
   Centre(moveBackPos);
 }
@@ -105,8 +105,7 @@ void GestureBaseController::OnDrag(const tw::PointerEventData& event) {
 }
 
 void GestureBaseController::OnEndDrag(const tw::PointerEventData& event) {
-  // The end of a drag comes after its release, when the finger has already let go.
-  if (!drag || (!drag->Steers(event.pointerId) && drag->downType != DownType::Up)) return;
+  if (!drag || !drag->MayEndDrag(event.pointerId)) return;
   drag->downType = DownType::Up;
   drag->Centre(nowPos);
 }

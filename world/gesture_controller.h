@@ -45,6 +45,9 @@ class GestureController : public Singleton<GestureController>,
   bool Claims(int pointerId);
   /// Whether this finger is the one steering.
   bool Steers(int pointerId) const { return steeringPointer_ == pointerId; }
+  /// Whether this finger's end of drag may reset the knob: it steers, or it has just been lifted
+  /// (the interface reports the end of a drag after the release).
+  bool MayEndDrag(int pointerId) const { return steeringPointer_ == pointerId || steeringPointer_ == -1; }
   void Release(int pointerId);
 
   void OnPointerDown(const tw::PointerEventData& event) override;

@@ -18,8 +18,10 @@ void Player::SetMovementLock(std::string_view holder, bool hold) {
   }
 }
 
+void Player::Start() { animator_ = GetGameObject().GetComponentInChildren<tw::Animator>(); }
+
 void Player::Update() {
-  if (auto* animator = GetGameObject().GetComponentInChildren<tw::Animator>()) animator->SetBool("Move", isMove);
+  if (animator_) animator_->SetBool("Move", isMove);
   speed = isSprinkle ? 0.75f : 1.5f;
 }
 

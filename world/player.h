@@ -12,6 +12,10 @@
 #include "foundation/singleton.h"
 #include "platform/math/quaternion.h"
 
+namespace tw {
+class Animator;
+}
+
 namespace tidewater {
 
 class Player : public Singleton<Player> {
@@ -32,6 +36,7 @@ class Player : public Singleton<Player> {
   float Speed() const { return speed; }
 
  protected:
+  void Start() override;
   void Update() override;
   void FixedUpdate() override;
 
@@ -39,6 +44,7 @@ class Player : public Singleton<Player> {
   std::set<std::string, std::less<>> lockHolders_;
   bool isMove = false;
   float speed = 1;
+  tw::Animator* animator_ = nullptr;  // on the model under the avatar; found once
 
   /// Normalised linear interpolation of rotations, by `t` in [0, 1].
   static tw::Quaternion NlerpTowards(tw::Quaternion from, tw::Quaternion to, float t);

@@ -225,6 +225,9 @@ struct GlRenderer::Impl {
   GpuMesh& MeshFor(const DrawGroup& group);
   GLuint TextureFor(const TextureSource* source);
   bool InitParticles(std::string& error);
+  /// A vertex array over a fresh vertex and index buffer, for vertices of position, uv and colour.
+  template <class Vertex>
+  void MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize);
   void DrawParticles(const ParticleDrawList& particles, const CameraView& camera);
   void Evict();
 };
@@ -313,20 +316,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
   ui.texture = at(ui.id, "u_texture");
 
   gl.GenBuffers(1, &instanceBuffer);
-  gl.GenVertexArrays(1, &uiVao);
-  gl.GenBuffers(1, &uiVertices);
-  gl.GenBuffers(1, &uiIndices);
-  gl.BindVertexArray(uiVao);
-  gl.BindBuffer(GL_ARRAY_BUFFER, uiVertices);
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices);
-  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-  gl.EnableVertexAttribArray(0);
-  gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
-  gl.EnableVertexAttribArray(1);
-  gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-  gl.EnableVertexAttribArray(2);
-  gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
-  gl.BindVertexArray(0);
+  MakeVertexArray<UiVertex>(uiVao, uiVertices, uiIndices, 2);
 
   const uint8_t white[4] = {255, 255, 255, 255};
   gl.GenTextures(1, &whiteTexture);
@@ -347,24 +337,30 @@ bool GlRenderer::Impl::Init(std::string& error) {
   return true;
 }
 
+template <class Vertex>
+void GlRenderer::Impl::MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize) {
+  gl.GenVertexArrays(1, &vao);
+  gl.GenBuffers(1, &vertices);
+  gl.GenBuffers(1, &indices);
+  gl.BindVertexArray(vao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, vertices);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  gl.EnableVertexAttribArray(0);
+  gl.VertexAttribPointer(0, positionSize, GL_FLOAT, GL_FALSE, stride,
+                         reinterpret_cast<void*>(offsetof(Vertex, position)));
+  gl.EnableVertexAttribArray(1);
+  gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  gl.EnableVertexAttribArray(2);
+  gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  gl.BindVertexArray(0);
+}
+
 bool GlRenderer::Impl::InitParticles(std::string& error) {
   if (!Compile(particle.id, kParticleVertex, kParticleFragment, error)) return false;
   particle.viewProjection = gl.GetUniformLocation(particle.id, "u_viewProjection");
   particle.texture = gl.GetUniformLocation(particle.id, "u_texture");
-  gl.GenVertexArrays(1, &particleVao);
-  gl.GenBuffers(1, &particleVertices);
-  gl.GenBuffers(1, &particleIndices);
-  gl.BindVertexArray(particleVao);
-  gl.BindBuffer(GL_ARRAY_BUFFER, particleVertices);
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIndices);
-  const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
-  gl.EnableVertexAttribArray(0);
-  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
-  gl.EnableVertexAttribArray(1);
-  gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
-  gl.EnableVertexAttribArray(2);
-  gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
-  gl.BindVertexArray(0);
+  MakeVertexArray<ParticleVertex>(particleVao, particleVertices, particleIndices, 3);
 
   const std::vector<uint8_t> sprite = SoftRoundSprite(kParticleSpriteSize);
   gl.GenTextures(1, &particleTexture);
