@@ -4,6 +4,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/character_mover.h"
 #include "platform/time/frame_clock.h"
 #include "world/gesture_controller.h"
@@ -16,6 +17,10 @@ void Player::SetMovementLock(std::string_view holder, bool hold) {
   } else if (auto it = lockHolders_.find(holder); it != lockHolders_.end()) {
     lockHolders_.erase(it);
   }
+}
+
+void Player::RemoveCollider() {
+  if (auto* collider = GetComponent<tw::CapsuleCollider>()) collider->SetEnabled(false);
 }
 
 void Player::Start() { animator_ = GetGameObject().GetComponentInChildren<tw::Animator>(); }

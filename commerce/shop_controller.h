@@ -1,0 +1,40 @@
+#pragma once
+// A shop counter: a shopkeeper ("Man") and a trigger volume. Walking in with goods it buys sells
+// them all; walking in without any pops up a price board above the shopkeeper. A gold badge shows
+// whenever the bag holds something this counter buys.
+//
+// Scene layout: "Man" (the shopkeeper; a sale's goods fly here) with "Man/Canvas" holding "Gold"
+// (the badge) and "Panel" (the price board) whose "Content" rows each have "IconBg/Icon" and "Text".
+
+#include <vector>
+
+#include "economy/resource_type.h"
+#include "foundation/observers.h"
+#include "platform/core/component.h"
+
+namespace tidewater {
+
+class ShopController : public tw::Component, public ShopObserver {
+ public:
+  // Scene settings (island data).
+  std::vector<ResourceType> sellType;  // in display order
+  int shopId = 0;
+
+  int ShopId() const { return shopId; }
+  /// Whether the bag holds any good this counter buys; shows the badge exactly then.
+  bool BagChangeNotify() override;
+  /// Fills the price board's rows from the sell list (icons and unit prices).
+  void InitSellList();
+
+ protected:
+  void Start() override;
+  void OnTriggerEnter(tw::Collider& other) override;
+  void OnTriggerExit(tw::Collider& other) override;
+
+ private:
+  tw::GameObject* shopMan = nullptr;
+  tw::GameObject* goldRemind = nullptr;
+  tw::GameObject* resourcePanel = nullptr;
+};
+
+}  // namespace tidewater
