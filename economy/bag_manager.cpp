@@ -168,6 +168,13 @@ tw::Vector3 BagManager::RowIconWorldPoint(std::size_t position, tw::Vector3 fall
   return cameras->UiPosToWorld(rect->ScreenCenter());
 }
 
+tw::Vector3 BagManager::BagRowTarget(ResourceType type) const {
+  if (!bagContent) return tw::Vector3::Zero();
+  const tw::GameObject* row = bagContent->Child(GetResourcesForBagPosition(type));
+  const tw::GameObject* icon = row ? row->FindChild("Icon") : nullptr;
+  return icon ? icon->GetTransform().Position() : bagContent->GetTransform().Position();
+}
+
 tw::Routine BagManager::Sale(tw::Ref<tw::GameObject> shopMan, std::vector<ResourceType> types) {
   constexpr float kStep = 0.01f;
   if (GameManager* game = GameManager::Instance()) game->ShowUiCheck(true);

@@ -69,6 +69,10 @@ class BagManager : public Singleton<BagManager> {
   /// the type that land during the sale stay in the bag. Clears IsSell when the last row is done.
   void SellGoods(tw::GameObject* shopMan, const std::vector<ResourceType>& sellType);
 
+  /// Where a good of `type` flying into the bag lands: the world position of its HUD row's "Icon"
+  /// (the bag list's own position when the row is missing, zero without a bag list).
+  tw::Vector3 BagRowTarget(ResourceType type) const;
+
   static int GetResourcesForBagPosition(ResourceType type);
   static bool IsFish(ResourceType type);
   static bool IsCan(ResourceType type);
