@@ -76,6 +76,7 @@ void BagManager::SaveBagData() {
 void BagManager::SaveGoldNum() {
   isNeedSaveGoldNum = false;
   PlayerPrefsUtils::SetInt(Key::goldCoinNum, goldCoinNum);
+  goldSaved.Raise();
 }
 
 void BagManager::SavePending() {

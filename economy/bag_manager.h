@@ -52,6 +52,9 @@ class BagManager : public Singleton<BagManager> {
   void DelaySaveBagData();
   /// Writes every pending save now (focus lost, paused, closing).
   void SavePending();
+  /// Raised right after every gold save, so the other side of a transfer (a ground's lowered
+  /// cost) can be written in the same step.
+  tw::CallbackList<>& GoldSaved() { return goldSaved; }
 
   /// Adds `num` of `type` to its row (no bound either way), saving at once with `isSaveData`.
   /// Gold and plots have no row and are refused with a log line.
@@ -103,6 +106,7 @@ class BagManager : public Singleton<BagManager> {
   float delaySaveBagDataTime = 0;
   bool isNeedSaveGoldNum = false;
   float delaySaveGoldNumTime = 0;
+  tw::CallbackList<> goldSaved;
   tw::ScopedCallback focusListener_;
   tw::ScopedCallback coinListener_;
 };

@@ -33,4 +33,6 @@ void GameManager::Update() {
   }
 }
 
+void GameManager::SetSailAndLeave(tw::GameObject* /*model*/) {}
+
 }  // namespace tidewater

@@ -50,6 +50,9 @@ class GameManager : public Singleton<GameManager> {
   void ShowUiCheck(bool isShow);
   /// Stores 0 under "LookVideoAdsNum".
   void ClearLookAdsNum();
+  /// The prologue island's ending: the ship takes the player away and the crossing to the main
+  /// island loads. `model` is the bought ground's land.
+  void SetSailAndLeave(tw::GameObject* model);
   /// Asked for at 20 bought grounds; a store-rating prompt has no place on the desktop.
   void ShowStarRating() {}
   void SetText(const std::string& /*s*/) {}
