@@ -128,6 +128,51 @@ std::unique_ptr<tw::GameObject> ResourceToken(bool inWorld) {
   return token;
 }
 
+// The islander's moves: idle, walking and casting (whose clip raises "Sprinkle" as the net leaves
+// the hand); casting wins over walking.
+std::shared_ptr<tw::AnimatorController> AvatarController() {
+  auto controller = std::make_shared<tw::AnimatorController>();
+  controller->AddBool("Move").AddBool("Sprinkle").AddBool("Shake").AddInt("ShakeId").AddBool("Gopher");
+  controller->AddState("Idle", tw::ProceduralClips::Idle());
+  controller->AddState("Walk", tw::ProceduralClips::Walk());
+  controller->AddState("Cast", tw::ProceduralClips::Cast());
+  controller->SetDefaultState("Idle");
+  controller->AddTransition("Idle", "Walk").When("Move", true).When("Sprinkle", false).CrossFade(0.1f);
+  controller->AddTransition("Walk", "Idle").When("Move", false).CrossFade(0.15f);
+  controller->AddAnyStateTransition("Cast").When("Sprinkle", true).CrossFade(0.1f);
+  controller->AddTransition("Cast", "Idle").When("Sprinkle", false).CrossFade(0.15f);
+  return controller;
+}
+
+// What the islander carries besides its body: the probe's origin at the hips, the raft it stands
+// on over water, the spot casts leave from, the panel above its head and the ship of the first
+// landing (both hidden until needed).
+void AddAvatarProps(tw::Scene& scene, tw::GameObject* avatar, const tw::Palette& palette) {
+  tw::GameObject* ray = scene.CreateObject("Ray", avatar);
+  ray->GetTransform().SetLocalPosition({0, 1.0f, 0});
+  tw::GameObject* raft = scene.CreateObject("Raft", avatar);
+  for (float x : {-0.36f, -0.12f, 0.12f, 0.36f}) {
+    demo::AddPart(scene, raft, "Log", tw::MeshShape::Cylinder(0.12f, 1.2f, 6), palette.Get("wood"), {x, -0.05f, 0},
+                  {90, 0, 0});
+  }
+  raft->SetActive(false);
+  tw::GameObject* effect = scene.CreateObject("Effect", avatar);
+  effect->GetTransform().SetLocalPosition({0, 1.3f, 0.5f});
+  tw::GameObject* panel = scene.CreateObject("Canvas", avatar);
+  panel->GetTransform().SetLocalPosition({0, 2.3f, 0});
+  panel->AddComponent<tw::RectTransform>()->SetSizeDelta({400, 300});
+  auto* canvas = panel->AddComponent<tw::Canvas>();
+  canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
+  canvas->SetWorldSize({400, 300});
+  canvas->SetWorldScale(0.006f);
+  tw::GameObject* ship = scene.CreateObject("Ship", avatar);
+  demo::AddPart(scene, ship, "Hull", tw::MeshShape::Box({1.6f, 0.6f, 3.4f}), palette.Get("woodDark"), {0, -0.3f, 0});
+  demo::AddPart(scene, ship, "Deck", tw::MeshShape::Box({1.4f, 0.1f, 3.0f}), palette.Get("wood"), {0, 0.02f, 0});
+  demo::AddPart(scene, ship, "Mast", tw::MeshShape::Cylinder(0.07f, 2.4f, 6), palette.Get("woodDark"), {0, 0, 0.4f});
+  demo::AddPart(scene, ship, "Sail", tw::MeshShape::Box({1.2f, 1.4f, 0.05f}), tw::Color::White(), {0, 1.3f, 0.45f});
+  ship->SetActive(false);
+}
+
 // The islander: a low-poly figure on a capsule that the joystick walks about, kept on the land
 // by low invisible walls around the grass.
 tw::GameObject* BuildAvatar(tw::Scene& scene, const tw::Palette& palette) {
@@ -164,15 +209,9 @@ tw::GameObject* BuildAvatar(tw::Scene& scene, const tw::Palette& palette) {
   mesh(head, tw::MeshShape::Box({0.06f, 0.06f, 0.08f}), tw::Color::FromBytes(0xE8, 0xA8, 0x80), {0, 0.18f, 0.19f});
   mesh(joint("ArmL", {-0.3f, 0.88f, 0}), tw::MeshShape::Capsule(0.07f, 0.42f, 6), overalls, {0, -0.42f, 0});
   mesh(joint("ArmR", {0.3f, 0.88f, 0}), tw::MeshShape::Capsule(0.07f, 0.42f, 6), overalls, {0, -0.42f, 0});
-  auto controller = std::make_shared<tw::AnimatorController>();
-  controller->AddBool("Move");
-  controller->AddState("Idle", tw::ProceduralClips::Idle());
-  controller->AddState("Walk", tw::ProceduralClips::Walk());
-  controller->SetDefaultState("Idle");
-  controller->AddTransition("Idle", "Walk").When("Move", true).CrossFade(0.1f);
-  controller->AddTransition("Walk", "Idle").When("Move", false).CrossFade(0.15f);
-  model->AddComponent<tw::Animator>()->SetController(controller);
-  (void)palette;
+  model->AddComponent<tw::Animator>()->SetController(AvatarController());
+  model->AddComponent<PlayerModeStates>();
+  AddAvatarProps(scene, avatar, palette);
 
   const struct {
     tw::Vector3 at, size;

@@ -1,15 +1,56 @@
 #include "world/player.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "economy/bag_manager.h"
+#include "economy/gold_num.h"
+#include "foundation/base_utils.h"
+#include "foundation/config.h"
+#include "foundation/data_manager.h"
+#include "foundation/game_manager.h"
+#include "foundation/object_pool.h"
+#include "meta/ui_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
+#include "platform/fx/particle_system.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/character_mover.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/physics.h"
+#include "platform/random/random.h"
 #include "platform/time/frame_clock.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/opacity_group.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
+#include "services/audio_manager.h"
 #include "world/gesture_controller.h"
+#include "world/ground.h"
+#include "world/pool_manager.h"
+#include "world/whole_fish_pond_controller.h"
 
 namespace tidewater {
+
+namespace {
+constexpr std::string_view kLandingLock = "landing";
+
+// The first landing's fixed places on the main island: the ship sails up the inlet east of the
+// start, then the islander walks ashore.
+constexpr tw::Vector3 kShipStart{6.68f, 2.15f, -5.83f};
+constexpr float kShipEndZ = 7.7f;
+constexpr tw::Vector3 kAshore{0, 2.15f, 6.69f};
+
+bool IsOwnCollider(const tw::GameObject& self, const tw::GameObject* hit) {
+  for (const tw::GameObject* g = hit; g; g = g->Parent()) {
+    if (g == &self) return true;
+  }
+  return false;
+}
+}  // namespace
 
 void Player::SetMovementLock(std::string_view holder, bool hold) {
   if (hold) {
@@ -19,15 +60,117 @@ void Player::SetMovementLock(std::string_view holder, bool hold) {
   }
 }
 
-void Player::RemoveCollider() {
-  if (auto* collider = GetComponent<tw::CapsuleCollider>()) collider->SetEnabled(false);
+void Player::OnAwake() {
+  tw::GameObject& self = GetGameObject();
+  if (tw::GameObject* mode = self.FindChild("Mode")) anim = mode->GetComponent<tw::Animator>();
+  if (!anim) anim = self.GetComponentInChildren<tw::Animator>();
+  playRay = self.FindChild("Ray");
+  raft = self.FindChild("Raft");
+  effectContent = self.FindChild("Effect");
+  canvas = self.FindChild("Canvas");
+  collider = GetComponent<tw::CapsuleCollider>();
+  if (raft) raft->SetActive(false);
+  if (speedUpEffect) speedUpEffect->SetActive(false);
+  if (Config::IsFirstLanding) FirstLanding();
 }
 
-void Player::Start() { animator_ = GetGameObject().GetComponentInChildren<tw::Animator>(); }
+void Player::FirstLanding() {
+  tw::GameObject* ship = GetGameObject().FindChild("Ship");
+  SetMovementLock(kLandingLock, true);
+  if (ship) ship->SetActive(true);
+  if (collider) collider->SetEnabled(false);
+  tw::GameObject* self = &GetGameObject();
+  GetTransform().SetPosition(kShipStart);
+  tw::Ref<tw::GameObject> shipRef(ship);
+  tw::Tweens::MoveZ(self, kShipEndZ, 2.0f).SetEase(tw::Ease::Linear).OnComplete([this, self, shipRef] {
+    if (tw::GameObject* s = shipRef.Get()) {
+      const GameManager* game = GameManager::Instance();
+      s->SetParent(game ? game->Content() : nullptr, /*worldPositionStays=*/true);
+    }
+    isMove = true;
+    tw::Tweens::Rotate(self, {0, -120, 0}, 0.2f).SetEase(tw::Ease::Linear);
+    tw::Tweens::Move(self, kAshore, 1.5f).SetEase(tw::Ease::Linear).OnComplete([this, shipRef] {
+      if (tw::GameObject* s = shipRef.Get()) s->SetActive(false);
+      SetMovementLock(kLandingLock, false);
+      isMove = false;
+      if (collider) collider->SetEnabled(true);
+      Config::IsFirstLanding = false;
+    });
+  });
+}
+
+void Player::RemoveCollider() {
+  if (collider) collider->SetEnabled(false);
+}
+
+void Player::SpeedUp(bool on) {
+  if (speedUpEffect) speedUpEffect->SetActive(on);
+  speedUp = on ? 1.5f : 1.0f;
+}
+
+int Player::GetFishColorIndex(ResourceType type) {
+  switch (type) {
+    case ResourceType::PurpleFish: return 1;
+    case ResourceType::PinkFish: return 2;
+    case ResourceType::YellowFish: return 3;
+    case ResourceType::RedFish: return 4;
+    default: return 0;
+  }
+}
 
 void Player::Update() {
-  if (animator_) animator_->SetBool("Move", isMove);
+  if (anim) {
+    anim->SetBool("Move", isMove);
+    anim->SetBool("Sprinkle", isSprinkle);
+    anim->SetBool("Shake", isShake);
+    anim->SetInt("ShakeId", shakeId);
+    anim->SetBool("Gopher", isGopher);
+  }
   speed = isSprinkle ? 0.75f : 1.5f;
+  ProbePond();
+}
+
+void Player::ProbePond() {
+  const tw::Vector3 origin = (playRay ? playRay : &GetGameObject())->GetTransform().Position();
+  // The probe starts inside the avatar's own capsule, which must not count as the ground under it.
+  std::vector<tw::RaycastHit> hits =
+      tw::Physics::RaycastAll(tw::Ray(origin, tw::Vector3::Down()), kProbeLength, tw::LayerMask::DefaultRaycastLayers());
+  std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+  const tw::RaycastHit* hit = nullptr;
+  for (const tw::RaycastHit& h : hits) {
+    if (!IsOwnCollider(GetGameObject(), h.gameObject)) {
+      hit = &h;
+      break;
+    }
+  }
+
+  tw::GameObject* pond = nullptr;
+  downHitGo = nullptr;
+  if (hit && hit->gameObject->CompareTag("SmallPool")) {
+    downHitGo = hit->gameObject;
+    tw::GameObject* content = downHitGo->Parent();
+    pond = content ? content->Parent() : nullptr;
+  } else if (hit && hit->gameObject->CompareTag("Ground")) {
+    downHitGo = hit->gameObject;
+  }
+
+  const WholeFishPondController* controller = pond ? pond->GetComponent<WholeFishPondController>() : nullptr;
+  if (controller) {
+    isOnWater = true;
+    if (raft) raft->SetActive(true);
+    nowPool = pond;
+    resourceType = controller->Type();
+    PoolManager* pools = PoolManager::Instance();
+    if (pools && pools->CheckFishPoolStates(pond->FindChild("Content")) == PoolStates::Collect) {
+      playerStates = PlayerStates::Collect;
+      isSprinkle = true;
+    }
+    return;
+  }
+  isOnWater = false;
+  if (raft) raft->SetActive(false);
+  playerStates = PlayerStates::Idle;
+  isSprinkle = false;
 }
 
 void Player::FixedUpdate() {
@@ -54,6 +197,163 @@ void Player::FixedUpdate() {
   }
 }
 
+void Player::LateUpdate() {
+  const tw::Camera* camera = tw::Camera::Main();
+  if (canvas && camera) canvas->GetTransform().SetRotation(camera->GetTransform().Rotation());
+}
+
+void Player::Sprinkle() {
+  tw::GameObject* effect = nullptr;
+  switch (playerStates) {
+    case PlayerStates::Collect: effect = webEffect; break;
+    case PlayerStates::Feed: effect = feedEffect; break;
+    case PlayerStates::Fry: effect = fryEffect; break;
+    default: return;
+  }
+  if (!effect) return;
+  const GameManager* game = GameManager::Instance();
+  tw::GameObject* cast = ObjectPool::Instance().Spawn(*effect, effect->Name(), game ? game->Content() : nullptr);
+  if (!cast) return;
+  const tw::Transform& from = (effectContent ? effectContent : &GetGameObject())->GetTransform();
+  cast->GetTransform().SetPosition(from.Position());
+  cast->GetTransform().SetRotation(from.Rotation());
+  if (auto* particles = cast->GetComponent<tw::ParticleSystem>()) particles->Play();
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySpreadAudio();
+}
+
+void Player::OnTriggerEnter(tw::Collider& other) {
+  tw::GameObject& go = other.GetGameObject();
+  if (go.CompareTag("Ground")) {
+    Ground* ground = go.GetComponentInParent<Ground>();
+    if (!isOpenGround && ground) {
+      isOpenGround = true;
+      FlyCoinToGround(*ground, ground->RequiredCost());
+    }
+  }
+  // The fruit trees, the gopher field, the cannery and lost property answer their own tags
+  // ("FruitTree", "Gopher", "Factory", "FactoryEntrance", "FactoryExit", "LostProperty") when
+  // they come to the island.
+}
+
+void Player::OnTriggerExit(tw::Collider& other) {
+  if (!other.GetGameObject().CompareTag("Ground") || !paymentStarted) return;
+  isOpenGround = false;
+  StopRoutine(consume);
+  consume = {};
+  if (DataManager* data = DataManager::Instance()) data->SaveSceneData();
+}
+
+void Player::FlyCoinToGround(Ground& ground, int requiredCost) {
+  const BagManager* bag = BagManager::Instance();
+  const int amount = std::max(0, std::min(bag ? bag->GoldCoinNum() : 0, requiredCost));
+  const int coins = std::min(amount, kMaxCoinsPerPayment);
+  if (coins == 0) {
+    isOpenGround = false;
+    return;
+  }
+  paymentStarted = true;
+  consume = StartRoutine(PayCoins(tw::Ref<Ground>(&ground), amount, coins), "consume");
+}
+
+tw::Routine Player::PayCoins(tw::Ref<Ground> ground, int amount, int coins) {
+  const int q = amount / coins;
+  const int r = amount % coins;
+  for (int i = 0; i < coins; ++i) {
+    Ground* target = ground.Get();
+    if (!target) co_return;
+    FlyCoin(*target, i < r ? q + 1 : q);
+    co_await tw::Wait(kCoinInterval);
+  }
+}
+
+void Player::FlyCoin(Ground& ground, int value) {
+  BagManager* bag = BagManager::Instance();
+  if (!bag) return;
+  ground.SetFlyCoinNum(ground.FlyCoinNum() + 1);
+  // Both sides of the transfer leave at once and are written together: the gold save also
+  // writes the ground's lowered cost.
+  bag->AddGoldCoinNum(-value, false);
+  bag->DelaySaveGoldNum();
+  ground.Consumption(value);
+  if (DataManager* data = DataManager::Instance()) data->DelaySaveSceneData();
+
+  const GameManager* game = GameManager::Instance();
+  tw::GameObject* coin = nullptr;
+  if (game && game->ResourcePrefab()) {
+    coin = ObjectPool::Instance().Spawn(*game->ResourcePrefab(), game->ResourcePrefab()->Name(), game->Content());
+  }
+  tw::Ref<Ground> groundRef(&ground);
+  auto land = [groundRef, value] {
+    if (Ground* g = groundRef.Get()) g->ChangeValue(value);
+  };
+  if (!coin) {
+    land();
+    return;
+  }
+  if (tw::GameObject* icon = coin->FindChild("Icon")) {
+    if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite(ResourceTypeName(ResourceType::GoldCoin));
+  }
+  const tw::Vector3 start = GetTransform().Position();
+  coin->GetTransform().SetPosition(start);
+  const tw::Vector3 top = start + tw::Vector3{tw::Random::Range(-1.5f, 1.5f), 4, tw::Random::Range(-1.5f, 1.5f)};
+  const BaseUtils::BallPath up = BaseUtils::CreateBallPath(start, top, 1.5f, tw::Vector3::Up());
+  tw::Ref<tw::GameObject> coinRef(coin);
+  tw::Tweens::Path(coin, std::vector<tw::Vector3>(up.begin(), up.end()), 0.25f, tw::PathType::Linear, 10)
+      .SetEase(tw::Ease::OutQuad)
+      .OnComplete([coinRef, groundRef, land] {
+        tw::GameObject* c = coinRef.Get();
+        const Ground* g = groundRef.Get();
+        if (!c || !g) {
+          land();
+          if (c) ObjectPool::Instance().Unspawn(c);
+          return;
+        }
+        const tw::GameObject* icon = g->GetGameObject().FindChild("Canvas/Gold/Icon");
+        const tw::Vector3 end = (icon ? icon : &g->GetGameObject())->GetTransform().Position();
+        const BaseUtils::BallPath down = BaseUtils::CreateBallPath(c->GetTransform().Position(), end, 1, tw::Vector3::Up());
+        tw::Tweens::Path(c, std::vector<tw::Vector3>(down.begin(), down.end()), 0.35f, tw::PathType::Linear, 10)
+            .SetEase(tw::Ease::InSine)
+            .OnComplete([coinRef, land] {
+              land();
+              if (tw::GameObject* done = coinRef.Get()) ObjectPool::Instance().Unspawn(done);
+            });
+      });
+}
+
+void Player::CreateRewardMessage(int totalValue) {
+  const GameManager* game = GameManager::Instance();
+  if (!game || !game->rewardMessagePrefab || !canvas) return;
+  tw::GameObject* message =
+      ObjectPool::Instance().Spawn(*game->rewardMessagePrefab, game->rewardMessagePrefab->Name(), canvas);
+  if (!message) return;
+  if (auto* text = message->GetComponentInChildren<tw::UiText>()) text->SetText("+" + GoldNum(totalValue).GoldCountText());
+  message->GetTransform().SetLocalRotation(tw::Quaternion::Identity());
+  message->GetTransform().SetLocalScale(tw::Vector3::One() * 0.5f);
+  auto* rect = message->GetComponent<tw::RectTransform>();
+  if (rect) rect->SetAnchoredPosition({77, 0});
+  auto* group = message->GetComponent<tw::OpacityGroup>();
+  if (group) {
+    group->SetAlpha(0.5f);
+    tw::Tweens::Fade(group, 1, 1).SetEase(tw::Ease::Linear);
+  }
+  if (rect) tw::Tweens::AnchorPos(rect, {77, 200}, 1).SetEase(tw::Ease::OutBack);
+  tw::Ref<tw::GameObject> ref(message);
+  tw::Tweens::Scale(message, 1.0f, 1).SetEase(tw::Ease::OutBack).OnComplete([ref] {
+    if (tw::GameObject* m = ref.Get()) ObjectPool::Instance().Unspawn(m);
+  });
+}
+
+void Player::ChangeShakeState() {
+  if (isAnimShake) return;
+  shakeId = shakeId == 1 ? 2 : 1;
+}
+
+void Player::StartShake() {
+  isAnimShake = true;
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayTreeAudio();
+  onShakeListener.Raise();
+}
+
 tw::Quaternion Player::NlerpTowards(tw::Quaternion from, tw::Quaternion to, float t) {
   t = std::fmin(std::fmax(t, 0.0f), 1.0f);
   // Take the short way round.
@@ -61,6 +361,18 @@ tw::Quaternion Player::NlerpTowards(tw::Quaternion from, tw::Quaternion to, floa
   return tw::Quaternion{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t,
                         from.w + (to.w - from.w) * t}
       .Normalized();
+}
+
+void PlayerModeStates::OnAnimationEvent(std::string_view name) {
+  Player* player = Player::Instance();
+  if (!player) return;
+  if (name == "Sprinkle") {
+    player->Sprinkle();
+  } else if (name == "StartShake") {
+    player->StartShake();
+  } else if (name == "Shake") {
+    player->ShakeFinish();
+  }
 }
 
 }  // namespace tidewater

@@ -1,9 +1,14 @@
 #pragma once
 // The avatar the player steers: it walks where the joystick points, turning smoothly towards the
 // direction of travel, at 7.5 units a second (3.75 while casting, half as much again when sped
-// up). Many things freeze it (dialogs, mini-games, the house, the cannery, videos): each holds
-// the movement lock under its own name, and the avatar stays still while any of them holds it.
-// The pond probe, casting, payments and buildings join with the island.
+// up). Every frame it looks down for a pond and, standing on a ripe one, casts its net; standing
+// on land that waits for gold it pays coin by coin. On the first visit to the main island it
+// arrives by ship. Many things freeze it (dialogs, mini-games, the house, the cannery, videos):
+// each holds the movement lock under its own name, and it stays still while any of them holds it.
+//
+// Children found by name: "Mode" (the animated model), "Ray" (origin of the pond probe), "Raft"
+// (shown on water), "Effect" (where casts start), "Canvas" (a panel above the head that faces the
+// camera) and, for the first landing only, "Ship".
 
 #include <set>
 #include <string>
@@ -11,13 +16,19 @@
 
 #include "economy/resource_type.h"
 #include "foundation/singleton.h"
+#include "platform/anim/animation_event_receiver.h"
+#include "platform/core/callback_list.h"
+#include "platform/core/routine.h"
 #include "platform/math/quaternion.h"
 
 namespace tw {
 class Animator;
-}
+class Collider;
+}  // namespace tw
 
 namespace tidewater {
+
+class Ground;
 
 /// What the avatar casts while it stands on a pond.
 enum class PlayerStates {
@@ -31,13 +42,31 @@ enum class PlayerStates {
 
 class Player : public Singleton<Player> {
  public:
+  /// How long a coin of a land payment waits for the next.
+  static constexpr float kCoinInterval = 0.06f;
+  static constexpr int kMaxCoinsPerPayment = 20;
+  /// Length of the downward pond probe.
+  static constexpr float kProbeLength = 2;
+
   Player() = default;
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
 
+  // Cast-effect templates, set by the scene builder (pooled under their own names).
+  tw::GameObject* fryEffect = nullptr;
+  tw::GameObject* feedEffect = nullptr;
+  tw::GameObject* webEffect = nullptr;
+  tw::GameObject* speedUpEffect = nullptr;  // the trail shown while sped up (may be missing)
+
+  PlayerStates playerStates = PlayerStates::Idle;
   float speedUp = 1;
   bool isSprinkle = false;
   bool isOnWater = false;
+  bool isShake = false;
+  int shakeId = 0;
+  bool isAnimShake = false;
+  /// Run at every shake hit of the fruit-tree game.
+  tw::CallbackList<> onShakeListener;
 
   /// Whether the avatar is frozen: some holder holds the movement lock.
   bool IsGame() const { return !lockHolders_.empty(); }
@@ -46,45 +75,87 @@ class Player : public Singleton<Player> {
   bool IsMove() const { return isMove; }
   void SetIsMove(bool move) { isMove = move; }
   float Speed() const { return speed; }
-
-  PlayerStates playerStates = PlayerStates::Idle;
   /// Inside the cannery or the house.
   bool IsIndoor() const { return isIndoor; }
   void SetIsIndoor(bool indoor) { isIndoor = indoor; }
   /// A land payment is running (cleared by the ground when it opens, or by leaving it).
   bool IsOpenGround() const { return isOpenGround; }
   void SetIsOpenGround(bool open) { isOpenGround = open; }
+  bool IsGopher() const { return isGopher; }
+  void SetIsGopher(bool gopher) { isGopher = gopher; }
   /// The object the pond probe hit when it is a pool section or a ground; null otherwise.
   tw::GameObject* DownHitGo() const { return downHitGo; }
   /// The pond last stood on; kept after walking away.
   tw::GameObject* NowPool() const { return nowPool; }
-  /// Stops casting; a pond calls it whenever its state changes.
-  void StopBehavior() { isSprinkle = false; }
-  /// playerStates = s and casting starts.
+  /// The fish of the pond last probed.
+  ResourceType Type() const { return resourceType; }
+
+  /// playerStates = s and casting starts (the HUD's farming, feeding and fishing actions).
   void ChangePlayerStates(PlayerStates s) {
     playerStates = s;
     isSprinkle = true;
   }
+  /// Stops casting; a pond calls it whenever its state changes.
+  void StopBehavior() { isSprinkle = false; }
+  /// Casts the effect of the current state from the "Effect" child (the cast clip's event).
+  void Sprinkle();
   /// Turns off the avatar's physics volume (the ship's departure from the prologue island).
   void RemoveCollider();
+  /// The trail and half as much speed again while `on` (the speed-up event).
+  void SpeedUp(bool on);
+  /// The fish colour slot of `type`: Clownfish 0, PurpleFish 1, PinkFish 2, YellowFish 3, RedFish 4,
+  /// anything else 0.
+  static int GetFishColorIndex(ResourceType type);
+  /// "+amount" rising and fading in above the head.
+  void CreateRewardMessage(int totalValue);
+
+  // The fruit-tree shake handshake.
+  /// A drag on the shake panel: switches between the two shake clips unless one is mid-hit.
+  void ChangeShakeState();
+  /// The shake clip's hit: the tree sound and every shake listener.
+  void StartShake();
+  void ShakeFinish() { isAnimShake = false; }
 
  protected:
-  void Start() override;
+  void OnAwake() override;
   void Update() override;
   void FixedUpdate() override;
+  void LateUpdate() override;
+  void OnTriggerEnter(tw::Collider& other) override;
+  void OnTriggerExit(tw::Collider& other) override;
 
  private:
+  void ProbePond();
+  void FlyCoinToGround(Ground& ground, int requiredCost);
+  tw::Routine PayCoins(tw::Ref<Ground> ground, int amount, int coins);
+  void FlyCoin(Ground& ground, int value);
+  void FirstLanding();
+  static tw::Quaternion NlerpTowards(tw::Quaternion from, tw::Quaternion to, float t);
+
   std::set<std::string, std::less<>> lockHolders_;
   bool isMove = false;
   bool isIndoor = false;
   bool isOpenGround = false;
+  bool isGopher = false;
+  bool paymentStarted = false;  // set by the first payment, as the sequence handle once was
   tw::GameObject* downHitGo = nullptr;
   tw::GameObject* nowPool = nullptr;
+  ResourceType resourceType = ResourceType::Clownfish;
   float speed = 1;
-  tw::Animator* animator_ = nullptr;  // on the model under the avatar; found once
+  tw::RoutineHandle consume;
+  tw::Animator* anim = nullptr;
+  tw::GameObject* playRay = nullptr;
+  tw::GameObject* raft = nullptr;
+  tw::GameObject* effectContent = nullptr;
+  tw::GameObject* canvas = nullptr;
+  tw::Collider* collider = nullptr;
+};
 
-  /// Normalised linear interpolation of rotations, by `t` in [0, 1].
-  static tw::Quaternion NlerpTowards(tw::Quaternion from, tw::Quaternion to, float t);
+/// Relays the model's clip events to the avatar: "Sprinkle" casts, "StartShake" and "Shake" drive
+/// the fruit-tree handshake.
+class PlayerModeStates : public tw::Component, public tw::AnimationEventReceiver {
+ public:
+  void OnAnimationEvent(std::string_view name) override;
 };
 
 }  // namespace tidewater
