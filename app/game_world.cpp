@@ -10,6 +10,7 @@
 #include "app/demo_island.h"
 #include "economy/bag_manager.h"
 #include "foundation/adaptive.h"
+#include "foundation/data_manager.h"
 #include "foundation/game_manager.h"
 #include "foundation/loading_manager.h"
 #include "foundation/loading_manager2.h"
@@ -42,6 +43,9 @@
 #include "services/camera_manager.h"
 #include "services/setting_manager.h"
 #include "world/gesture_controller.h"
+#include "world/ground.h"
+#include "world/pool_manager.h"
+#include "world/whole_fish_pond_controller.h"
 #include "world/guide_manager.h"
 #include "world/player.h"
 
@@ -403,6 +407,32 @@ std::string GameWorld::StateMembers() {
     first = false;
   }
   s << "}";
+  // Grounds on offer or bought, as [state, gold still needed]; hidden ones are left out.
+  if (const DataManager* data = DataManager::Instance(); data && data->groundContent) {
+    s << ",\"grounds\":{";
+    first = true;
+    for (int i = 0; i < data->groundContent->ChildCount(); ++i) {
+      const auto* ground = data->groundContent->Child(i)->GetComponent<Ground>();
+      if (!ground || ground->Type() == GroundType::NotShow) continue;
+      s << (first ? "" : ",") << "\"" << ground->Id() << "\":[" << static_cast<int>(ground->Type()) << ","
+        << ground->RequiredCost() << "]";
+      first = false;
+    }
+    s << "}";
+  }
+  // Ponds as [state, open grounds].
+  if (const PoolManager* pools = PoolManager::Instance(); pools && pools->PoolContent()) {
+    s << ",\"ponds\":{";
+    first = true;
+    for (int i = 0; i < pools->PoolContent()->ChildCount(); ++i) {
+      const auto* pond = pools->PoolContent()->Child(i)->GetComponent<WholeFishPondController>();
+      if (!pond) continue;
+      s << (first ? "" : ",") << "\"" << pond->Id() << "\":[" << static_cast<int>(pond->States()) << ","
+        << pond->PoolGroundNum() << "]";
+      first = false;
+    }
+    s << "}";
+  }
   return s.str();
 }
 

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/autoplay.h"
+#include "app/avatar_walker.h"
 #include "app/game_world.h"
 #include "app/headless_demo.h"
 #include "app/headless_driver.h"
@@ -30,6 +32,17 @@ bool ReadScript(const std::string& path, std::string& text) {
 }
 
 }  // namespace
+
+int RunAutoplay(tw::HeadlessHost& host, double seconds, std::ostream& out) {
+  AutoplayBot bot;
+  const long long frames = std::llround(seconds * 60);
+  for (long long frame = 1; frame <= frames; ++frame) {
+    bot.Step();
+    host.Step();
+    if (frame % (60 * 60) == 0) out << bot.ProgressLine(static_cast<int>(frame / 3600)) << std::endl;
+  }
+  return 0;
+}
 
 int RunHeadless(const Options& options) {
   ParsedScript script;
@@ -71,13 +84,16 @@ int RunHeadless(const Options& options) {
     hooks.screenshot = [&host](const std::string& path) { return host.SaveScreenshot(path); };
     hooks.stateMembers = &GameWorld::StateMembers;
     hooks.holdJoystick = &GameWorld::HoldJoystick;
+    AvatarWalker walker;
+    hooks.walkTowards = [&walker](const std::string& name) -> std::variant<bool, std::string> {
+      const tw::GameObject* target = AvatarWalker::FindNamed(name);
+      if (!target) return "there is no object named '" + name + "'";
+      return walker.StepTowards(target->GetTransform().Position());
+    };
     HeadlessDriver driver(engine, host, clockRef, std::move(hooks), std::cout);
     return driver.Run(script);
   }
-  if (options.autoplaySeconds) {
-    std::cout << "autoplay is not available yet: the island is still being built\n";
-    return 0;
-  }
+  if (options.autoplaySeconds) return RunAutoplay(host, *options.autoplaySeconds, std::cout);
   return RunHeadlessDemo(host);
 }
 

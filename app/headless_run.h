@@ -2,11 +2,20 @@
 // A run without a window: the real game in fixed 1/60 s frames, driven by a script, a bot or
 // nothing (the short demo).
 
+#include <ostream>
+
 #include "app/command_line.h"
+
+namespace tw {
+class HeadlessHost;
+}
 
 namespace tidewater::app {
 
 /// Returns the process exit code (2 for a bad script).
 int RunHeadless(const Options& options);
+/// Lets the bot play for `seconds` of game time on `host`, printing one progress line a game
+/// minute to `out`.
+int RunAutoplay(tw::HeadlessHost& host, double seconds, std::ostream& out);
 
 }  // namespace tidewater::app
