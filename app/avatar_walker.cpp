@@ -18,7 +18,7 @@ float FlatDistance(tw::Vector3 a, tw::Vector3 b) { return std::hypot(a.x - b.x, 
 
 // Re-plan this often, so a bought ground or a moved goal is noticed.
 constexpr int kReplanFrames = 30;
-// This long without getting 0.2 units closer means the land lets it get no nearer.
+// This long without moving 0.2 units means the land lets it get no nearer.
 constexpr int kStuckFrames = 90;
 
 }  // namespace
@@ -73,7 +73,7 @@ bool AvatarWalker::StepTowards(tw::Vector3 goal, float radius) {
     Stop();
     return true;
   }
-  if (FlatDistance(progressMark_, goal) - FlatDistance(at, goal) > 0.2f) {
+  if (FlatDistance(progressMark_, at) > 0.2f) {
     progressMark_ = at;
     framesWithoutProgress_ = 0;
   } else if (!player->IsGame() && ++framesWithoutProgress_ > kStuckFrames) {
