@@ -43,7 +43,7 @@ class PondLog : public PoolObserver {
   std::vector<PoolStates> heard;
 };
 
-struct PondSpec {
+struct PondLayout {
   ResourceType type = ResourceType::Clownfish;
   int id = 1;
   int sections = 3;
@@ -66,23 +66,23 @@ class PondTest : public ::testing::Test {
 
   // Built switched off and then switched on, as a loading scene wakes its objects: the pond's
   // settings are in place before any of its components wakes.
-  WholeFishPondController* MakePond(const PondSpec& spec) {
-    tw::GameObject* object = scene.CreateObject("Pond_" + std::to_string(spec.id), pools->poolContent);
+  WholeFishPondController* MakePond(const PondLayout& layout) {
+    tw::GameObject* object = scene.CreateObject("Pond_" + std::to_string(layout.id), pools->poolContent);
     object->SetActive(false);
     auto* pond = object->AddComponent<WholeFishPondController>();
-    pond->type = spec.type;
-    pond->id = spec.id;
+    pond->type = layout.type;
+    pond->id = layout.id;
     tw::GameObject* content = scene.CreateObject("Content", object);
-    for (int i = 0; i < spec.sections; ++i) {
+    for (int i = 0; i < layout.sections; ++i) {
       tw::GameObject* section = scene.CreateObject("Pool_" + std::to_string(i), content);
       section->SetTag("SmallPool");
       section->GetTransform().SetLocalPosition({3.0f * static_cast<float>(i), 0, 0});
       section->AddComponent<PoolController>();
       tw::GameObject* mode = scene.CreateObject("Mode", section);
       mode->AddComponent<tw::MeshRenderer>()->SetShape(tw::MeshShape::Box({3, 0.2f, 3}));
-      if (spec.activeSections >= 0 && i >= spec.activeSections) section->SetActive(false);
+      if (layout.activeSections >= 0 && i >= layout.activeSections) section->SetActive(false);
     }
-    if (spec.withCanvas) {
+    if (layout.withCanvas) {
       tw::GameObject* canvas = scene.CreateObject("Canvas", object);
       canvas->AddComponent<tw::RectTransform>();
       tw::GameObject* gold = scene.CreateObject("Gold", canvas);
