@@ -14,4 +14,9 @@ void AllAdsManager::Start() {
   if (GuideManager* guide = GuideManager::Instance()) guide->ShowDialoguePanel(guide->openingSceneDialogue);
 }
 
+void AllAdsManager::SetIsFirstGame(bool first) {
+  isFirstGame = first;
+  PlayerPrefsUtils::SetBool(Key::firstGame, first);
+}
+
 }  // namespace tidewater

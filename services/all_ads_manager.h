@@ -11,6 +11,8 @@ class AllAdsManager : public Singleton<AllAdsManager> {
   static constexpr int StartupPriority = -99;
 
   bool IsFirstGame() const { return isFirstGame; }
+  /// Sets the first-game flag and stores it under "FirstGame" at once (the first harvest clears it).
+  void SetIsFirstGame(bool first);
   bool IsGuide() const { return isGuide; }
 
  protected:

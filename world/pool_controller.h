@@ -1,11 +1,16 @@
 #pragma once
 // One section of a fish pond: empty, stocked or ripe, shown by its particle effects ("Fish" on the
 // section, "WaterWave", "FishLeft" and "FishRight" children). A ripe section harvested by the
-// player's net drops three fish that fly into the bag.
+// player's net drops three fish that fly into the bag; they are counted as each one lands.
+// Every effect is optional: a section without them keeps its states and yield.
 
 #include "economy/resource_type.h"
 #include "platform/core/component.h"
 #include "world/pool_states.h"
+
+namespace tw {
+class ParticleSystem;
+}
 
 namespace tidewater {
 
@@ -14,19 +19,28 @@ class PoolController : public tw::Component {
   PoolStates states = PoolStates::Null;  // scene setting; every section starts empty
 
   PoolStates States() const { return states; }
+  /// The fish of the pond this section belongs to, copied when the section is created.
   ResourceType Type() const { return resourceType; }
-  /// Advances the section one step when `s` is its current state (stock, ripen or harvest);
-  /// any other state changes nothing.
+  /// Advances the section one step when `s` is its current state: Null is stocked, Fry ripens,
+  /// Collect is harvested (three fish fly to the bag and the pond re-derives its state). Any other
+  /// state changes nothing.
   void ChangeStates(PoolStates s);
   /// Makes the section ripe from any state.
   void Fry();
 
  protected:
   void Awake() override;
-  void OnParticleCollision(tw::GameObject& effect) override;
 
  private:
+  void ApplyVisuals();
+  void Harvest();
+  void DropFish();
+
   ResourceType resourceType = ResourceType::Clownfish;
+  tw::ParticleSystem* fish = nullptr;
+  tw::ParticleSystem* waterWave = nullptr;
+  tw::ParticleSystem* fishLeft = nullptr;
+  tw::ParticleSystem* fishRight = nullptr;
 };
 
 }  // namespace tidewater

@@ -5,19 +5,27 @@
 //
 // Scene layout: "Content" holds the sections (each tagged "SmallPool", carrying PoolController,
 // with a "Mode" child that renders it); "Canvas" holds "Gold" (the reminder) with "Gold/Icon" and
-// "Gold/Progress" (a radial fill).
+// "Gold/Progress" (a radial fill). A pond without a canvas still runs its cycle.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "economy/resource_type.h"
+#include "foundation/observer_list.h"
+#include "foundation/observers.h"
 #include "platform/core/component.h"
 #include "platform/math/vector.h"
+#include "platform/tween/sequence.h"
 #include "world/pool_states.h"
+
+namespace tw {
+class UiImage;
+}
 
 namespace tidewater {
 
-class PoolObserver;
+class PoolController;
 
 class WholeFishPondController : public tw::Component {
  public:
@@ -39,24 +47,33 @@ class WholeFishPondController : public tw::Component {
   ResourceType Type() const { return type; }
   int Id() const { return id; }
   int PoolGroundNum() const { return poolGroundNum; }
-  /// Sets the open-ground count and re-selects the edge pieces.
+  /// Sets the open-ground count and re-selects the edge pieces. Safe before the pond starts (the
+  /// scene data store calls it then). A count above the listed grounds shows them all; a
+  /// negative one shows no piece.
   void SetPoolGroundNum(int num);
   bool IsHaveDrone() const { return isHaveDrone; }
   void SetIsHaveDrone(bool has) { isHaveDrone = has; }
   bool IsHavePool() const { return isHavePool; }
+  /// Seconds from empty to ripe: 6 for clownfish, 30 for every other fish.
+  float RestockTime() const;
 
   /// Starts the restock countdown if the pond is empty; `callback` (may be empty) runs once per
-  /// active section when they ripen.
+  /// active section when they ripen. A countdown already running goes on as well.
   void ChangeStates(std::function<void()> callback);
   /// Moves the pond's pivot to the centre of its active sections and puts the panel over it.
   void CalculatePromptCenterPoint();
-  /// The same centre without moving anything; zero when no section is active.
+  /// The same centring, without moving the panel; returns the centre's world position (zero when
+  /// no section is active).
   tw::Vector3 CalculatePromptCenterPoint2();
   /// A ground holding part of this pond has been bought: one more open ground, saved at once.
   void InitGround();
-  /// The video reward: every active section ripens at once.
+  /// The video reward: the player stops casting and every active section ripens at once.
   void HarvestFishPond();
+  /// Adds `o` unless it is already registered.
   void AddPoolObserver(PoolObserver* o);
+  /// Takes `o` out (a drone leaving the pond); unknown observers are ignored.
+  void RemovePoolObserver(PoolObserver* o);
+  /// Tells every observer `s`, in registration order; observers may register or leave meanwhile.
   void NotifyPoolStatesChangeNotify(PoolStates s);
 
  protected:
@@ -65,7 +82,20 @@ class WholeFishPondController : public tw::Component {
   void Update() override;
 
  private:
-  std::vector<PoolObserver*> poolObservers;
+  void FindChildren();
+  void SelectEdgePieces();
+  /// Re-centres "Content" on its active sections and returns the centre in world space; nothing
+  /// when no section is active.
+  std::optional<tw::Vector3> CentreContent();
+  /// The active sections of "Content", in sibling order.
+  std::vector<PoolController*> ActiveSections() const;
+
+  ObserverList<PoolObserver> poolObservers;
+  tw::GameObject* canvas = nullptr;
+  tw::GameObject* content = nullptr;
+  tw::GameObject* remind = nullptr;
+  tw::UiImage* progressIv = nullptr;
+  tw::Sequence countDownSequece;
   bool isShowCanvas = false;
   bool isHavePool = false;
   bool isHaveDrone = false;

@@ -1,0 +1,74 @@
+#include "world/fish_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/log/log.h"
+#include "platform/math/mathf.h"
+#include "platform/math/quaternion.h"
+#include "platform/random/random.h"
+#include "platform/time/frame_clock.h"
+
+namespace tidewater {
+
+tw::Vector3 Fish::NextTarget(tw::Vector3 from) const {
+  const tw::Vector3 p = from + tw::Random::InsideUnitSphere() * radius;
+  return {std::clamp(p.x, kMinX, kMaxX), height, std::clamp(p.z, kMinZ, kMaxZ)};
+}
+
+void Fish::Start() {
+  const tw::Vector3 position = GetTransform().Position();
+  height = position.y;
+  target = NextTarget(position);
+}
+
+void Fish::Update() {
+  tw::Transform& t = GetTransform();
+  const tw::Vector3 position = t.Position();
+  if (tw::Vector3::Distance(position, target) <= 1.0f) {
+    target = NextTarget(position);
+    return;
+  }
+  const float dt = tw::Time::DeltaTime();
+  t.SetPosition(tw::Vector3::MoveTowards(position, target, normalSpeed * dt));
+
+  const tw::Vector3 direction = (target - t.Position()).Normalized();
+  const tw::Vector3 forward = t.Forward();
+  const float cosine = std::clamp(tw::Vector3::Dot(forward, direction), -1.0f, 1.0f);
+  const float angle = std::acos(cosine) * (180.0f / 3.14159265f);
+  if (angle <= 0) return;
+  const float side = tw::Vector3::Dot(tw::Vector3::Cross(forward, direction), t.Up());
+  // Never past the target's bearing, even on a long frame.
+  const float turn = std::min(angle, 5.0f * angle * dt) * (side < 0 ? -1.0f : 1.0f);
+  t.SetRotation(tw::Quaternion::AngleAxis(turn, t.Up()) * t.Rotation());
+}
+
+void FishManager::Start() {
+  for (const Group& group : kGroups) {
+    const auto index = static_cast<std::size_t>(group.templateIndex);
+    tw::GameObject* prefab = index < fishTemplates.size() ? fishTemplates[index] : nullptr;
+    if (!prefab) {
+      tw::Log::Warning("FishManager: fish template ", group.templateIndex, " is missing; its ", group.count,
+                       " fish are left out");
+      continue;
+    }
+    StartRoutine(SpawnGroup(prefab, group), "SpawnGroup");
+  }
+}
+
+tw::Routine FishManager::SpawnGroup(tw::GameObject* prefab, Group group) {
+  for (int i = 0; i < group.count; ++i) {
+    tw::Scene* scene = GetScene();
+    if (!scene) co_return;
+    tw::GameObject* fish = scene->Instantiate(*prefab, &GetGameObject());
+    if (!fish->GetComponent<Fish>()) fish->AddComponent<Fish>();
+    fish->GetTransform().SetLocalScale(tw::Vector3::One() * tw::Random::Range(1.0f, 2.0f));
+    fish->GetTransform().SetLocalPosition(
+        {tw::Random::Range(Fish::kMinX, Fish::kMaxX), group.height, tw::Random::Range(Fish::kMinZ, Fish::kMaxZ)});
+    co_await tw::Wait(kSpawnInterval);
+  }
+}
+
+}  // namespace tidewater
