@@ -1,7 +1,10 @@
 #include "app/demo_hud.h"
 
 #include "app/ui_builder.h"
+#include "meta/localized_text.h"
+#include "meta/ui_manager.h"
 #include "platform/input/screen.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/rect_transform.h"
@@ -30,6 +33,85 @@ tw::UiText* Label(tw::Scene& scene, tw::GameObject* parent, const char* name, co
   label->SetStyle(style);
   label->SetText(text);
   return label;
+}
+
+const tw::Color kInk = tw::Color::FromBytes(0x4A, 0x2E, 0x12);
+
+// A call of `operation` on the live interface manager.
+std::function<void()> Ui(void (UiManager::*operation)()) {
+  return [operation] {
+    if (UiManager* manager = UiManager::Instance()) (manager->*operation)();
+  };
+}
+
+tw::UiImage* ImageButton(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* sprite,
+                         Vector2 anchor, Vector2 position, Vector2 size, std::function<void()> onClick) {
+  tw::UiImage* image = Image(scene, parent, name, sprite, anchor, position, size);
+  if (onClick) image->GetGameObject().AddComponent<tw::Button>()->OnClick().Add(std::move(onClick));
+  return image;
+}
+
+tw::UiText* Term(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* term, Vector2 position,
+                 Vector2 size, float fontSize) {
+  tw::UiText* label = Label(scene, parent, name, "", {0.5f, 0.5f}, position, size, fontSize, kInk,
+                            tw::TextAlign::Center);
+  label->GetGameObject().AddComponent<LocalizedText>()->SetTerm(term);
+  return label;
+}
+
+// A full-screen root with a clear backdrop that lets touches through, as a closed dialog has.
+tw::GameObject* DialogRoot(tw::Scene& scene, tw::GameObject* canvas, const char* name) {
+  tw::GameObject* root = scene.CreateObject(name, canvas);
+  root->AddComponent<tw::RectTransform>()->SetStretch();
+  auto* backdrop = root->AddComponent<tw::UiImage>();
+  backdrop->SetColor(tw::Color(0, 0, 0, 0));
+  backdrop->SetRaycastTarget(false);
+  return root;
+}
+
+// An animated dialog's frame: the panel under "Content" (at nothing, closed), its title and close.
+tw::GameObject* DialogFrame(tw::Scene& scene, tw::GameObject* canvas, const char* name, const char* title,
+                            void (UiManager::*hide)()) {
+  tw::GameObject* root = DialogRoot(scene, canvas, name);
+  tw::UiImage* content = Image(scene, root, "Content", "Panel", {0.5f, 0.5f}, {0, 60}, {860, 1100});
+  content->SetSliced(true);
+  content->GetTransform().SetLocalScale(tw::Vector3::Zero());
+  Term(scene, &content->GetGameObject(), "Title", title, {0, 470}, {700, 90}, 64);
+  ImageButton(scene, &content->GetGameObject(), "Close", "Close", {0.5f, 0.5f}, {380, 500}, {110, 110}, Ui(hide));
+  return root;
+}
+
+// A reveal dialog: title plate, light, picture, message and confirm button, built inactive.
+tw::GameObject* RevealDialog(tw::Scene& scene, tw::GameObject* canvas, const char* name, const char* message,
+                             void (UiManager::*confirm)()) {
+  tw::GameObject* root = DialogRoot(scene, canvas, name);
+  root->GetComponent<tw::UiImage>()->SetRaycastTarget(true);
+  tw::GameObject* content = Element(scene, root, "Content", {0.5f, 0.5f}, {0, 60}, {860, 1100});
+  tw::UiImage* plate = Image(scene, content, "TitleBg", "Panel", {0.5f, 0.5f}, {0, 400}, {600, 130});
+  plate->SetSliced(true);
+  Label(scene, &plate->GetGameObject(), "Title", "", {0.5f, 0.5f}, {}, {560, 100}, 60, kInk, tw::TextAlign::Center);
+  Image(scene, content, "Light", "Light", {0.5f, 0.5f}, {0, 60}, {620, 620})->SetRaycastTarget(false);
+  Image(scene, content, "Icon", "FurnitureBox", {0.5f, 0.5f}, {0, 60}, {320, 320});
+  tw::UiImage* plaque = Image(scene, content, "Message", "Panel", {0.5f, 0.5f}, {0, -300}, {760, 130});
+  plaque->SetSliced(true);
+  Term(scene, &plaque->GetGameObject(), "Text", message, {}, {720, 100}, 44);
+  tw::UiImage* ok = ImageButton(scene, content, "Confirm", "ButtonGreen", {0.5f, 0.5f}, {0, -460}, {300, 120},
+                                Ui(confirm));
+  ok->SetSliced(true);
+  tw::UiText* label = Term(scene, &ok->GetGameObject(), "Label", "Confirm", {0, 4}, {280, 90}, 52);
+  tw::TextStyle style = label->Style();
+  style.color = tw::Color::White();
+  label->SetStyle(style);
+  root->SetActive(false);
+  return root;
+}
+
+// A round button with a picture on it, as the pond and mini-game buttons are.
+tw::GameObject* RoundButton(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* base,
+                            const char* icon, Vector2 anchor, Vector2 at, std::function<void()> onClick) {
+  tw::UiImage* button = ImageButton(scene, parent, name, base, anchor, at, {170, 170}, std::move(onClick));
+  Image(scene, &button->GetGameObject(), "Icon", icon, {0.5f, 0.5f}, {0, 4}, {110, 110});
+  return &button->GetGameObject();
 }
 
 }  // namespace
@@ -92,16 +174,111 @@ DemoHud BuildDemoHud(tw::Scene& scene) {
   Label(scene, greeting, "Arabic", "مرحبا بك في الجزيرة", {0.5f, 0.5f}, {0, -90}, {780, 70}, 46, ink,
         tw::TextAlign::Center);
 
-  const char* icons[] = {"Map", "TaskList", "Calendar", "Settings"};
+  // The gear's click is the settings panel's, added with it.
+  const struct {
+    const char* icon;
+    void (UiManager::*click)();
+  } buttons[] = {{"Map", &UiManager::ShowMapPanel},
+                 {"TaskList", &UiManager::ShowDailyTaskDialog},
+                 {"Calendar", &UiManager::ShowSignInDialog},
+                 {"Settings", nullptr}};
   for (int i = 0; i < 4; ++i) {
     const Vector2 at{-300.0f + 200.0f * static_cast<float>(i), 180};
-    tw::UiImage* button = Image(scene, canvas, icons[i], "ButtonRound", bottom, at, {150, 150});
-    Image(scene, &button->GetGameObject(), "Icon", icons[i], {0.5f, 0.5f}, {0, 4}, {96, 96});
+    std::function<void()> click = buttons[i].click ? Ui(buttons[i].click) : nullptr;
+    tw::UiImage* button = ImageButton(scene, canvas, buttons[i].icon, "ButtonRound", bottom, at, {150, 150}, click);
+    Image(scene, &button->GetGameObject(), "Icon", buttons[i].icon, {0.5f, 0.5f}, {0, 4}, {96, 96});
   }
+  RoundButton(scene, canvas, "Video", "ButtonRoundYellow", "Video", {1, 0.5f}, {-110, 300},
+              Ui(&UiManager::ShowVideoGamePanel));
+
+  // The pond and mini-game buttons sit above the joystick's corner, right of centre; each
+  // shows only while the avatar stands where it applies.
+  hud.behaviorContent = stretched(canvas, "BehaviorContent");
+  const struct {
+    const char* name;
+    void (UiManager::*click)();
+  } actions[] = {{"Farming", &UiManager::Farming}, {"Feed", &UiManager::Feed}, {"Fishing", &UiManager::Fishing}};
+  for (const auto& action : actions) {
+    tw::GameObject* button = RoundButton(scene, hud.behaviorContent, action.name, "ButtonRoundYellow", "Clownfish",
+                                         {1, 0}, {-160, 760}, Ui(action.click));
+    // The good the cast is for shows as "Mask/Type".
+    tw::GameObject* icon = button->FindChild("Icon");
+    icon->SetName("Mask");
+    icon->GetComponent<tw::UiImage>()->SetColor(tw::Color(1, 1, 1, 0));
+    Image(scene, icon, "Type", "Clownfish", {0.5f, 0.5f}, {}, {110, 110});
+    button->SetActive(false);
+  }
+  const struct {
+    const char* group;
+    const char* play;
+    const char* ads;
+    const char* icon;
+  } games[] = {{"FruitTreeBtnContent", "FruitTree", "FruitTreeAds", "Apple"},
+               {"GopherBtnContent", "Gopher", "GopherAds", "Gopher"}};
+  for (const auto& game : games) {
+    tw::GameObject* group = stretched(hud.behaviorContent, game.group);
+    RoundButton(scene, group, game.play, "ButtonRoundYellow", game.icon, {1, 0}, {-160, 760}, nullptr);
+    RoundButton(scene, group, game.ads, "ButtonRound", "Video", {1, 0}, {-160, 560}, nullptr);
+    group->SetActive(false);
+  }
+  // Waits beyond the right edge until a scene event starts.
+  hud.sceneEventRemind =
+      RoundButton(scene, canvas, "SceneEventRemind", "ButtonRoundYellow", "Remind", {1, 0.5f}, {100, 100},
+                  Ui(&UiManager::ShowSceneEventRemindDialog));
   // Flying icons cross everything else, so their layer comes last; coin bursts start at "Target".
   hud.uiContent = stretched(root, "UiContent");
   Element(scene, hud.uiContent, "Target", {0.5f, 0.5f}, {0, 200}, {10, 10});
   return hud;
+}
+
+void BuildDemoDialogs(tw::Scene& scene, DemoHud& hud) {
+  tw::GameObject* canvas = scene.Find("Canvas");
+  const struct {
+    tw::GameObject* DemoHud::*field;
+    const char* name;
+    const char* title;
+    void (UiManager::*hide)();
+  } frames[] = {
+      {&DemoHud::dailyTaskDialog, "DailyTaskDialog", "Dialog_DailyTask", &UiManager::HideDailyTaskDialog},
+      {&DemoHud::signInDialog, "SignInDialog", "Dialog_SignIn", &UiManager::HideSignInDialog},
+      {&DemoHud::warehouseDialog, "WarehouseDialog", "Dialog_Warehouse", &UiManager::HideWarehouseDialog},
+      {&DemoHud::factoryDialog, "FactoryDialog", "Dialog_Factory", &UiManager::HideFactoryDialog},
+      {&DemoHud::furnitureDialog, "FurnitureDialog", "Dialog_Furniture", &UiManager::HideFurnitureDialog},
+      {&DemoHud::eventDialog, "EventDialog", "Dialog_Event", &UiManager::HideEventDialog},
+      {&DemoHud::sceneEventRemindDialog, "SceneEventRemindDialog", "Dialog_SceneEventRemind",
+       &UiManager::HideSceneEventRemindDialog},
+      {&DemoHud::goldFishDialog, "GoldFishDialog", "Dialog_GoldFish", &UiManager::HideGoldFishDialog},
+  };
+  for (const auto& frame : frames) hud.*frame.field = DialogFrame(scene, canvas, frame.name, frame.title, frame.hide);
+
+  // The map and the video offer are panels, shown and hidden whole; they block touches when open.
+  auto panel = [&](const char* name, const char* title, void (UiManager::*close)()) {
+    tw::GameObject* root = DialogRoot(scene, canvas, name);
+    root->GetComponent<tw::UiImage>()->SetColor(tw::Color(0, 0, 0, 0.3f));
+    root->GetComponent<tw::UiImage>()->SetRaycastTarget(true);
+    tw::UiImage* content = Image(scene, root, "Content", "Panel", {0.5f, 0.5f}, {0, 60}, {860, 1100});
+    content->SetSliced(true);
+    Term(scene, &content->GetGameObject(), "Title", title, {0, 470}, {700, 90}, 64);
+    ImageButton(scene, &content->GetGameObject(), "Close", "Close", {0.5f, 0.5f}, {380, 500}, {110, 110},
+                Ui(close));
+    root->SetActive(false);
+    return root;
+  };
+  hud.mapPanel = panel("MapPanel", "Dialog_Map", &UiManager::HideMapPanel);
+  hud.videoPanel = panel("VideoPanel", "Video_Title", &UiManager::HideVideoGamePanel);
+
+  hud.furnitureUnlockDialog = RevealDialog(scene, canvas, "FurnitureUnlockDialog", "Reveal_FurnitureMessage",
+                                           &UiManager::HideFurnitureUnlockDialog);
+  hud.getLostPropertyDialog = RevealDialog(scene, canvas, "GetLostPropertyDialog", "Reveal_LostPropertyMessage",
+                                           &UiManager::HideGetLostPropertyDialog);
+  // Flying icons cross the dialogs too; only the fade lies over them.
+  hud.uiContent->SetSiblingIndex(canvas->ChildCount() - 1);
+  // Over everything, clear and letting touches through until a fade darkens it.
+  tw::GameObject* black = scene.CreateObject("BlackPanel", canvas);
+  black->AddComponent<tw::RectTransform>()->SetStretch();
+  hud.blackPanel = black->AddComponent<tw::UiImage>();
+  hud.blackPanel->SetColor(tw::Color(0, 0, 0, 0));
+  hud.blackPanel->SetRaycastTarget(false);
 }
 
 }  // namespace tidewater::app::demo

@@ -1,7 +1,9 @@
 #pragma once
 // A heads-up display over the demo island, shown until the game's own exists: a gold counter,
-// a filled bar, greetings in three scripts and a row of round buttons. It shows the interface,
-// the sprites and the text stack working together in the window and in screenshots.
+// a filled bar, greetings in three scripts and a row of round buttons, with the pond and
+// mini-game buttons, the scene-event reminder, the video offer, the dialog frames and the black
+// fade panel, all hidden until the interface manager shows them. It shows the interface, the
+// sprites and the text stack working together in the window and in screenshots.
 
 #include "platform/core/scene.h"
 
@@ -27,9 +29,29 @@ struct DemoHud {
   tw::UiText* unlockLabel = nullptr;    // its label
   tw::GameObject* uiContent = nullptr;  // full-screen layer of flying icons, with "Target"
   tw::GameObject* goldIcon = nullptr;   // where flying gold lands
+  tw::GameObject* behaviorContent = nullptr;  // "Farming", "Feed", "Fishing" and the mini-game groups
+  tw::GameObject* sceneEventRemind = nullptr;
+  tw::GameObject* videoPanel = nullptr;
+  tw::GameObject* mapPanel = nullptr;
+  tw::UiImage* blackPanel = nullptr;
+  // Frames of the dialogs whose contents come with their modules: a title and a close button.
+  tw::GameObject* dailyTaskDialog = nullptr;
+  tw::GameObject* signInDialog = nullptr;
+  tw::GameObject* warehouseDialog = nullptr;
+  tw::GameObject* factoryDialog = nullptr;
+  tw::GameObject* furnitureDialog = nullptr;
+  tw::GameObject* eventDialog = nullptr;
+  tw::GameObject* sceneEventRemindDialog = nullptr;
+  tw::GameObject* goldFishDialog = nullptr;
+  tw::GameObject* furnitureUnlockDialog = nullptr;
+  tw::GameObject* getLostPropertyDialog = nullptr;
 };
 
-/// Builds the HUD canvas into `scene`; sprites come from the interface system's atlas.
+/// Builds the HUD canvas into `scene`; sprites come from the interface system's atlas. Its
+/// buttons call the live interface manager.
 DemoHud BuildDemoHud(tw::Scene& scene);
+/// Builds the dialog frames, panels and the black fade panel over the HUD of `hud`; call once
+/// the island's other panels are in, so these lie above them.
+void BuildDemoDialogs(tw::Scene& scene, DemoHud& hud);
 
 }  // namespace tidewater::app::demo

@@ -16,6 +16,7 @@
 #include "foundation/loading_manager2.h"
 #include "foundation/notification_manager.h"
 #include "foundation/observer_manager.h"
+#include "foundation/sprites_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
@@ -281,7 +282,7 @@ GameWorld::GameWorld(tw::Engine& engine) {
 
 void GameWorld::BuildIsland(tw::Scene& scene) {
   const demo::Island island = demo::BuildIsland(scene);
-  const demo::DemoHud hud = demo::BuildDemoHud(scene);
+  demo::DemoHud hud = demo::BuildDemoHud(scene);
 
   // The view: the rendering camera is driven by the live virtual camera with the highest
   // priority; the follow view of the island sits at 10, between the special views' 9 and 11.
@@ -316,6 +317,27 @@ void GameWorld::BuildIsland(tw::Scene& scene) {
   ui->uiContent = hud.uiContent;
   const SettingsPanel settings = BuildSettingsPanel(scene, scene.Find("Canvas"));
   ui->settingDialog = settings.root;
+  demo::BuildDemoDialogs(scene, hud);
+  ui->behaviorContent = hud.behaviorContent;
+  ui->sceneEventRemind = hud.sceneEventRemind;
+  ui->videoPanel = hud.videoPanel;
+  ui->mapPanel = hud.mapPanel;
+  ui->blackPanel = hud.blackPanel;
+  ui->dailyTaskDialog = hud.dailyTaskDialog;
+  ui->signInDialog = hud.signInDialog;
+  ui->warehouseDialog = hud.warehouseDialog;
+  ui->factoryDialog = hud.factoryDialog;
+  ui->furnitureDialog = hud.furnitureDialog;
+  ui->eventDialog = hud.eventDialog;
+  ui->sceneEventRemindDialog = hud.sceneEventRemindDialog;
+  ui->goldFishDialog = hud.goldFishDialog;
+  ui->furnitureUnlockDialog = hud.furnitureUnlockDialog;
+  ui->getLostPropertyDialog = hud.getLostPropertyDialog;
+  ui->temporaryUi = {hud.ui};
+  // One picture for every piece and every item until each has its own.
+  auto* sprites = managers->AddComponent<SpritesManager>();
+  sprites->illustrationSprites.assign(15, "FurnitureBox");
+  sprites->lostPropertySprites.assign(5, "Briefcase");
   if (tw::GameObject* gear = scene.Find("Canvas/Ui/Settings")) {
     gear->AddComponent<tw::Button>()->OnClick().Add([] {
       if (UiManager* manager = UiManager::Instance()) manager->ShowSettingDialog();

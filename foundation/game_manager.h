@@ -1,6 +1,7 @@
 #pragma once
-// The main island's holder of shared templates and scene nodes, and of the developer keys:
-// "0" empties the bag, "1" adds 10000 gold, "2" switches the time scale between 1 and 3.
+// The island's holder of shared templates and scene nodes, of the prologue's departure by ship,
+// and of the developer keys: "0" empties the bag, "1" adds 10000 gold, "2" switches the time
+// scale between 1 and 3.
 
 #include <memory>
 #include <vector>
@@ -50,9 +51,13 @@ class GameManager : public Singleton<GameManager> {
   void ShowUiCheck(bool isShow);
   /// Stores 0 under "LookVideoAdsNum".
   void ClearLookAdsNum();
-  /// The prologue island's ending: the ship takes the player away and the crossing to the main
-  /// island loads. `model` is the bought ground's land.
+  /// The prologue island's ending, called once its ground with the ship is bought: the avatar
+  /// walks aboard `model` (the ship) and sails off, the screen fades to black, the stored
+  /// tutorial-island flag is cleared, Config::IsFirstLanding set, the pool emptied and
+  /// "GuideLoading" loaded. The avatar stays frozen (and without its collider) throughout.
   void SetSailAndLeave(tw::GameObject* model);
+  /// The movement-lock holder of the departure.
+  static constexpr const char* kSailAwayLock = "sailAway";
   /// Asked for at 20 bought grounds; a store-rating prompt has no place on the desktop.
   void ShowStarRating() {}
   void SetText(const std::string& /*s*/) {}

@@ -1,10 +1,13 @@
 #include "meta/animated_dialog.h"
 
+#include <utility>
+
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_image.h"
 #include "services/audio_manager.h"
+#include "world/player.h"
 
 namespace tidewater {
 namespace {
@@ -13,7 +16,8 @@ void PlayClick() {
 }
 }  // namespace
 
-AnimatedDialog::AnimatedDialog(tw::GameObject* root) : root_(root) {
+AnimatedDialog::AnimatedDialog(tw::GameObject* root, std::string lockHolder)
+    : root_(root), lockHolder_(std::move(lockHolder)) {
   if (!root_) return;
   backdrop_ = root_->GetComponent<tw::UiImage>();
   content_ = root_->FindChild("Content");
@@ -37,14 +41,23 @@ void AnimatedDialog::Build() {
   });
 }
 
+void AnimatedDialog::SetLock(bool hold) const {
+  if (lockHolder_.empty()) return;
+  if (Player* player = Player::Instance()) player->SetMovementLock(lockHolder_, hold);
+}
+
 void AnimatedDialog::Show() {
   if (!built_) Build();
+  SetLock(true);
   if (backdrop_) backdrop_->SetRaycastTarget(true);
   sequence_.PlayForward();
   PlayClick();
 }
 
 void AnimatedDialog::Hide() {
+  // Given back at the hide, not when the closed end is reached: a hide in the same frame as the
+  // show has no closing to wait for, and the lock must never outlive the dialog's last hide.
+  SetLock(false);
   if (built_) sequence_.PlayBackwards();
   PlayClick();
 }

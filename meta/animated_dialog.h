@@ -3,8 +3,11 @@
 // the "Content" child springs up from nothing, and the reverse. Built on the first show and kept;
 // a show or hide plays from wherever the animation stands, so a dialog shown while it is closing
 // turns round without a jump. A closed dialog stays active but is invisible and lets touches through.
+// A dialog given a lock holder holds the avatar's movement lock under that name from a show to
+// the next hide, so dialogs open at the same time never free the avatar for each other.
 
 #include <functional>
+#include <string>
 
 #include "platform/tween/sequence.h"
 
@@ -20,23 +23,29 @@ class AnimatedDialog {
   static constexpr float kShowTime = 0.3f;
   static constexpr float kFadeValue = 0.3f;
 
-  /// `root` carries the full-screen backdrop image and a child named "Content".
-  explicit AnimatedDialog(tw::GameObject* root);
+  /// `root` carries the full-screen backdrop image and a child named "Content"; `lockHolder`
+  /// names the movement lock it holds while open (empty: the avatar may walk meanwhile).
+  explicit AnimatedDialog(tw::GameObject* root, std::string lockHolder = {});
 
-  /// Blocks touches and plays towards open (building the animation the first time).
+  /// Blocks touches, takes the lock and plays towards open (building the animation the first time).
   void Show();
-  /// Plays towards closed; before the first show it changes nothing on screen.
+  /// Gives the lock back and plays towards closed; before the first show it changes nothing on
+  /// screen.
   void Hide();
   /// Runs every time the closed end is reached by playing backwards.
   void SetOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
 
   bool IsBuilt() const { return built_; }
   tw::GameObject* Root() const { return root_; }
+  const std::string& LockHolder() const { return lockHolder_; }
 
  private:
   void Build();
 
+  void SetLock(bool hold) const;
+
   tw::GameObject* root_;
+  std::string lockHolder_;
   tw::UiImage* backdrop_ = nullptr;
   tw::GameObject* content_ = nullptr;
   tw::Sequence sequence_{0};

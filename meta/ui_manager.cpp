@@ -7,11 +7,16 @@
 #include "foundation/base_utils.h"
 #include "foundation/config.h"
 #include "foundation/game_manager.h"
+#include "foundation/notification_manager.h"
 #include "foundation/object_pool.h"
+#include "foundation/sprites_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/input/screen.h"
 #include "platform/random/random.h"
+#include "platform/log/log.h"
+#include "platform/ui/button.h"
 #include "services/audio_manager.h"
+#include "services/camera_manager.h"
 #include "services/setting_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/l10n/localization.h"
@@ -25,17 +30,82 @@ namespace tidewater {
 void UiManager::OnAwake() {
   auto find = [](tw::GameObject* from, const char* path) { return from ? from->FindChild(path) : nullptr; };
   auto text = [](tw::GameObject* object) { return object ? object->GetComponent<tw::UiText>() : nullptr; };
+  auto image = [](tw::GameObject* object) { return object ? object->GetComponent<tw::UiImage>() : nullptr; };
   goldCoinText = text(find(ui, "LeftContent/Gold/Num"));
   plotNumText = text(find(plot, "Num"));
   plotIcon = find(plot, "Icon");
   priceList = find(bagListChange, "PriceList");
   priceListClose = find(bagListChange, "Close");
-  if (settingDialog) settingDialogAnimation = std::make_unique<AnimatedDialog>(settingDialog);
+  framingBtn = find(behaviorContent, "Farming");
+  feedBtn = find(behaviorContent, "Feed");
+  fishingBtn = find(behaviorContent, "Fishing");
+  farmingType = image(find(framingBtn, "Mask/Type"));
+  feedType = image(find(feedBtn, "Mask/Type"));
+  fishingType = image(find(fishingBtn, "Mask/Type"));
+  fruitTreeBtnContent = find(behaviorContent, "FruitTreeBtnContent");
+  fruitTreeBtn = find(fruitTreeBtnContent, "FruitTree");
+  fruitTreeAdsBtn = find(fruitTreeBtnContent, "FruitTreeAds");
+  gopherBtnContent = find(behaviorContent, "GopherBtnContent");
+  gopherBtn = find(gopherBtnContent, "Gopher");
+  gopherAdsBtn = find(gopherBtnContent, "GopherAds");
+  gopherProgress = image(find(gopherPanel, "Top/ProgressBg/Progress"));
+  gopherNumText = text(find(gopherPanel, "NumBg/Num"));
+  shakeFruitTreeProgress = image(find(shakeFruitTreePanel, "Top/ProgressBg/Progress"));
+  dailyTaskContent = find(dailyTaskDialog, "Content");
+  signInAdsBtn = find(signInDialog, "Content/Double");
+
+  // Each dialog locks under its root's name; the warehouse dialog lets the avatar walk out of the
+  // zone that closes it.
+  auto animation = [](tw::GameObject* root, bool locks) -> std::unique_ptr<AnimatedDialog> {
+    if (!root) return nullptr;
+    return std::make_unique<AnimatedDialog>(root, locks ? root->Name() : std::string());
+  };
+  dailyTaskDialogAnimation = animation(dailyTaskDialog, true);
+  signInDialogAnimation = animation(signInDialog, true);
+  settingDialogAnimation = animation(settingDialog, true);
+  warehouseDialogAnimation = animation(warehouseDialog, false);
+  factoryDialogAnimation = animation(factoryDialog, true);
+  furnitureDialogAnimation = animation(furnitureDialog, true);
+  eventDialogAnimation = animation(eventDialog, true);
+  sceneEventRemindDialogAnimation = animation(sceneEventRemindDialog, true);
+  goldFishDialogAnimation = animation(goldFishDialog, true);
+}
+
+void UiManager::Start() {
+  RefreshAdsButton();
+  SetActive(mapPanel, false);
+  if (mapContent) mapContent->GetTransform().SetLocalScale(tw::Vector3::One());
 }
 
 void UiManager::SetActive(tw::GameObject* object, bool active) {
   if (object) object->SetActive(active);
 }
+
+void UiManager::SetMovementLock(std::string_view holder, bool hold) {
+  if (Player* player = Player::Instance()) player->SetMovementLock(holder, hold);
+}
+
+bool UiManager::VideoLoaded() const { return isVideoLoaded && isVideoLoaded(); }
+
+namespace {
+void PlayClick() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayClickAudio();
+}
+void RequestSound(AudiosType type) {
+  if (NotificationManager* hub = NotificationManager::Instance()) hub->audioChangeAction.Raise(type, false);
+}
+tw::Button* ButtonOf(tw::GameObject* object) { return object ? object->GetComponent<tw::Button>() : nullptr; }
+// Replaces every click listener of `object`'s button with one call of `call` on `go`.
+void Rebind(tw::GameObject* object, const std::function<void(tw::GameObject*)>& call, tw::GameObject* go) {
+  tw::Button* button = ButtonOf(object);
+  if (!button) return;
+  button->OnClick().Clear();
+  tw::Ref<tw::GameObject> target(go);
+  button->OnClick().Add([call, target] {
+    if (call) call(target.Get());
+  });
+}
+}  // namespace
 
 void UiManager::ShowGold(int value) {
   if (goldCoinText) goldCoinText->SetText(GoldNum(value).GoldCountText());
@@ -170,13 +240,6 @@ void UiManager::ClickPriceList() {
   }
 }
 
-void UiManager::ShowSettingDialog() {
-  if (settingDialogAnimation) settingDialogAnimation->Show();
-}
-void UiManager::HideSettingDialog() {
-  if (settingDialogAnimation) settingDialogAnimation->Hide();
-}
-
 void UiManager::ShowBlackPanel(std::function<void()> callback) {
   if (!blackPanel) {
     if (callback) callback();
@@ -204,11 +267,296 @@ void UiManager::ShowGuide() {
   tw::Tweens::Scale(guide, 1.0f, 5.0f).OnComplete([this] { guide->SetActive(false); });
 }
 
-// Everything one drop-and-fly keeps until it ends.
+void UiManager::RefreshGopherNum(int num) {
+  if (gopherNumText) gopherNumText->SetText("x" + std::to_string(num));
+}
+
+void UiManager::RefreshShakeFruitTreeGameProgress(int progress, int max) {
+  if (!shakeFruitTreeProgress) return;
+  const float share = max != 0 ? static_cast<float>(progress) / static_cast<float>(max) : 0.0f;
+  tw::Tweens::Fill(shakeFruitTreeProgress, share, 0.2f).SetEase(tw::Ease::Linear);
+}
+
+void UiManager::ShowPlayerBehaviorIcon(PlayerStates states, ResourceType type) {
+  struct Choice {
+    PlayerStates state;
+    tw::GameObject* button;
+    tw::UiImage* icon;
+  };
+  const Choice choices[] = {{PlayerStates::Fry, framingBtn, farmingType},
+                            {PlayerStates::Feed, feedBtn, feedType},
+                            {PlayerStates::Collect, fishingBtn, fishingType}};
+  if (states == PlayerStates::Idle) {
+    for (const Choice& c : choices) SetActive(c.button, false);
+    return;
+  }
+  const Choice* chosen = nullptr;
+  for (const Choice& c : choices) {
+    if (c.state == states) chosen = &c;
+  }
+  if (!chosen) return;
+  for (const Choice& c : choices) SetActive(c.button, &c == chosen);
+  if (chosen->icon) chosen->icon->SetSprite(ResourceTypeName(type));
+}
+
+void UiManager::Farming() {
+  PlayClick();
+  if (Player* player = Player::Instance()) player->ChangePlayerStates(PlayerStates::Fry);
+}
+void UiManager::Feed() {
+  PlayClick();
+  if (Player* player = Player::Instance()) player->ChangePlayerStates(PlayerStates::Feed);
+}
+void UiManager::Fishing() {
+  PlayClick();
+  if (Player* player = Player::Instance()) player->ChangePlayerStates(PlayerStates::Collect);
+}
+
+void UiManager::ShowFruitTreeStatesIcon(FruitTreeState state, bool isShow, tw::GameObject* go) {
+  SetActive(fruitTreeBtnContent, isShow);
+  if (!isShow) return;
+  // Whether a video is ready is read now; the buttons are not told if that changes later.
+  const bool loaded = VideoLoaded();
+  SetActive(fruitTreeBtn, state != FruitTreeState::Immature);
+  SetActive(fruitTreeAdsBtn, state != FruitTreeState::Mature && loaded);
+  Rebind(fruitTreeBtn, shakeFruitTreeGame, go);
+  Rebind(fruitTreeAdsBtn, lookAdsRecoverFruitTree, go);
+}
+
+void UiManager::ShowGopherStatesIcon(GopherState state, tw::GameObject* go, bool isShow) {
+  SetActive(gopherBtnContent, isShow);
+  if (!isShow) return;
+  const bool loaded = VideoLoaded();
+  SetActive(gopherBtn, state == GopherState::CanGame);
+  SetActive(gopherAdsBtn, state == GopherState::Ready && loaded);
+  Rebind(gopherBtn, startGopherGame, go);
+  Rebind(gopherAdsBtn, lookAdsRecoverGopherGame, go);
+}
+
+void UiManager::RefreshAdsButton() {
+  const bool loaded = VideoLoaded();
+  auto refresh = [loaded](tw::GameObject* object) {
+    if (!object) return;
+    if (tw::Button* button = ButtonOf(object)) button->SetInteractable(loaded);
+    SetActive(object->FindChild("Loading"), !loaded);
+  };
+  refresh(signInAdsBtn);
+  if (tw::GameObject* tasks = dailyTaskDialog ? dailyTaskDialog->FindChild("Content/TaskContent") : nullptr) {
+    for (int i = 0; i < tasks->ChildCount(); ++i) refresh(tasks->Child(i)->FindChild("Skip"));
+  }
+}
+
+void UiManager::ShowSceneEventRemind(bool b) {
+  auto* rect = sceneEventRemind ? sceneEventRemind->GetComponent<tw::RectTransform>() : nullptr;
+  if (!rect) return;
+  tw::Tweens::AnchorPosX(rect, b ? -100.0f : 100.0f, dialogShowTime).SetEase(tw::Ease::OutBack);
+}
+
+void UiManager::ShowGopherUi(bool isShow) {
+  SetActive(gopherPanel, isShow);
+  if (!isShow) return;
+  if (gopherProgress) gopherProgress->SetFillAmount(1);
+  RefreshGopherNum(0);
+}
+
+void UiManager::ShakeFruitTreeGameFinish(tw::GameObject* /*go*/) {
+  ShowUi(true);
+  ShowShakeFruitTreeUi(false);
+  if (CameraManager* cameras = CameraManager::Instance()) cameras->HideShakeFruitTreeCamera();
+  SetMovementLock(kShakeFruitTreeLock, false);
+}
+
+void UiManager::ShowVideoGamePanel() {
+  ShowUi(false);
+  SetActive(videoPanel, true);
+  Player* player = Player::Instance();
+  if (CameraManager* cameras = CameraManager::Instance(); cameras && player) {
+    cameras->ShowShakeFruitTreeCamera(&player->GetGameObject());
+  }
+  SetMovementLock(kVideoPanelLock, true);
+  if (player) player->SetIsMove(false);
+}
+
+void UiManager::HideVideoGamePanel() {
+  ShowUi(true);
+  SetActive(videoPanel, false);
+  if (CameraManager* cameras = CameraManager::Instance()) cameras->ShowTopCamera();
+  SetMovementLock(kVideoPanelLock, false);
+}
+
+namespace {
+void ShowAnimated(const std::unique_ptr<AnimatedDialog>& dialog) {
+  if (dialog) dialog->Show();
+}
+// Hiding a dialog the scene lacks still sounds the click, as a dialog never shown does.
+void HideAnimated(const std::unique_ptr<AnimatedDialog>& dialog) {
+  if (dialog) {
+    dialog->Hide();
+  } else {
+    PlayClick();
+  }
+}
+}  // namespace
+
+void UiManager::ShowDailyTaskDialog() { ShowAnimated(dailyTaskDialogAnimation); }
+void UiManager::HideDailyTaskDialog() { HideAnimated(dailyTaskDialogAnimation); }
+void UiManager::ShowSignInDialog() { ShowAnimated(signInDialogAnimation); }
+void UiManager::HideSignInDialog() { HideAnimated(signInDialogAnimation); }
+void UiManager::ShowSettingDialog() { ShowAnimated(settingDialogAnimation); }
+void UiManager::HideSettingDialog() { HideAnimated(settingDialogAnimation); }
+void UiManager::ShowFurnitureDialog() { ShowAnimated(furnitureDialogAnimation); }
+void UiManager::HideFurnitureDialog() { HideAnimated(furnitureDialogAnimation); }
+void UiManager::ShowFactoryDialog() { ShowAnimated(factoryDialogAnimation); }
+void UiManager::HideFactoryDialog() { HideAnimated(factoryDialogAnimation); }
+void UiManager::ShowEventDialog() { ShowAnimated(eventDialogAnimation); }
+void UiManager::HideEventDialog() { HideAnimated(eventDialogAnimation); }
+void UiManager::ShowSceneEventRemindDialog() { ShowAnimated(sceneEventRemindDialogAnimation); }
+void UiManager::HideSceneEventRemindDialog() { HideAnimated(sceneEventRemindDialogAnimation); }
+void UiManager::ShowGoldFishDialog() { ShowAnimated(goldFishDialogAnimation); }
+void UiManager::HideGoldFishDialog() { HideAnimated(goldFishDialogAnimation); }
+
+void UiManager::ShowWarehouseDialog() {
+  ShowAnimated(warehouseDialogAnimation);
+  if (CameraManager* cameras = CameraManager::Instance()) cameras->ShowWarehouseCamera();
+  ShowBagUi(false);
+}
+
+void UiManager::HideWarehouseDialog() {
+  HideAnimated(warehouseDialogAnimation);
+  // Restored on every hide, closed or not: the zone's exit may come after a button has closed it.
+  if (CameraManager* cameras = CameraManager::Instance()) cameras->HideWarehouseCamera();
+  ShowBagUi(true);
+}
+
+void UiManager::ShowFurnitureUnlockDialog(FurnitureType t) {
+  const int index = static_cast<int>(t);
+  const SpritesManager* sprites = SpritesManager::Instance();
+  const std::string sprite = sprites ? SpritesManager::At(sprites->illustrationSprites, index, "illustrationSprites")
+                                     : std::string();
+  furnitureUnlockReveal.Kill();
+  furnitureUnlockReveal =
+      ShowReveal(furnitureUnlockDialog, kFurnitureUnlockLock, "FurnitureName_" + std::to_string(index), sprite);
+}
+
+void UiManager::ShowGetLostPropertyDialog(SceneEventType t) {
+  const int index = static_cast<int>(t);
+  const SpritesManager* sprites = SpritesManager::Instance();
+  const std::string sprite = sprites ? SpritesManager::At(sprites->lostPropertySprites, index, "lostPropertySprites")
+                                     : std::string();
+  getLostPropertyReveal.Kill();
+  getLostPropertyReveal =
+      ShowReveal(getLostPropertyDialog, kGetLostPropertyLock, "LostPropertyName_" + std::to_string(index), sprite);
+}
+
+void UiManager::HideFurnitureUnlockDialog() {
+  furnitureUnlockReveal.Kill();
+  HideReveal(furnitureUnlockDialog, kFurnitureUnlockLock);
+}
+
+void UiManager::HideGetLostPropertyDialog() {
+  getLostPropertyReveal.Kill();
+  HideReveal(getLostPropertyDialog, kGetLostPropertyLock);
+}
+
+tw::Sequence UiManager::ShowReveal(tw::GameObject* dialog, std::string_view holder, const std::string& term,
+                                   const std::string& sprite) {
+  SetMovementLock(holder, true);
+  RequestSound(AudiosType::UNLOCK);
+  ShowTemporaryUi(false);
+  if (!dialog) {
+    tw::Log::Warning("UiManager: no reveal dialog for ", term);
+    return tw::Sequence{0};
+  }
+  tw::GameObject* content = dialog->FindChild("Content");
+  auto part = [content](const char* name) { return content ? content->FindChild(name) : nullptr; };
+  if (tw::GameObject* title = part("TitleBg/Title")) {
+    if (auto* label = title->GetComponent<tw::UiText>()) label->SetText(tw::Localization::Instance().Get(term));
+  }
+  if (tw::GameObject* icon = part("Icon")) {
+    if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite(sprite);
+  }
+  dialog->SetActive(true);
+  auto* backdrop = dialog->GetComponent<tw::UiImage>();
+  if (backdrop) backdrop->SetColor(tw::Color(0, 0, 0, 0));
+  const char* parts[] = {"TitleBg", "Light", "Icon", "Message", "Confirm"};
+  for (const char* name : parts) {
+    if (tw::GameObject* g = part(name)) g->GetTransform().SetLocalScale(tw::Vector3::Zero());
+  }
+  // Backdrop first, then the title, the light and the picture together, the message, the button.
+  const struct {
+    const char* name;
+    float at;
+  } steps[] = {{"TitleBg", 0.3f}, {"Light", 0.7f}, {"Icon", 0.7f}, {"Message", 1.1f}, {"Confirm", 1.5f}};
+  tw::Sequence reveal = tw::Tweens::Sequence();
+  if (backdrop) reveal.Insert(0, tw::Tweens::Fade(backdrop, 0.6f, 0.3f).SetEase(tw::Ease::Linear));
+  for (const auto& step : steps) {
+    if (tw::GameObject* g = part(step.name)) {
+      reveal.Insert(step.at, tw::Tweens::Scale(g, 1.0f, 0.4f).SetEase(tw::Ease::OutBack));
+    }
+  }
+  return reveal;
+}
+
+void UiManager::HideReveal(tw::GameObject* dialog, std::string_view holder) {
+  RequestSound(AudiosType::CLICK);
+  ShowTemporaryUi(true);
+  SetActive(dialog, false);
+  SetMovementLock(holder, false);
+}
+
+void UiManager::ShowMapPanel() {
+  ShowUi(false);
+  if (CameraManager* cameras = CameraManager::Instance()) cameras->ShowMapCamera();
+  SetActive(mapPanel, true);
+  if (auto* image = mapPanel ? mapPanel->GetComponent<tw::UiImage>() : nullptr) image->SetRaycastTarget(true);
+  SetMovementLock(kMapPanelLock, true);
+}
+
+void UiManager::HideMapPanel() {
+  HideMapPanelForTravel();
+  if (CameraManager* cameras = CameraManager::Instance()) cameras->HideMapCamera();
+}
+
+void UiManager::HideMapPanelForTravel() {
+  ShowUi(true);
+  SetActive(mapPanel, false);
+  if (auto* image = mapPanel ? mapPanel->GetComponent<tw::UiImage>() : nullptr) image->SetRaycastTarget(false);
+  SetMovementLock(kMapPanelLock, false);
+}
+
+void UiManager::HideMapPanelForTravel2() {
+  if (CameraManager* cameras = CameraManager::Instance()) cameras->HideMapCamera();
+}
+
+void UiManager::ShowHouseImageEffect() {
+  if (!houseImage) return;
+  tw::Tweens::Scale(houseImage, 1.0f, 1.0f).OnComplete([this] { houseImage->SetActive(false); });
+}
+
+void UiManager::QuitIndoor() {
+  RequestSound(AudiosType::CLICK);
+  ShowTemporaryUi(true);
+  ShowIndoorUi(false);
+  if (CameraManager* cameras = CameraManager::Instance()) {
+    cameras->ShowHouseCamera(false);
+    cameras->ShowIndoorCamera(false);
+    cameras->AddMainCullingMask(true, CameraManager::kIndoorLayer);
+  }
+  if (Player* player = Player::Instance()) {
+    player->SetMovementLock(kIndoorLock, false);
+    player->SetIsIndoor(false);
+  }
+  if (NotificationManager* hub = NotificationManager::Instance()) hub->stopHouseTimeLineAction.Raise();
+}
+
+void UiManager::QuitFactory() { RequestSound(AudiosType::CLICK); }
+
+// Everything one drop keeps until it ends.
 struct UiManager::Flight {
   ResourceType type = ResourceType::Clownfish;
   tw::Vector3 target;
   std::function<void()> callback, callback2;
+  CreateResourcesCallback finishCallback;
   int num = 1, unitPrice = 1, totalValue = 0;
   bool isFinish = false;
   tw::Ref<tw::GameObject> worldIcon;
@@ -220,6 +568,34 @@ void SetIconSprite(tw::GameObject* icon, ResourceType type) {
   if (auto* ui = image ? image->GetComponent<tw::UiImage>() : nullptr) ui->SetSprite(ResourceTypeName(type));
 }
 }  // namespace
+
+void UiManager::DropArc(const std::shared_ptr<Flight>& flight, tw::Vector3 dropPos, std::function<void()> then) {
+  const GameManager* game = GameManager::Instance();
+  tw::GameObject* worldIcon = nullptr;
+  if (game && game->ResourcePrefab()) {
+    worldIcon = ObjectPool::Instance().Spawn(*game->ResourcePrefab(), game->ResourcePrefab()->Name(), game->Content());
+  }
+  flight->worldIcon = worldIcon;
+  const tw::Vector3 landing =
+      dropPos + tw::Vector3{tw::Random::Range(-2.0f, 2.0f), 0, tw::Random::Range(-2.0f, 2.0f)};
+  // Rest where it landed, then go on. The rest is timed on the flying-icon layer, so it ends with
+  // the interface that shows it.
+  auto rest = [this, then = std::move(then)] {
+    tw::Tween pause = uiContent ? tw::Tweens::Scale(uiContent, 1.0f, 0.3f) : tw::Tweens::Timer(0.3f);
+    pause.OnComplete(then);
+  };
+  if (!worldIcon) {
+    rest();
+    return;
+  }
+  SetIconSprite(worldIcon, flight->type);
+  worldIcon->GetTransform().SetPosition(dropPos);
+  const BaseUtils::BallPath arc = BaseUtils::CreateBallPath(dropPos, landing, 1.5f, tw::Vector3::Up());
+  const float seconds = tw::Vector3::Distance(dropPos, landing) / 5.0f;
+  tw::Tweens::Path(worldIcon, std::vector<tw::Vector3>(arc.begin(), arc.end()), seconds, tw::PathType::Linear, 10)
+      .SetEase(tw::Ease::Linear)
+      .OnComplete(rest);
+}
 
 void UiManager::CreateDropResources(tw::Vector3 dropPos, tw::Vector3 targetPos, ResourceType resourceType,
                                     std::function<void()> callback, std::function<void()> callback2, int num,
@@ -233,35 +609,50 @@ void UiManager::CreateDropResources(tw::Vector3 dropPos, tw::Vector3 targetPos, 
   flight->unitPrice = unitPrice;
   flight->totalValue = totalValue;
   flight->isFinish = isFinish;
-
-  const GameManager* game = GameManager::Instance();
-  tw::GameObject* worldIcon = nullptr;
-  if (game && game->ResourcePrefab()) {
-    worldIcon = ObjectPool::Instance().Spawn(*game->ResourcePrefab(), game->ResourcePrefab()->Name(), game->Content());
-  }
-  flight->worldIcon = worldIcon;
-  const tw::Vector3 landing =
-      dropPos + tw::Vector3{tw::Random::Range(-2.0f, 2.0f), 0, tw::Random::Range(-2.0f, 2.0f)};
-  // Rest where it landed, then take off for the screen. The rest is timed on the flying-icon
-  // layer, so it ends with the interface that shows it.
-  auto rest = [this, flight] {
-    tw::Tween pause = uiContent ? tw::Tweens::Scale(uiContent, 1.0f, 0.3f) : tw::Tweens::Timer(0.3f);
-    pause.OnComplete([this, flight] { FlyOnScreen(flight); });
-  };
-  if (!worldIcon) {
-    rest();
-    return;
-  }
-  SetIconSprite(worldIcon, resourceType);
-  worldIcon->GetTransform().SetPosition(dropPos);
-  const BaseUtils::BallPath arc = BaseUtils::CreateBallPath(dropPos, landing, 1.5f, tw::Vector3::Up());
-  const float seconds = tw::Vector3::Distance(dropPos, landing) / 5.0f;
-  tw::Tweens::Path(worldIcon, std::vector<tw::Vector3>(arc.begin(), arc.end()), seconds, tw::PathType::Linear, 10)
-      .SetEase(tw::Ease::Linear)
-      .OnComplete(rest);
+  DropArc(flight, dropPos, [this, flight] { FlyOnScreen(flight, ScreenStage::Counted); });
 }
 
-void UiManager::FlyOnScreen(const std::shared_ptr<Flight>& flight) {
+void UiManager::CreateDropResources(tw::Vector3 dropPos, tw::Vector3 targetPos, ResourceType resourceType,
+                                    bool isFinish, int /*num*/, CreateResourcesCallback callback2) {
+  auto flight = std::make_shared<Flight>();
+  flight->type = resourceType;
+  flight->target = targetPos;
+  flight->isFinish = isFinish;
+  flight->finishCallback = std::move(callback2);
+  DropArc(flight, dropPos, [this, flight] { FlyOnScreen(flight, ScreenStage::FixedTime); });
+}
+
+void UiManager::CreateDropResourcesForDrone(tw::Vector3 dropPos, ResourceType resourceType, tw::GameObject* drone,
+                                            std::function<void()> callback) {
+  auto flight = std::make_shared<Flight>();
+  flight->type = resourceType;
+  flight->callback = std::move(callback);
+  tw::Ref<tw::GameObject> droneRef(drone);
+  DropArc(flight, dropPos, [flight, droneRef] {
+    auto arrive = [flight] {
+      if (tw::GameObject* icon = flight->worldIcon.Get()) ObjectPool::Instance().Unspawn(icon);
+      if (flight->callback) flight->callback();
+    };
+    tw::GameObject* icon = flight->worldIcon.Get();
+    tw::GameObject* d = droneRef.Get();
+    if (!icon || !d) {
+      if (!d) tw::Log::Warning("UiManager: the drone of a drop has gone; the good arrives at once");
+      arrive();
+      return;
+    }
+    tw::GameObject* box = d->FindChild("Mode/Box");
+    // Read once: the good flies to where the box is now, even if the drone moves on meanwhile.
+    const tw::Vector3 to = (box ? box : d)->GetTransform().Position();
+    const tw::Vector3 from = icon->GetTransform().Position();
+    const BaseUtils::BallPath arc = BaseUtils::CreateBallPath(from, to, 1.5f, tw::Vector3::Up());
+    tw::Tweens::Path(icon, std::vector<tw::Vector3>(arc.begin(), arc.end()), tw::Vector3::Distance(from, to) / 30.0f,
+                     tw::PathType::Linear, 10)
+        .SetEase(tw::Ease::Linear)
+        .OnComplete(arrive);
+  });
+}
+
+void UiManager::FlyOnScreen(const std::shared_ptr<Flight>& flight, ScreenStage stage) {
   const GameManager* game = GameManager::Instance();
   tw::GameObject* worldIcon = flight->worldIcon.Get();
   tw::GameObject* screenIcon = nullptr;
@@ -285,13 +676,18 @@ void UiManager::FlyOnScreen(const std::shared_ptr<Flight>& flight) {
   if (worldIcon) ObjectPool::Instance().Unspawn(worldIcon);
 
   tw::Ref<tw::GameObject> screenRef(screenIcon);
-  auto arrive = [this, flight, screenRef] {
-    if (flight->callback2) flight->callback2();
-    if (SettingManager* settings = SettingManager::Instance()) settings->Shake();
-    if (flight->type == ResourceType::GoldCoin && !onGetCoinListener.Empty()) {
-      onGetCoinListener.Raise(flight->num, flight->unitPrice, flight->isFinish, flight->totalValue);
+  auto arrive = [this, flight, screenRef, stage] {
+    if (stage == ScreenStage::FixedTime) {
+      if (SettingManager* settings = SettingManager::Instance()) settings->Shake();
+      if (flight->finishCallback) flight->finishCallback(flight->isFinish);
+    } else {
+      if (flight->callback2) flight->callback2();
+      if (SettingManager* settings = SettingManager::Instance()) settings->Shake();
+      if (flight->type == ResourceType::GoldCoin && !onGetCoinListener.Empty()) {
+        onGetCoinListener.Raise(flight->num, flight->unitPrice, flight->isFinish, flight->totalValue);
+      }
+      if (flight->callback) flight->callback();
     }
-    if (flight->callback) flight->callback();
     if (tw::GameObject* icon = screenRef.Get()) ObjectPool::Instance().Unspawn(icon);
   };
   if (!screenIcon) {
@@ -300,7 +696,8 @@ void UiManager::FlyOnScreen(const std::shared_ptr<Flight>& flight) {
   }
   const tw::Vector3 from = screenIcon->GetTransform().Position();
   const float planar = tw::Vector2::Distance({from.x, from.y}, {flight->target.x, flight->target.y});
-  tw::Tweens::Move(screenIcon, flight->target, planar / 1500.0f).SetEase(tw::Ease::Flash).OnComplete(arrive);
+  const float seconds = stage == ScreenStage::FixedTime ? 0.5f : planar / 1500.0f;
+  tw::Tweens::Move(screenIcon, flight->target, seconds).SetEase(tw::Ease::Flash).OnComplete(arrive);
 }
 
 }  // namespace tidewater

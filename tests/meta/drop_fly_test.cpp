@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,73 @@ TEST_F(DropFlyTest, FishThatLandDuringASaleStayAndAClosedGameKeepsGoodsAndGoldIn
   engine.Advance(3);
   EXPECT_EQ(bag->GoldCoinNum(), 21);
   EXPECT_EQ(bag->GetResourceNum(ResourceType::Clownfish), 2) << "the two that landed are not sold with the rest";
+}
+
+}  // namespace
+}  // namespace tidewater
+
+namespace tidewater {
+namespace {
+
+TEST_F(DropFlyTest, ADroneDropIsCountedOnArrivalWhereTheBoxWasWhenTheArcBegan) {
+  Start(true);
+  tw::GameObject* drone = scene.CreateObject("Drone");
+  drone->GetTransform().SetPosition({60, 4, 30});  // far enough for an arc of over two seconds
+  tw::GameObject* box = drone->CreateChild("Mode")->CreateChild("Box");
+  box->GetTransform().SetLocalPosition({0, -0.5f, 0});
+  const tw::Vector3 boxAtStart = box->GetTransform().Position();
+  tw::GameObject* content = GameManager::Instance()->Content();
+
+  const std::size_t screenIcons = ObjectPool::Instance().Count("UiResource");
+  int arrived = 0;
+  tw::Vector3 landedAt;
+  bool iconBackInPool = false;
+  for (int i = 0; i < 3; ++i) {
+    ui->CreateDropResourcesForDrone({0, 0.2f, 0}, ResourceType::PinkFish, drone, [&] {
+      ++arrived;
+      tw::GameObject* icon = content->Child(content->ChildCount() - 1);
+      landedAt = icon->GetTransform().Position();
+      iconBackInPool = !icon->ActiveSelf();
+    });
+  }
+  ui->CreateDropResourcesForDrone({0, 0.2f, 0}, ResourceType::PinkFish, drone);  // no callback: flies alone
+  // The hop (at most 0.57 s) and the rest (0.3 s) are over, and every arc under way, before the
+  // drone moves off.
+  engine.Advance(0.9);
+  EXPECT_EQ(arrived, 0);
+  drone->GetTransform().SetPosition({-20, 4, -20});
+  engine.Advance(2.5);
+  EXPECT_EQ(arrived, 3) << "once per good, none lost";
+  EXPECT_TRUE(iconBackInPool) << "the icon is back in the pool before the callback runs";
+  EXPECT_NEAR(tw::Vector3::Distance(landedAt, boxAtStart), 0.0f, 1e-3f);
+  EXPECT_EQ(ObjectPool::Instance().Count("UiResource"), screenIcons) << "a drone drop never reaches the screen";
+  EXPECT_EQ(bag->GetResourceNum(ResourceType::PinkFish), 0) << "the bag is not the drone's hold";
+}
+
+TEST_F(DropFlyTest, ADroneDropWhoseDroneIsGoneStillEnds) {
+  Start(true);
+  tw::GameObject* drone = scene.CreateObject("Drone");
+  int arrived = 0;
+  ui->CreateDropResourcesForDrone({0, 0.2f, 0}, ResourceType::Clownfish, drone, [&] { ++arrived; });
+  tw::Scene::Destroy(drone);
+  engine.Advance(1.0);
+  EXPECT_EQ(arrived, 1);
+}
+
+TEST_F(DropFlyTest, TheFixedTimeDropReportsItsBatchEndAndRaisesNoCoinEvent) {
+  Start(true);
+  std::vector<bool> finished;
+  for (bool isFinish : {false, true}) {
+    ui->CreateDropResources({0, 1, 0}, Target(), ResourceType::GoldCoin, isFinish, 99,
+                            [&](bool f) { finished.push_back(f); });
+  }
+  // Hop at most 0.57 s, rest 0.3 s: both are on screen by 0.9 s and land 0.5 s later.
+  engine.Advance(0.85);
+  EXPECT_TRUE(finished.empty());
+  engine.Advance(0.65);
+  std::sort(finished.begin(), finished.end());  // the hops differ in length, so either may land first
+  EXPECT_EQ(finished, (std::vector<bool>{false, true}));
+  EXPECT_EQ(bag->GoldCoinNum(), 0) << "the bag's coin handler was never raised";
 }
 
 }  // namespace

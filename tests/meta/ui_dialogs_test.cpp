@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/sprites_manager.h"
+#include "meta/ui_manager.h"
+#include "platform/core/engine.h"
+#include "platform/l10n/localization.h"
+#include "platform/storage/prefs_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
+#include "world/player.h"
+
+namespace tidewater {
+namespace {
+
+// A small island overlay with every dialog, button group and panel the manager drives, and an
+// avatar whose movement lock the dialogs hold.
+class UiDialogsTest : public ::testing::Test {
+ protected:
+  UiDialogsTest() : scene(engine.Scenes().CreateRunningScene("Game")) {
+    previous = tw::PrefsStore::Bind(&store);
+    EXPECT_TRUE(tw::Localization::Instance().LoadDirectory(std::string(TIDEWATER_ASSET_DIR) + "/l10n"));
+    tw::Localization::Instance().SetCurrentLanguage("English");
+    player = scene.CreateObject("Player")->AddComponent<Player>();
+    canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<tw::CanvasScaler>();
+    canvas->AddComponent<tw::Canvas>();
+    hud = Element("Ui", canvas);
+    temporary = Element("Temporary", hud);
+    bagToggle = Element("BagListChange", hud);
+    bagList = Element("BagContent", hud);
+
+    behavior = Element("BehaviorContent", hud);
+    for (const char* name : {"Farming", "Feed", "Fishing"}) {
+      tw::GameObject* button = Element(name, behavior);
+      button->AddComponent<tw::Button>();
+      Element("Type", Element("Mask", button))->AddComponent<tw::UiImage>();
+    }
+    tw::GameObject* trees = Element("FruitTreeBtnContent", behavior);
+    tw::GameObject* gophers = Element("GopherBtnContent", behavior);
+    for (auto [group, name] : {std::pair{trees, "FruitTree"}, {trees, "FruitTreeAds"}, {gophers, "Gopher"},
+                               {gophers, "GopherAds"}}) {
+      Element(name, group)->AddComponent<tw::Button>();
+    }
+    remind = Element("SceneEventRemind", hud);
+    remind->GetComponent<tw::RectTransform>()->SetAnchoredPosition({100, 0});
+    video = Element("VideoPanel", canvas);
+    video->SetActive(false);
+    map = Element("MapPanel", canvas);
+    map->AddComponent<tw::UiImage>();
+
+    tw::GameObject* managers = scene.CreateObject("Managers");
+    managers->SetActive(false);
+    sprites = managers->AddComponent<SpritesManager>();
+    sprites->illustrationSprites = {"Broom", "Cabinet", "Decor", "ClockPicture"};
+    sprites->lostPropertySprites = {"Briefcase", "Handbag", "Wallet", "PhonePicture", "Lost"};
+    ui = managers->AddComponent<UiManager>();
+    ui->ui = hud;
+    ui->temporaryUi = {temporary};
+    ui->bagListChange = bagToggle;
+    ui->bagContent = bagList;
+    ui->behaviorContent = behavior;
+    ui->sceneEventRemind = remind;
+    ui->videoPanel = video;
+    ui->mapPanel = map;
+    ui->dailyTaskDialog = Dialog("DailyTaskDialog");
+    ui->signInDialog = Dialog("SignInDialog");
+    for (tw::GameObject* parent : {ui->signInDialog->FindChild("Content"),
+                                   Element("Task", Element("TaskContent", ui->dailyTaskDialog->FindChild("Content")))}) {
+      tw::GameObject* button = Element(parent->Name() == "Task" ? "Skip" : "Double", parent);
+      button->AddComponent<tw::Button>();
+      Element("Loading", button)->SetActive(false);
+    }
+    ui->settingDialog = Dialog("SettingDialog");
+    ui->warehouseDialog = Dialog("WarehouseDialog");
+    ui->factoryDialog = Dialog("FactoryDialog");
+    ui->furnitureDialog = Dialog("FurnitureDialog");
+    ui->eventDialog = Dialog("EventDialog");
+    ui->sceneEventRemindDialog = Dialog("SceneEventRemindDialog");
+    ui->goldFishDialog = Dialog("GoldFishDialog");
+    ui->furnitureUnlockDialog = RevealDialog("FurnitureUnlockDialog");
+    ui->getLostPropertyDialog = RevealDialog("GetLostPropertyDialog");
+    ui->isVideoLoaded = [this] { return videoLoaded; };
+    managers->SetActive(true);
+    engine.Frame();
+  }
+  ~UiDialogsTest() override { tw::PrefsStore::Bind(previous); }
+
+  tw::GameObject* Element(const char* name, tw::GameObject* parent) {
+    tw::GameObject* g = scene.CreateObject(name, parent);
+    g->AddComponent<tw::RectTransform>()->SetSizeDelta({100, 40});
+    return g;
+  }
+  tw::GameObject* Dialog(const char* name) {
+    tw::GameObject* root = Element(name, canvas);
+    root->AddComponent<tw::UiImage>()->SetRaycastTarget(false);
+    Element("Content", root);
+    return root;
+  }
+  tw::GameObject* RevealDialog(const char* name) {
+    tw::GameObject* root = Element(name, canvas);
+    root->AddComponent<tw::UiImage>();
+    tw::GameObject* content = Element("Content", root);
+    Element("Title", Element("TitleBg", content))->AddComponent<tw::UiText>();
+    Element("Light", content);
+    Element("Icon", content)->AddComponent<tw::UiImage>();
+    Element("Message", content);
+    Element("Confirm", content);
+    root->SetActive(false);
+    return root;
+  }
+  static float ContentScale(tw::GameObject* root) { return root->FindChild("Content")->GetTransform().LocalScale().x; }
+  bool Shown(const char* path) const { return behavior->FindChild(path)->ActiveSelf(); }
+
+  tw::PrefsStore store;
+  tw::PrefsStore* previous = nullptr;
+  tw::Engine engine;
+  tw::Scene& scene;
+  Player* player = nullptr;
+  tw::GameObject *canvas, *hud, *temporary, *bagToggle, *bagList, *behavior, *remind, *video, *map;
+  SpritesManager* sprites = nullptr;
+  UiManager* ui = nullptr;
+  bool videoLoaded = false;
+};
+
+struct AnimatedCase {
+  const char* name;
+  void (UiManager::*show)();
+  void (UiManager::*hide)();
+  tw::GameObject* UiManager::*root;
+  bool locks;
+};
+
+const AnimatedCase kAnimated[] = {
+    {"daily tasks", &UiManager::ShowDailyTaskDialog, &UiManager::HideDailyTaskDialog, &UiManager::dailyTaskDialog, true},
+    {"sign-in", &UiManager::ShowSignInDialog, &UiManager::HideSignInDialog, &UiManager::signInDialog, true},
+    {"settings", &UiManager::ShowSettingDialog, &UiManager::HideSettingDialog, &UiManager::settingDialog, true},
+    {"warehouse", &UiManager::ShowWarehouseDialog, &UiManager::HideWarehouseDialog, &UiManager::warehouseDialog,
+     false},
+    {"cannery", &UiManager::ShowFactoryDialog, &UiManager::HideFactoryDialog, &UiManager::factoryDialog, true},
+    {"furniture book", &UiManager::ShowFurnitureDialog, &UiManager::HideFurnitureDialog, &UiManager::furnitureDialog,
+     true},
+    {"event", &UiManager::ShowEventDialog, &UiManager::HideEventDialog, &UiManager::eventDialog, true},
+    {"scene-event reminder", &UiManager::ShowSceneEventRemindDialog, &UiManager::HideSceneEventRemindDialog,
+     &UiManager::sceneEventRemindDialog, true},
+    {"gold fish", &UiManager::ShowGoldFishDialog, &UiManager::HideGoldFishDialog, &UiManager::goldFishDialog, true},
+};
+
+TEST_F(UiDialogsTest, EveryAnimatedDialogOpensAndClosesWithTheSharedAnimationHoldingItsOwnLock) {
+  for (const AnimatedCase& c : kAnimated) {
+    SCOPED_TRACE(c.name);
+    tw::GameObject* root = ui->*c.root;
+    auto* backdrop = root->GetComponent<tw::UiImage>();
+    (ui->*c.show)();
+    EXPECT_TRUE(backdrop->RaycastTarget());
+    EXPECT_EQ(player->IsGame(), c.locks);
+    engine.Advance(0.35);
+    EXPECT_NEAR(ContentScale(root), 1.0f, 1e-4);
+    EXPECT_NEAR(backdrop->GetColor().a, UiManager::dialogFadeValue, 1e-4);
+    (ui->*c.hide)();
+    EXPECT_FALSE(player->IsGame());
+    engine.Advance(0.35);
+    EXPECT_NEAR(ContentScale(root), 0.0f, 1e-4);
+    EXPECT_NEAR(backdrop->GetColor().a, 0.0f, 1e-4);
+    EXPECT_FALSE(backdrop->RaycastTarget());
+    EXPECT_TRUE(root->ActiveSelf());
+  }
+}
+
+TEST_F(UiDialogsTest, OverlappingDialogsKeepTheAvatarStillUntilTheLastCloses) {
+  ui->ShowSettingDialog();
+  ui->ShowDailyTaskDialog();
+  ui->ShowVideoGamePanel();
+  ui->ShowGetLostPropertyDialog(SceneEventType::LostWallet);
+  engine.Advance(0.5);
+  ui->HideSettingDialog();
+  ui->HideGetLostPropertyDialog();
+  EXPECT_TRUE(player->IsGame()) << "the task dialog and the video panel are still open";
+  ui->HideVideoGamePanel();
+  EXPECT_TRUE(player->IsGame());
+  ui->HideSettingDialog();  // a second hide of a closed dialog frees nobody else
+  EXPECT_TRUE(player->IsGame());
+  ui->HideDailyTaskDialog();
+  EXPECT_FALSE(player->IsGame());
+}
+
+TEST_F(UiDialogsTest, ADialogShownTwiceIsFreedByOneHide) {
+  ui->ShowEventDialog();
+  ui->ShowEventDialog();
+  ui->HideEventDialog();
+  EXPECT_FALSE(player->IsGame());
+}
+
+TEST_F(UiDialogsTest, TheWarehouseDialogRestoresTheBagListOnEveryHide) {
+  ui->ShowWarehouseDialog();
+  EXPECT_FALSE(bagToggle->ActiveSelf());
+  EXPECT_FALSE(bagList->ActiveSelf());
+  ui->HideWarehouseDialog();
+  engine.Advance(0.35);
+  ui->ShowBagUi(false);
+  ui->HideWarehouseDialog();  // already closed
+  EXPECT_TRUE(bagToggle->ActiveSelf());
+  EXPECT_TRUE(bagList->ActiveSelf());
+}
+
+TEST_F(UiDialogsTest, ThePondButtonsShowOnePerCastingStateAndIdleHidesThemAll) {
+  const struct {
+    PlayerStates state;
+    const char* shown;
+  } cases[] = {{PlayerStates::Fry, "Farming"}, {PlayerStates::Feed, "Feed"}, {PlayerStates::Collect, "Fishing"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ui->ShowPlayerBehaviorIcon(c.state, ResourceType::YellowFish);
+    for (const char* name : {"Farming", "Feed", "Fishing"}) EXPECT_EQ(Shown(name), std::string(name) == c.shown) << name;
+    EXPECT_EQ(behavior->FindChild(std::string(c.shown) + "/Mask/Type")->GetComponent<tw::UiImage>()->SpriteName(),
+              "YellowFish");
+  }
+  ui->ShowPlayerBehaviorIcon(PlayerStates::FruitTree, ResourceType::Apple);
+  EXPECT_TRUE(Shown("Fishing")) << "other states change nothing";
+  ui->ShowPlayerBehaviorIcon(PlayerStates::Idle, ResourceType::Apple);
+  for (const char* name : {"Farming", "Feed", "Fishing"}) EXPECT_FALSE(Shown(name)) << name;
+}
+
+TEST_F(UiDialogsTest, APondButtonSetsTheAvatarCasting) {
+  behavior->FindChild("Feed")->GetComponent<tw::Button>()->OnClick().Add([this] { ui->Feed(); });
+  behavior->FindChild("Feed")->GetComponent<tw::Button>()->Click();
+  EXPECT_EQ(player->playerStates, PlayerStates::Feed);
+  EXPECT_TRUE(player->isSprinkle);
+}
+
+TEST_F(UiDialogsTest, TheMiniGameButtonsFollowTheStateAndTheVideo) {
+  const struct {
+    FruitTreeState state;
+    bool loaded, play, ads;
+  } trees[] = {{FruitTreeState::Immature, false, false, false}, {FruitTreeState::Immature, true, false, true},
+               {FruitTreeState::HalfMature, false, true, false}, {FruitTreeState::HalfMature, true, true, true},
+               {FruitTreeState::Mature, true, true, false}};
+  for (const auto& c : trees) {
+    SCOPED_TRACE(static_cast<int>(c.state) * 10 + c.loaded);
+    videoLoaded = c.loaded;
+    ui->ShowFruitTreeStatesIcon(c.state, true, nullptr);
+    EXPECT_TRUE(Shown("FruitTreeBtnContent"));
+    EXPECT_EQ(Shown("FruitTreeBtnContent/FruitTree"), c.play);
+    EXPECT_EQ(Shown("FruitTreeBtnContent/FruitTreeAds"), c.ads);
+  }
+  ui->ShowFruitTreeStatesIcon(FruitTreeState::Mature, false, nullptr);
+  EXPECT_FALSE(Shown("FruitTreeBtnContent"));
+
+  const struct {
+    GopherState state;
+    bool loaded, play, ads;
+  } fields[] = {{GopherState::Ready, false, false, false},
+                {GopherState::Ready, true, false, true},
+                {GopherState::CanGame, true, true, false}};
+  for (const auto& c : fields) {
+    SCOPED_TRACE(static_cast<int>(c.state) * 10 + c.loaded);
+    videoLoaded = c.loaded;
+    ui->ShowGopherStatesIcon(c.state, nullptr, true);
+    EXPECT_EQ(Shown("GopherBtnContent/Gopher"), c.play);
+    EXPECT_EQ(Shown("GopherBtnContent/GopherAds"), c.ads);
+  }
+  ui->ShowGopherStatesIcon(GopherState::Ready, nullptr, false);
+  EXPECT_FALSE(Shown("GopherBtnContent"));
+}
+
+TEST_F(UiDialogsTest, AMiniGameButtonActsOnTheTreeOfTheLatestShowOnly) {
+  std::vector<tw::GameObject*> shaken, recovered;
+  ui->shakeFruitTreeGame = [&](tw::GameObject* go) { shaken.push_back(go); };
+  ui->lookAdsRecoverFruitTree = [&](tw::GameObject* go) { recovered.push_back(go); };
+  tw::GameObject* first = scene.CreateObject("Tree1");
+  tw::GameObject* second = scene.CreateObject("Tree2");
+  videoLoaded = true;
+  ui->ShowFruitTreeStatesIcon(FruitTreeState::HalfMature, true, first);
+  ui->ShowFruitTreeStatesIcon(FruitTreeState::HalfMature, true, second);
+  behavior->FindChild("FruitTreeBtnContent/FruitTree")->GetComponent<tw::Button>()->Click();
+  behavior->FindChild("FruitTreeBtnContent/FruitTreeAds")->GetComponent<tw::Button>()->Click();
+  EXPECT_EQ(shaken, std::vector<tw::GameObject*>{second});
+  EXPECT_EQ(recovered, std::vector<tw::GameObject*>{second});
+
+  std::vector<tw::GameObject*> played;
+  ui->startGopherGame = [&](tw::GameObject* go) { played.push_back(go); };
+  ui->ShowGopherStatesIcon(GopherState::CanGame, first, true);
+  ui->ShowGopherStatesIcon(GopherState::CanGame, second, true);
+  behavior->FindChild("GopherBtnContent/Gopher")->GetComponent<tw::Button>()->Click();
+  EXPECT_EQ(played, std::vector<tw::GameObject*>{second});
+}
+
+TEST_F(UiDialogsTest, TheRevealShowsNameAndPicturePartByPartOverNineteenTenths) {
+  ui->ShowFurnitureUnlockDialog(FurnitureType::Clock);
+  tw::GameObject* root = ui->furnitureUnlockDialog;
+  tw::GameObject* content = root->FindChild("Content");
+  auto scale = [&](const char* part) { return content->FindChild(part)->GetTransform().LocalScale().x; };
+  EXPECT_TRUE(root->ActiveSelf());
+  EXPECT_TRUE(player->IsGame());
+  EXPECT_FALSE(temporary->ActiveSelf());
+  EXPECT_EQ(content->FindChild("TitleBg/Title")->GetComponent<tw::UiText>()->Text(), "Clock");
+  EXPECT_EQ(content->FindChild("Icon")->GetComponent<tw::UiImage>()->SpriteName(), "ClockPicture");
+  EXPECT_EQ(root->GetComponent<tw::UiImage>()->GetColor().a, 0.0f);
+
+  // Each part is still at nothing just before its start and full 0.4 s after it.
+  const struct {
+    float at;
+    const char* part;
+  } steps[] = {{0.3f, "TitleBg"}, {0.7f, "Light"}, {0.7f, "Icon"}, {1.1f, "Message"}, {1.5f, "Confirm"}};
+  float now = 0;
+  auto advanceTo = [&](float t) {
+    engine.Advance(t - now);
+    now = t;
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.part);
+    advanceTo(step.at - 0.02f);
+    EXPECT_EQ(scale(step.part), 0.0f);
+  }
+  advanceTo(0.32f);
+  EXPECT_NEAR(root->GetComponent<tw::UiImage>()->GetColor().a, 0.6f, 1e-4);
+  advanceTo(UiManager::kRevealSeconds + 0.02f);
+  for (const auto& step : steps) EXPECT_NEAR(scale(step.part), 1.0f, 1e-4) << step.part;
+
+  ui->HideFurnitureUnlockDialog();
+  EXPECT_FALSE(root->ActiveSelf());
+  EXPECT_TRUE(temporary->ActiveSelf());
+  EXPECT_FALSE(player->IsGame());
+}
+
+TEST_F(UiDialogsTest, AReturnedItemIsNamedAndPicturedByItsType) {
+  tw::Localization::Instance().SetCurrentLanguage("Chinese");
+  ui->ShowGetLostPropertyDialog(SceneEventType::LostPhone);
+  tw::GameObject* content = ui->getLostPropertyDialog->FindChild("Content");
+  EXPECT_EQ(content->FindChild("TitleBg/Title")->GetComponent<tw::UiText>()->Text(), "手机");
+  EXPECT_EQ(content->FindChild("Icon")->GetComponent<tw::UiImage>()->SpriteName(), "PhonePicture");
+  tw::Localization::Instance().SetCurrentLanguage("English");
+  // A furniture piece the sprite list lacks still opens, with no picture.
+  ui->ShowFurnitureUnlockDialog(FurnitureType::Desk);
+  EXPECT_EQ(ui->furnitureUnlockDialog->FindChild("Content/Icon")->GetComponent<tw::UiImage>()->SpriteName(), "");
+}
+
+TEST_F(UiDialogsTest, TheVideoAndMapPanelsHideTheHudAndHoldTheAvatar) {
+  ui->ShowVideoGamePanel();
+  EXPECT_FALSE(hud->ActiveSelf());
+  EXPECT_TRUE(video->ActiveSelf());
+  EXPECT_TRUE(player->IsGame());
+  ui->HideVideoGamePanel();
+  EXPECT_TRUE(hud->ActiveSelf());
+  EXPECT_FALSE(video->ActiveSelf());
+  EXPECT_FALSE(player->IsGame());
+
+  ui->ShowMapPanel();
+  EXPECT_FALSE(hud->ActiveSelf());
+  EXPECT_TRUE(map->ActiveSelf());
+  EXPECT_TRUE(map->GetComponent<tw::UiImage>()->RaycastTarget());
+  EXPECT_TRUE(player->IsGame());
+  ui->HideMapPanelForTravel();
+  EXPECT_TRUE(hud->ActiveSelf());
+  EXPECT_FALSE(map->ActiveSelf());
+  EXPECT_FALSE(map->GetComponent<tw::UiImage>()->RaycastTarget());
+  EXPECT_FALSE(player->IsGame());
+}
+
+TEST_F(UiDialogsTest, TheSceneEventReminderSlidesInAndOut) {
+  auto x = [&] { return remind->GetComponent<tw::RectTransform>()->AnchoredPosition().x; };
+  ui->ShowSceneEventRemind(true);
+  engine.Advance(0.35);
+  EXPECT_NEAR(x(), -100.0f, 1e-3);
+  ui->ShowSceneEventRemind(false);
+  engine.Advance(0.35);
+  EXPECT_NEAR(x(), 100.0f, 1e-3);
+}
+
+TEST_F(UiDialogsTest, VideoButtonsWorkOnlyWithAVideoLoaded) {
+  tw::GameObject* buttons[] = {ui->signInDialog->FindChild("Content/Double"),
+                               ui->dailyTaskDialog->FindChild("Content/TaskContent/Task/Skip")};
+  for (bool loaded : {false, true}) {
+    videoLoaded = loaded;
+    if (loaded) ui->RefreshAdsButton();  // the scene's start did it once with none loaded
+    for (tw::GameObject* button : buttons) {
+      SCOPED_TRACE(button->Name() + (loaded ? " loaded" : " none"));
+      EXPECT_EQ(button->GetComponent<tw::Button>()->Interactable(), loaded);
+      EXPECT_EQ(button->FindChild("Loading")->ActiveSelf(), !loaded);
+      EXPECT_TRUE(button->ActiveSelf()) << "it stays in sight either way";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tidewater
