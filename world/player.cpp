@@ -169,6 +169,7 @@ void Player::ProbePond() {
   }
   isOnWater = false;
   if (raft) raft->SetActive(false);
+  if (UiManager* ui = UiManager::Instance()) ui->ShowPlayerBehaviorIcon(PlayerStates::Idle, ResourceType::Clownfish);
   playerStates = PlayerStates::Idle;
   isSprinkle = false;
 }

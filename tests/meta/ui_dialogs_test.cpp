@@ -228,6 +228,8 @@ TEST_F(UiDialogsTest, ThePondButtonsShowOnePerCastingStateAndIdleHidesThemAll) {
 }
 
 TEST_F(UiDialogsTest, APondButtonSetsTheAvatarCasting) {
+  // The avatar's probe hides the buttons every frame it is off the water; show one for the click.
+  ui->ShowPlayerBehaviorIcon(PlayerStates::Feed, ResourceType::Clownfish);
   behavior->FindChild("Feed")->GetComponent<tw::Button>()->OnClick().Add([this] { ui->Feed(); });
   behavior->FindChild("Feed")->GetComponent<tw::Button>()->Click();
   EXPECT_EQ(player->playerStates, PlayerStates::Feed);
