@@ -4,7 +4,7 @@
 // events and the unlock counter (in the preference store). It owns no game rules; each owner
 // decides when to load and save.
 
-#include <map>
+#include <string_view>
 
 #include "economy/resource_type.h"
 #include "foundation/singleton.h"
@@ -37,16 +37,26 @@ class DataManager : public Singleton<DataManager> {
   tw::GameObject* groundContent = nullptr;  // children carry a Ground
   tw::GameObject* poolsContent = nullptr;   // children carry a WholeFishPondController
 
-  /// Applies the saved grounds, then the saved ponds, to the scene's objects (before they start).
+  /// Applies the saved grounds ("GroundData" in "Game", "GroundDataDemo" elsewhere), then the
+  /// saved ponds, to the scene's objects; call before they start. Stored ids the scene lacks are
+  /// ignored; damaged stored data leaves the designer values (the save file keeps a backup).
   void InitSceneAndPoolData();
-  /// Asks for a ground save kSaveDelay from now; a new request starts the wait again.
+  /// Asks for a ground save kSaveDelay of real time from now; a new request starts the wait again.
   void DelaySaveSceneData();
-  /// Saves every ground now, under "GroundData"; does nothing outside "Game".
+  /// A payment has lowered a ground's cost: the grounds are saved with the next gold save, so the
+  /// gold taken off the player is never stored without the cost it paid.
+  void NoteGroundCostLowered();
+  /// Saves every ground now, under "GroundData", and settles any pending request; does nothing
+  /// outside "Game".
   void SaveSceneData();
   /// Saves every whole pond's open-ground count now, under "PoolsData"; only in "Game".
   void SavePoolData();
   /// Writes a pending ground save now (focus lost, paused, closing).
   void SavePending();
+  /// Whether a ground save is waiting (a request, or a lowered cost not yet stored).
+  bool IsSavePending() const { return isSaveSceneData || isGroundCostLowered; }
+  /// Whether the active scene is the main island, the only one whose grounds and ponds are saved.
+  static bool IsMainIsland();
 
   tw::OrderedMap<ResourceType, int> LoadFactoryData(std::string_view key);
   void SaveFactoryData(std::string_view key, const tw::OrderedMap<ResourceType, int>& data);
@@ -65,6 +75,7 @@ class DataManager : public Singleton<DataManager> {
 
  protected:
   void OnAwake() override;
+  void Start() override;
   void Update() override;
   void OnDisable() override { SavePending(); }
   void OnDestroying() override { SavePending(); }
@@ -74,6 +85,9 @@ class DataManager : public Singleton<DataManager> {
   tw::OrderedMap<int, int> poolsData;
   bool isSaveSceneData = false;
   float delaySaveSceneDataTime = 0;
+  bool isGroundCostLowered = false;
+  tw::ScopedCallback focusListener_;
+  tw::ScopedCallback goldSavedListener_;
 };
 
 }  // namespace tidewater

@@ -1,17 +1,343 @@
 #include "world/ground.h"
 
+#include <algorithm>
+#include <string>
+
+#include "economy/bag_manager.h"
+#include "economy/gold_num.h"
+#include "foundation/config.h"
+#include "foundation/data_manager.h"
+#include "foundation/game_manager.h"
+#include "foundation/key.h"
+#include "foundation/observer_manager.h"
+#include "foundation/player_prefs_utils.h"
+#include "meta/ui_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/log/log.h"
+#include "platform/nav/nav_system.h"
+#include "platform/nav/physics_cell_probe.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/ui_text.h"
+#include "services/audio_manager.h"
+#include "world/player.h"
+#include "world/whole_fish_pond_controller.h"
+
 namespace tidewater {
+namespace {
+
+void SetActive(tw::GameObject* object, bool active) {
+  if (object) object->SetActive(active);
+}
+
+void SetVolume(tw::Collider* volume, bool enabled) {
+  if (volume) volume->SetEnabled(enabled);
+}
+
+tw::UiText* TextOf(tw::GameObject* badge) {
+  tw::GameObject* text = badge ? badge->FindChild("Text") : nullptr;
+  return text ? text->GetComponent<tw::UiText>() : nullptr;
+}
+
+// A badge appears by growing out of nothing.
+void Pop(tw::GameObject* badge) {
+  if (!badge) return;
+  tw::Tweens::Kill(badge);
+  badge->SetActive(true);
+  badge->GetTransform().SetLocalScale(tw::Vector3::Zero());
+  tw::Tweens::Scale(badge, 1.0f, Ground::kShowTime).SetEase(tw::Ease::OutBack);
+}
+
+void Hide(tw::GameObject* badge) {
+  if (!badge) return;
+  tw::Tweens::Kill(badge);
+  badge->SetActive(false);
+}
+
+// Roads and pool sections fall the last bit into place while they grow back to their size.
+void DropIn(tw::GameObject* piece) {
+  if (!piece) return;
+  tw::Transform& t = piece->GetTransform();
+  const tw::Vector3 scale = t.LocalScale();
+  const float y = t.LocalPosition().y;
+  t.SetLocalScale(tw::Vector3::Zero());
+  t.SetLocalPosition(t.LocalPosition() + tw::Vector3{0, Ground::kDropHeight, 0});
+  piece->SetActive(true);
+  tw::Tweens::Scale(piece, scale, Ground::kShowTime).SetEase(tw::Ease::Linear);
+  tw::Tweens::LocalMoveY(piece, y, Ground::kShowTime).SetEase(tw::Ease::Linear);
+}
+
+Ground* GroundOf(tw::GameObject* object) { return object ? object->GetComponent<Ground>() : nullptr; }
+
+}  // namespace
 
 void Ground::SetRequiredCost(int cost) {
   requiredCost = cost;
   newNum = cost;
+  RefreshGoldText(cost);
 }
-void Ground::Consumption(int value) { requiredCost -= value; }
-void Ground::ChangeValue(int value) { newNum -= value; }
-void Ground::UnlockGround() {}
-bool Ground::IsHaveBuild() const { return false; }
-void Ground::PlatChangeNotify() {}
-void Ground::Awake() {}
-void Ground::Start() { newNum = requiredCost; }
+
+void Ground::Awake() {
+  tw::GameObject& self = GetGameObject();
+  mode = self.FindChild("Model");
+  resources = self.FindChild("Resources");
+  roadsContent = self.FindChild("Roads");
+  canvas = self.FindChild("Canvas");
+  plot = canvas ? canvas->FindChild("Plot") : nullptr;
+  gold = canvas ? canvas->FindChild("Gold") : nullptr;
+  plotText = TextOf(plot);
+  goldText = TextOf(gold);
+}
+
+void Ground::Start() {
+  newNum = requiredCost;
+  RefreshGoldText(requiredCost);
+  if (type == GroundType::NeedGold && requiredCost <= 0) {
+    // Paid in full but never opened (an older save, or island data): it opens as bought. Its plot
+    // is not added here, since plots are saved on their own and may already count it.
+    tw::Log::Warning("Ground ", id, " waits for gold with nothing left to pay; it opens as bought");
+    type = GroundType::Show;
+    for (tw::GameObject* next : nextGrounds) {
+      if (Ground* ground = GroundOf(next); ground && ground->type == GroundType::NotShow) ground->UnlockGround();
+    }
+    if (DataManager* data = DataManager::Instance()) data->DelaySaveSceneData();
+  }
+  ApplyState();
+  if (type == GroundType::NotShow || type == GroundType::NeedPlotOfLand) {
+    if (ObserverManager* observers = ObserverManager::Instance()) observers->AddPlotObserver(this);
+  }
+}
+
+void Ground::OnDestroy() {
+  // The observer list holds plain pointers; a ground that goes first must not stay in it.
+  if (ObserverManager* observers = ObserverManager::Instance()) observers->RemovePlotObserver(this);
+}
+
+GroundType Ground::OfferType() const {
+  const BagManager* bag = BagManager::Instance();
+  const int plots = bag ? bag->PlotNum() : 0;
+  return plots < needPlotNum ? GroundType::NeedPlotOfLand : GroundType::NeedGold;
+}
+
+void Ground::UnlockGround() {
+  if (type == GroundType::Show) return;
+  type = OfferType();
+  ApplyState();
+}
+
+bool Ground::IsHaveBuild() const {
+  return isHaveHouseOrFactory || !warehouseContent.empty() || !shopContent.empty() || !poolsContent.empty();
+}
+
+void Ground::PlatChangeNotify() {
+  if (type != GroundType::NeedPlotOfLand) return;
+  RefreshPlotText();
+  const BagManager* bag = BagManager::Instance();
+  if (bag && bag->PlotNum() >= needPlotNum) {
+    type = GroundType::NeedGold;
+    ApplyState();
+  }
+}
+
+void Ground::ApplyState() {
+  const bool bought = type == GroundType::Show;
+  SetVolume(coll, !bought);
+  SetVolume(trigger, type == GroundType::NeedGold);
+  SetActive(checkMapTrigger, bought);
+  SetActive(mode, bought);
+  if (type == GroundType::NeedPlotOfLand) {
+    RefreshPlotText();
+    Pop(plot);
+  } else {
+    Hide(plot);
+  }
+  if (type == GroundType::NeedGold) Pop(gold);
+  else Hide(gold);
+  ShowContents(bought);
+}
+
+void Ground::ShowContents(bool show) {
+  if (resources) {
+    for (int i = 0; i < resources->ChildCount(); ++i) resources->Child(i)->SetActive(show);
+  }
+  for (tw::GameObject* section : poolsContent) SetActive(section, show);
+  for (tw::GameObject* shop : shopContent) SetActive(shop, show);
+  for (tw::GameObject* warehouse : warehouseContent) {
+    if (!warehouse) continue;
+    warehouse->GetTransform().SetLocalScale(show ? tw::Vector3::One() : tw::Vector3::Zero());
+    SetActive(warehouse->FindChild("CircleLight"), show);
+  }
+  if (roadsContent) {
+    for (int i = 0; i < roadsContent->ChildCount(); ++i) roadsContent->Child(i)->SetActive(show);
+  }
+}
+
+void Ground::RefreshPlotText() {
+  if (!plotText) return;
+  const BagManager* bag = BagManager::Instance();
+  plotText->SetText(std::to_string(bag ? bag->PlotNum() : 0) + "/" + std::to_string(needPlotNum));
+}
+
+void Ground::RefreshGoldText(int amount) {
+  if (goldText) goldText->SetText(GoldNum(static_cast<int64_t>(std::max(amount, 0))).GoldCountText());
+}
+
+void Ground::Consumption(int value) {
+  requiredCost -= value;
+  if (DataManager* data = DataManager::Instance()) data->NoteGroundCostLowered();
+}
+
+void Ground::ChangeValue(int value) {
+  newNum -= value;
+  RefreshGoldText(newNum);
+  // Coins of one payment add up to the cost exactly; "at or below" still opens a ground whose
+  // figures were thrown off by damaged data, instead of leaving it unbuyable.
+  if (newNum <= 0 && type == GroundType::NeedGold) Unlock();
+  flyCoinNum = std::max(flyCoinNum - 1, 0);
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayGetCoinAudio(0.15f);
+  if (DataManager* data = DataManager::Instance()) data->DelaySaveSceneData();
+}
+
+void Ground::Unlock() {
+  isGuide = PlayerPrefsUtils::GetBool(Key::isGuide, Config::IsGuide);
+  isOpening = true;
+  if (Player* player = Player::Instance()) {
+    if (isGuide) player->SetMovementLock(kLockHolder, true);
+    player->SetIsOpenGround(false);
+  }
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayUnlockGroundAudio();
+  if (mode) {
+    tw::Tweens::Kill(mode);
+    mode->SetActive(true);
+    mode->GetTransform().SetLocalScale(tw::Vector3::Zero());
+  }
+  Hide(plot);
+  Hide(gold);
+  if (WholeFishPondController* pond = Pond()) pond->InitGround();
+
+  // Everything the purchase gives is decided and stored in this step, so closing the game during
+  // the animation that follows loses none of it.
+  type = GroundType::Show;
+  if (!isGuide) {
+    if (BagManager* bag = BagManager::Instance()) bag->AddPlotNum(1);
+  }
+  offeredGrounds.clear();
+  for (tw::GameObject* next : nextGrounds) {
+    if (Ground* ground = GroundOf(next); ground && ground->type == GroundType::NotShow) {
+      ground->type = ground->OfferType();
+      offeredGrounds.emplace_back(ground);
+    }
+  }
+  if (!isGuide) AdvanceUnlockCounter();
+  if (DataManager* data = DataManager::Instance()) data->SaveSceneData();
+
+  if (!mode) {
+    Opened();
+    return;
+  }
+  tw::Ref<Ground> self(this);
+  tw::Tweens::Scale(mode, kModelScale, kShowTime).SetEase(tw::Ease::OutBack).OnComplete([self] {
+    if (Ground* ground = self.Get()) ground->Opened();
+  });
+}
+
+void Ground::Opened() {
+  SetVolume(coll, false);
+  SetVolume(trigger, false);
+  SetActive(checkMapTrigger, true);
+  StartRoutine(Reveal(), "Reveal");
+  if (isGuide) return;
+  UiManager* ui = UiManager::Instance();
+  if (!ui) return;
+  const tw::Vector3 from = canvas ? canvas->GetTransform().Position() : GetTransform().Position();
+  const tw::GameObject* plotIcon = ui->PlotIcon();
+  ui->CreateDropResources(from, plotIcon ? plotIcon->GetTransform().Position() : from, ResourceType::Plot);
+}
+
+tw::Routine Ground::Reveal() {
+  if (resources) {
+    for (int i = 0; i < resources->ChildCount(); ++i) {
+      tw::GameObject* piece = resources->Child(i);
+      piece->GetTransform().SetLocalScale(tw::Vector3::Zero());
+      piece->SetActive(true);
+      tw::Tweens::Scale(piece, 1.0f, kShowTime).SetEase(tw::Ease::OutBack);
+    }
+  }
+  for (tw::GameObject* shop : shopContent) {
+    if (!shop) continue;
+    shop->GetTransform().SetLocalScale(tw::Vector3::Zero());
+    shop->SetActive(true);
+    tw::Tweens::Scale(shop, 1.0f, kShowTime).SetEase(tw::Ease::OutBack);
+  }
+  if (roadsContent) {
+    for (int i = 0; i < roadsContent->ChildCount(); ++i) DropIn(roadsContent->Child(i));
+  }
+  for (tw::GameObject* warehouse : warehouseContent) {
+    if (!warehouse) continue;
+    tw::Ref<tw::GameObject> ref(warehouse);
+    tw::Tweens::Scale(warehouse, 1.0f, kShowTime).SetEase(tw::Ease::Linear).OnComplete([ref] {
+      if (tw::GameObject* w = ref.Get()) SetActive(w->FindChild("CircleLight"), true);
+      if (DataManager* data = DataManager::Instance(); data && data->LoadFirstUnlockWarehouse()) {
+        data->SaveFirstUnlockWarehouse();
+      }
+    });
+  }
+  for (std::size_t i = 0; i < poolsContent.size(); ++i) {
+    if (i > 0) co_await tw::Wait(kPoolStep);
+    DropIn(poolsContent[i]);
+  }
+  co_await tw::Wait(kShowTime);
+
+  // The neighbours typed at the purchase now show it; any still hidden are offered as usual.
+  for (const tw::Ref<Ground>& offered : offeredGrounds) {
+    if (Ground* ground = offered.Get()) ground->UnlockGround();
+  }
+  offeredGrounds.clear();
+  for (tw::GameObject* next : nextGrounds) {
+    if (Ground* ground = GroundOf(next); ground && ground->type == GroundType::NotShow) ground->UnlockGround();
+  }
+
+  if (WholeFishPondController* pond = Pond()) {
+    pond->CalculatePromptCenterPoint();
+    pond->ChangeStates({});
+  }
+  RescanPaths();
+  if (DataManager* data = DataManager::Instance()) data->SaveSceneData();
+  isOpening = false;
+  if (isGuide) {
+    if (GameManager* game = GameManager::Instance()) game->SetSailAndLeave(mode);
+  }
+}
+
+void Ground::AdvanceUnlockCounter() {
+  DataManager* data = DataManager::Instance();
+  if (!data) return;
+  const int counter = data->LoadUnlockProgress() + 1;
+  data->SaveUnlockProgress(counter);
+  if (UiManager* ui = UiManager::Instance()) {
+    ui->RefreshUnlockProgress(counter, data->groundContent ? data->groundContent->ChildCount() : 0);
+  }
+}
+
+void Ground::RescanPaths() {
+  if (!aPathCollider) return;
+  const auto* box = aPathCollider->GetComponent<tw::BoxCollider>();
+  if (!box) {
+    tw::Log::Warning("Ground ", id, ": its path area has no box volume; the paths are not updated");
+    return;
+  }
+  tw::NavSystem* nav = tw::NavSystem::Find();
+  if (!nav || !nav->Graph(0)) return;
+  const tw::Aabb bounds = box->Bounds();
+  nav->ScanBox({bounds.min, bounds.max}, tw::PhysicsCellProbe(), 0);
+}
+
+WholeFishPondController* Ground::Pond() const {
+  if (poolsContent.empty() || !poolsContent.front()) return nullptr;
+  const tw::GameObject* content = poolsContent.front()->Parent();
+  tw::GameObject* pond = content ? content->Parent() : nullptr;
+  return pond ? pond->GetComponent<WholeFishPondController>() : nullptr;
+}
 
 }  // namespace tidewater

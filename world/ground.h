@@ -6,11 +6,17 @@
 //
 // Scene layout under the ground's object: "Model" (the land), "Resources" (buildings and props),
 // "Roads", and "Canvas" with the badges "Plot" and "Gold", each holding a "Text"; coins fly to
-// "Canvas/Gold/Icon".
+// "Canvas/Gold/Icon". Any of them may be missing; that part is skipped.
+//
+// The purchase is stored the moment the last coin lands (the ground as bought, its plot, its
+// pond's ground count, the neighbours it offers and the unlock counter); the growth of the land
+// and the reveal that follow only animate it.
 
+#include <string_view>
 #include <vector>
 
 #include "foundation/observers.h"
+#include "platform/core/object.h"
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
 #include "world/ground_type.h"
@@ -21,6 +27,8 @@ class UiText;
 }  // namespace tw
 
 namespace tidewater {
+
+class WholeFishPondController;
 
 class Ground : public tw::Component, public PlotObserver {
  public:
@@ -52,23 +60,66 @@ class Ground : public tw::Component, public PlotObserver {
   /// Gold still shown on the badge: lowered as each coin lands.
   int NewNum() const { return newNum; }
 
-  /// A coin worth `value` has left the player: the remaining cost drops at once.
+  /// Holder name of the movement lock a guide-mode purchase takes (the ship's departure follows).
+  static constexpr std::string_view kLockHolder = "ground";
+  /// Scale the land grows to when it opens.
+  static constexpr float kModelScale = 0.35f;
+  /// Seconds of each pop, growth and drop of the opening.
+  static constexpr float kShowTime = 0.35f;
+  /// Seconds between the drops of two pool sections.
+  static constexpr float kPoolStep = 0.1f;
+  /// Height from which roads and pool sections drop in.
+  static constexpr float kDropHeight = 2.0f;
+
+  /// A coin worth `value` has left the player: the remaining cost drops at once (the data store
+  /// saves it with the player's gold).
   void Consumption(int value);
-  /// A coin worth `value` has landed on the badge; the one that brings it to 0 opens the ground.
+  /// A coin worth `value` has landed on the badge; the one that brings it to 0 buys the ground.
   void ChangeValue(int value);
-  /// Offers this ground: NeedPlotOfLand while the player has too few plots, else NeedGold.
+  /// Offers this ground: NeedPlotOfLand while the player has too few plots, else NeedGold. A
+  /// bought ground is never offered again.
   void UnlockGround();
   /// Whether the house, the cannery, a warehouse, a shop or a pool section lies on it.
   bool IsHaveBuild() const;
+  /// The plot count changed: a ground waiting for plots refreshes its badge and may ask for gold.
   void PlatChangeNotify() override;
+  /// Whether the opening (growth and reveal) is still animating.
+  bool IsOpening() const { return isOpening; }
 
  protected:
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
+  GroundType OfferType() const;
+  /// Puts volumes, badges and contents in the look of the current state.
+  void ApplyState();
+  void ShowContents(bool show);
+  void RefreshPlotText();
+  void RefreshGoldText(int amount);
+  /// The last coin has landed: stores the purchase, then starts the growth.
+  void Unlock();
+  /// The land has grown: the ground becomes walkable and its contents are revealed.
+  void Opened();
+  tw::Routine Reveal();
+  void AdvanceUnlockCounter();
+  void RescanPaths();
+  WholeFishPondController* Pond() const;
+
   int flyCoinNum = 0;
   int newNum = 0;
+  bool isGuide = false;  // the purchase happened on the prologue island
+  bool isOpening = false;
+  std::vector<tw::Ref<Ground>> offeredGrounds;  // typed at the purchase, shown by the reveal
+  tw::GameObject* mode = nullptr;
+  tw::GameObject* resources = nullptr;
+  tw::GameObject* roadsContent = nullptr;
+  tw::GameObject* canvas = nullptr;
+  tw::GameObject* plot = nullptr;
+  tw::GameObject* gold = nullptr;
+  tw::UiText* plotText = nullptr;
+  tw::UiText* goldText = nullptr;
 };
 
 }  // namespace tidewater
