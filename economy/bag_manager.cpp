@@ -43,12 +43,16 @@ BagData DesignerBag() {
 
 }  // namespace
 
-void BagManager::Start() {
+// Loaded in the creation step, so the grounds, which start earlier, already see the plots.
+void BagManager::OnAwake() {
   bagData = PlayerPrefsUtils::GetRecord(Key::bagData, DesignerBag());
   plotNum = PlayerPrefsUtils::GetInt(Key::plotNum, 0);
   AddPlotNum(0);
   goldCoinNum = PlayerPrefsUtils::GetInt(Key::goldCoinNum, Config::normalGoldCoinNum);
   AddGoldCoinNum(0, true);
+}
+
+void BagManager::Start() {
   if (UiManager* ui = UiManager::Instance()) {
     coinListener_ = ui->OnGetCoinListener().AddScoped(
         [this](int num, int unitPrice, bool isFinish, int totalValue) {

@@ -85,6 +85,7 @@ class BagManager : public Singleton<BagManager> {
   static SaleTokens SplitSale(int count);
 
  protected:
+  void OnAwake() override;
   void Start() override;
   void Update() override;
   void OnDisable() override { SavePending(); }

@@ -14,13 +14,12 @@
 #include "meta/ui_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
-#include "platform/nav/nav_system.h"
-#include "platform/nav/physics_cell_probe.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_text.h"
 #include "services/audio_manager.h"
+#include "world/island_nav.h"
 #include "world/player.h"
 #include "world/whole_fish_pond_controller.h"
 
@@ -93,16 +92,18 @@ void Ground::Awake() {
 void Ground::Start() {
   newNum = requiredCost;
   RefreshGoldText(requiredCost);
+  std::vector<Ground*> offeredAtLoad;
   if (type == GroundType::NeedGold && requiredCost <= 0) {
-    // Paid in full but never opened (an older save, or island data): it opens as bought. Its plot
-    // is not added here, since plots are saved on their own and may already count it.
+    // Paid in full but never opened: the game closed while the last coins flew (the gold had left,
+    // the purchase was not yet decided), or the island data gives it away. A decided purchase is
+    // always stored as bought, so this one has had nothing of it yet: it gets it all now.
     tw::Log::Warning("Ground ", id, " waits for gold with nothing left to pay; it opens as bought");
-    type = GroundType::Show;
-    for (tw::GameObject* next : nextGrounds) {
-      if (Ground* ground = GroundOf(next); ground && ground->type == GroundType::NotShow) ground->UnlockGround();
-    }
+    isGuide = PlayerPrefsUtils::GetBool(Key::isGuide, Config::IsGuide);
+    if (WholeFishPondController* pond = Pond()) pond->InitGround();
+    offeredAtLoad = StorePurchase(/*saveNow=*/false);
     if (DataManager* data = DataManager::Instance()) data->DelaySaveSceneData();
   }
+  for (Ground* ground : offeredAtLoad) ground->ApplyState();
   ApplyState();
   if (type == GroundType::NotShow || type == GroundType::NeedPlotOfLand) {
     if (ObserverManager* observers = ObserverManager::Instance()) observers->AddPlotObserver(this);
@@ -218,19 +219,8 @@ void Ground::Unlock() {
 
   // Everything the purchase gives is decided and stored in this step, so closing the game during
   // the animation that follows loses none of it.
-  type = GroundType::Show;
-  if (!isGuide) {
-    if (BagManager* bag = BagManager::Instance()) bag->AddPlotNum(1);
-  }
   offeredGrounds.clear();
-  for (tw::GameObject* next : nextGrounds) {
-    if (Ground* ground = GroundOf(next); ground && ground->type == GroundType::NotShow) {
-      ground->type = ground->OfferType();
-      offeredGrounds.emplace_back(ground);
-    }
-  }
-  if (!isGuide) AdvanceUnlockCounter();
-  if (DataManager* data = DataManager::Instance()) data->SaveSceneData();
+  for (Ground* ground : StorePurchase(/*saveNow=*/true)) offeredGrounds.emplace_back(ground);
 
   if (!mode) {
     Opened();
@@ -310,6 +300,27 @@ tw::Routine Ground::Reveal() {
   }
 }
 
+std::vector<Ground*> Ground::StorePurchase(bool saveNow) {
+  type = GroundType::Show;
+  // The grounds are written before the plot, so a crash between the two writes can at worst miss
+  // a plot, never count one twice.
+  std::vector<Ground*> offered;
+  for (tw::GameObject* next : nextGrounds) {
+    if (Ground* ground = GroundOf(next); ground && ground->type == GroundType::NotShow) {
+      ground->type = ground->OfferType();
+      offered.push_back(ground);
+    }
+  }
+  if (saveNow) {
+    if (DataManager* data = DataManager::Instance()) data->SaveSceneData();
+  }
+  if (!isGuide) {
+    if (BagManager* bag = BagManager::Instance()) bag->AddPlotNum(1);
+    AdvanceUnlockCounter();
+  }
+  return offered;
+}
+
 void Ground::AdvanceUnlockCounter() {
   DataManager* data = DataManager::Instance();
   if (!data) return;
@@ -327,10 +338,10 @@ void Ground::RescanPaths() {
     tw::Log::Warning("Ground ", id, ": its path area has no box volume; the paths are not updated");
     return;
   }
-  tw::NavSystem* nav = tw::NavSystem::Find();
-  if (!nav || !nav->Graph(0)) return;
+  IslandNav* nav = IslandNav::Instance();
+  if (!nav) return;
   const tw::Aabb bounds = box->Bounds();
-  nav->ScanBox({bounds.min, bounds.max}, tw::PhysicsCellProbe(), 0);
+  nav->Rescan({bounds.min, bounds.max});
 }
 
 WholeFishPondController* Ground::Pond() const {

@@ -6,6 +6,7 @@
 #include "platform/log/log.h"
 #include "platform/nav/nav_system.h"
 #include "tests/support/ground_island.h"
+#include "world/island_nav.h"
 
 namespace tidewater {
 namespace {
@@ -182,29 +183,39 @@ TEST_F(GroundTest, APurchaseIsStoredWholeTheMomentTheLastCoinLands) {
   EXPECT_EQ(data->LoadUnlockProgress(), 4);
 }
 
-TEST_F(GroundTest, AGroundPaidInFullButNeverOpenedOpensAsBoughtWithoutASecondPlot) {
+// The game closed while the last coins flew (the gold had gone, the purchase was not decided), or
+// the island data gives the ground away: it opens as bought with everything a purchase gives.
+TEST_F(GroundTest, AGroundPaidInFullButNeverOpenedOpensAsBoughtWithItsPlot) {
   const struct {
     const char* name;
     int designedCost;
     tw::OrderedMap<int, GroundData> stored;
   } cases[] = {
-      {"an older save", 25, {{1, {GT::NeedGold, 0}}}},
+      {"closed with the last coins in flight", 25, {{1, {GT::NeedGold, 0}}}},
       {"island data", 0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(prefs.SetInt(Key::plotNum, 2).Ok());
+    ASSERT_TRUE(prefs.SetInt(Key::unlockProgress, 5).Ok());
     ASSERT_TRUE(save.Save(Key::groundData, c.stored).Ok());
+    ASSERT_TRUE(save.Save(Key::poolsData, tw::OrderedMap<int, int>{}).Ok());
     tw::LogCapture log;
-    Load({{1, GT::NeedGold, c.designedCost, 0, {2}}, {2, GT::NotShow, 40}});
+    Load({{1, GT::NeedGold, c.designedCost, 0, {2}, 1}, {2, GT::NotShow, 40}});
     EXPECT_EQ(G(1)->Type(), GT::Show);
     EXPECT_FALSE(VolumeOn(1, "Pay"));
     EXPECT_TRUE(Active(Part(1, "Model")));
     EXPECT_EQ(G(2)->Type(), GT::NeedGold) << "its neighbour is offered, so the island goes on";
+    EXPECT_TRUE(VolumeOn(2, "Pay"));
     EXPECT_TRUE(log.Contains("opens as bought"));
     engine.Advance(0.3);
-    EXPECT_EQ(bag->PlotNum(), 2);
+    EXPECT_EQ(bag->PlotNum(), 3) << "its plot, once";
+    EXPECT_EQ(data->LoadUnlockProgress(), 6);
+    EXPECT_EQ(pond->PoolGroundNum(), 1) << "its pond section counts";
     EXPECT_EQ(StoredGrounds().at(1).type, GT::Show) << "the store is put right";
+    Reload();
+    engine.Advance(0.3);
+    EXPECT_EQ(bag->PlotNum(), 3) << "and never again";
   }
 }
 
@@ -241,14 +252,21 @@ TEST_F(GroundTest, TheUnlockBarShowsTheCounterOverAllGrounds) {
 
 TEST_F(GroundTest, TheOpeningRescansPathsInsideItsArea) {
   Load({{1, GT::NeedGold, 10}});
-  tw::GameObject* floor = engine.ActiveScene()->CreateObject("Floor");
-  floor->AddComponent<tw::BoxCollider>(tw::Vector3{40, 0.2f, 40});
-  floor->GetTransform().SetPosition({0, -0.1f, 0});
-  tw::NavSystem& nav = engine.System<tw::NavSystem>();
-  nav.SetGraph(tw::GridGraph({-10, 0, -10}, 1.0f, 20, 20));
+  tw::GameObject* holder = engine.ActiveScene()->CreateObject("Nav");
+  holder->SetActive(false);
+  auto* walkable = holder->AddComponent<IslandNav>();
+  walkable->min = {-10, -10};
+  walkable->max = {10, 10};
+  holder->SetActive(true);
   engine.Frame();
+  const tw::GridGraph* graph = engine.System<tw::NavSystem>().Graph(0);
+  ASSERT_NE(graph, nullptr);
+  const int before = graph->WalkableCount();
+  EXPECT_FALSE(graph->IsWalkable(graph->CellOf(G(1)->GetTransform().Position()))) << "blocked until bought";
   Buy(G(1));
-  EXPECT_EQ(nav.Graph(0)->WalkableCount(), 16) << "the 4 x 4 cells under the path area, no more";
+  EXPECT_TRUE(graph->IsWalkable(graph->CellOf(G(1)->GetTransform().Position())));
+  EXPECT_GT(graph->WalkableCount(), before);
+  EXPECT_LE(graph->WalkableCount() - before, 64) << "only the half-metre cells inside the 4 x 4 path area change";
 }
 
 TEST(GroundBuild, BuildsCountAnyHouseShopWarehouseOrPoolSection) {

@@ -112,7 +112,8 @@ TEST_F(PlayerWorldTest, APaymentSplitsTheGoldIntoAtMostTwentyCoins) {
     EXPECT_EQ(c.gold - bag->GoldCoinNum(), c.paid);
     EXPECT_EQ(ground->RequiredCost(), c.cost - c.paid);
     EXPECT_EQ(ground->NewNum(), c.cost - c.paid) << "every coin landed";
-    EXPECT_EQ(ground->FlyCoinNum(), c.coins) << "the stub ground does not count landings down";
+    EXPECT_EQ(ground->FlyCoinNum(), 0) << "none left in the air";
+    EXPECT_EQ(ground->Type(), c.paid == c.cost ? GroundType::Show : GroundType::NeedGold);
     ASSERT_GE(launched.size(), c.firstValues.size());
     for (size_t i = 0; i < c.firstValues.size(); ++i) EXPECT_EQ(launched[i], c.firstValues[i]) << "coin " << i;
     player->GetTransform().SetPosition({-10, 0, -30});
