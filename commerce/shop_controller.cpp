@@ -1,11 +1,111 @@
 #include "commerce/shop_controller.h"
 
+#include <string>
+
+#include "economy/bag_manager.h"
+#include "foundation/observer_manager.h"
+#include "platform/camera/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/log/log.h"
+#include "platform/physics/collider.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
+
 namespace tidewater {
 
-bool ShopController::BagChangeNotify() { return false; }
-void ShopController::InitSellList() {}
-void ShopController::Start() {}
-void ShopController::OnTriggerEnter(tw::Collider&) {}
-void ShopController::OnTriggerExit(tw::Collider&) {}
+void ShopController::Start() {
+  tw::GameObject& self = GetGameObject();
+  shopMan = self.FindChild("Man");
+  if (!shopMan) {
+    // The sale still needs somewhere to fly to; the counter itself is the nearest such place.
+    tw::Log::Warning("Shop counter '", self.Name(), "' has no \"Man\"; its goods fly to the counter");
+    shopMan = &self;
+  }
+  tw::GameObject* canvas = self.FindChild("Man/Canvas");
+  if (canvas) {
+    // Once only: the counters stand still and the island's view keeps its angle.
+    if (const tw::Camera* camera = tw::Camera::Main()) {
+      canvas->GetTransform().SetRotation(camera->GetTransform().Rotation());
+    }
+    goldRemind = canvas->FindChild("Gold");
+    resourcePanel = canvas->FindChild("Panel");
+  } else {
+    tw::Log::Warning("Shop counter '", self.Name(), "' has no \"Man/Canvas\"; no badge and no price board");
+  }
+  if (ObserverManager* observers = ObserverManager::Instance()) observers->AddShopObserver(this);
+  BagChangeNotify();
+  InitSellList();
+}
+
+void ShopController::OnDestroy() {
+  // The list would otherwise call a counter that is gone at the next bag save.
+  if (ObserverManager* observers = ObserverManager::Instance()) observers->RemoveShopObserver(this);
+}
+
+bool ShopController::BagChangeNotify() {
+  bool holds = false;
+  if (const BagManager* bag = BagManager::Instance()) {
+    for (ResourceType type : sellType) {
+      if (bag->GetResourceNum(type) > 0) {
+        holds = true;
+        break;
+      }
+    }
+  }
+  if (goldRemind) goldRemind->SetActive(holds);
+  return holds;
+}
+
+void ShopController::InitSellList() {
+  tw::GameObject* content = resourcePanel ? resourcePanel->FindChild("Content") : nullptr;
+  if (!content) return;
+  const BagManager* bag = BagManager::Instance();
+  if (static_cast<int>(sellType.size()) > content->ChildCount()) {
+    tw::Log::Warning("Shop counter '", GetGameObject().Name(), "' lists ", sellType.size(), " goods on a board of ",
+                     content->ChildCount(), " rows");
+  }
+  for (int i = 0; i < content->ChildCount(); ++i) {
+    tw::GameObject* row = content->Child(i);
+    const bool listed = static_cast<std::size_t>(i) < sellType.size();
+    row->SetActive(listed);
+    if (!listed) continue;
+    const ResourceType type = sellType[static_cast<std::size_t>(i)];
+    if (tw::GameObject* icon = row->FindChild("IconBg/Icon")) {
+      if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite(BagManager::GetResourceIcon(type));
+    }
+    if (tw::GameObject* text = row->FindChild("Text")) {
+      if (auto* label = text->GetComponent<tw::UiText>()) {
+        label->SetText(std::to_string(bag ? bag->GetResourceUnitPrice(type) : 0));
+      }
+    }
+  }
+}
+
+void ShopController::ScaleBoard(float from, float to, bool popUp) {
+  if (!resourcePanel) return;
+  // A quick walk in and out must not leave the pop-up fighting the shrink.
+  tw::Tweens::Kill(resourcePanel);
+  resourcePanel->GetTransform().SetLocalScale(tw::Vector3::One() * from);
+  tw::Tweens::Scale(resourcePanel, to, kBoardTime).SetEase(popUp ? tw::Ease::OutBack : tw::Ease::InBack);
+}
+
+void ShopController::OnTriggerEnter(tw::Collider& other) {
+  if (!other.CompareTag("Player")) return;
+  BagManager* bag = BagManager::Instance();
+  // One sale at a time across all counters; while it flies, no counter reacts at all.
+  if (bag && bag->IsSell()) return;
+  if (bag && BagChangeNotify()) {
+    bag->SetIsSell(true);
+    bag->SellGoods(shopMan, sellType);
+    return;
+  }
+  ScaleBoard(0, 1, true);
+}
+
+void ShopController::OnTriggerExit(tw::Collider& other) {
+  if (!other.CompareTag("Player")) return;
+  ScaleBoard(1, 0, false);
+}
 
 }  // namespace tidewater

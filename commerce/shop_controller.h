@@ -16,22 +16,34 @@ namespace tidewater {
 
 class ShopController : public tw::Component, public ShopObserver {
  public:
+  /// Seconds the price board takes to pop up or shrink away.
+  static constexpr float kBoardTime = 0.35f;
+
   // Scene settings (island data).
   std::vector<ResourceType> sellType;  // in display order
   int shopId = 0;
 
   int ShopId() const { return shopId; }
-  /// Whether the bag holds any good this counter buys; shows the badge exactly then.
+  /// Whether the bag holds any good this counter buys; shows the badge exactly then. Called at
+  /// start, on every entry of the player and after every bag save.
   bool BagChangeNotify() override;
-  /// Fills the price board's rows from the sell list (icons and unit prices).
+  /// Fills the price board's rows from the sell list (icons and unit prices) and hides the rest;
+  /// called once at start.
   void InitSellList();
+
+  tw::GameObject* ShopMan() const { return shopMan; }
+  tw::GameObject* GoldRemind() const { return goldRemind; }
+  tw::GameObject* ResourcePanel() const { return resourcePanel; }
 
  protected:
   void Start() override;
+  void OnDestroy() override;
   void OnTriggerEnter(tw::Collider& other) override;
   void OnTriggerExit(tw::Collider& other) override;
 
  private:
+  void ScaleBoard(float from, float to, bool popUp);
+
   tw::GameObject* shopMan = nullptr;
   tw::GameObject* goldRemind = nullptr;
   tw::GameObject* resourcePanel = nullptr;

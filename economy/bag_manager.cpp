@@ -1,6 +1,8 @@
 #include "economy/bag_manager.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 #include "foundation/config.h"
 #include "foundation/designer_assets.h"
@@ -10,11 +12,14 @@
 #include "foundation/base_utils.h"
 #include "foundation/game_manager.h"
 #include "foundation/object_pool.h"
+#include "economy/gold_num.h"
 #include "meta/ui_manager.h"
+#include "world/player.h"
 #include "platform/random/random.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 #include "services/camera_manager.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
@@ -46,6 +51,7 @@ BagData DesignerBag() {
 // Loaded in the creation step, so the grounds, which start earlier, already see the plots.
 void BagManager::OnAwake() {
   bagData = PlayerPrefsUtils::GetRecord(Key::bagData, DesignerBag());
+  RefreshBagList();
   plotNum = PlayerPrefsUtils::GetInt(Key::plotNum, 0);
   AddPlotNum(0);
   goldCoinNum = PlayerPrefsUtils::GetInt(Key::goldCoinNum, Config::normalGoldCoinNum);
@@ -71,14 +77,33 @@ void BagManager::Update() {
   if (isNeedSaveGoldNum && (delaySaveGoldNumTime -= dt) <= 0) SaveGoldNum();
 }
 
+// A sale pays gold and takes goods out in the same step; whichever of the two saves comes first
+// writes the other too, so no stored state holds the gold without the goods leaving, or the
+// reverse, for longer than the two writes take.
 void BagManager::SaveBagData() {
   isNeedSaveBagData = false;
-  PlayerPrefsUtils::SetRecord(Key::bagData, bagData);
-  if (ObserverManager* observers = ObserverManager::Instance()) observers->NotifyShopChangeNotify();
+  WriteBagData();
+  if (isNeedSaveGoldNum) {
+    isNeedSaveGoldNum = false;
+    WriteGoldNum();
+  }
 }
 
 void BagManager::SaveGoldNum() {
   isNeedSaveGoldNum = false;
+  if (isNeedSaveBagData) {
+    isNeedSaveBagData = false;
+    WriteBagData();
+  }
+  WriteGoldNum();
+}
+
+void BagManager::WriteBagData() {
+  PlayerPrefsUtils::SetRecord(Key::bagData, bagData);
+  if (ObserverManager* observers = ObserverManager::Instance()) observers->NotifyShopChangeNotify();
+}
+
+void BagManager::WriteGoldNum() {
   PlayerPrefsUtils::SetInt(Key::goldCoinNum, goldCoinNum);
   goldSaved.Raise();
 }
@@ -131,6 +156,7 @@ void BagManager::AddBagItemNum(ResourceType type, bool isSaveData, int num) {
   ResourcesData& row = bagData.resourcesData[position];
   row.num = SaturatingAdd(row.num, num);
   if (isSaveData) SaveBagData();
+  RefreshBagItem(static_cast<int>(position));
 }
 
 int BagManager::GetResourceNum(ResourceType type) const {
@@ -150,6 +176,7 @@ int BagManager::GetResourceUnitPrice(ResourceType type) const {
 void BagManager::ResetBagData(int num) {
   for (ResourcesData& row : bagData.resourcesData) row.num = num;
   SaveBagData();
+  RefreshBagList();
 }
 
 void BagManager::ShopSellGetCoin(int num, int unitPrice, bool /*isFinish*/, int /*totalValue*/) {
@@ -173,30 +200,135 @@ tw::Vector3 BagManager::RowIconWorldPoint(std::size_t position, tw::Vector3 fall
   return cameras->UiPosToWorld(rect->ScreenCenter());
 }
 
+tw::GameObject* BagManager::GetResourceTarget(ResourceType type) const {
+  if (!bagContent) return nullptr;
+  const int rows = std::min(bagContent->ChildCount(), static_cast<int>(bagData.resourcesData.size()));
+  for (int i = 0; i < rows; ++i) {
+    if (bagData.resourcesData[static_cast<std::size_t>(i)].type != type) continue;
+    tw::GameObject* row = bagContent->Child(i);
+    tw::GameObject* icon = row->FindChild("Icon");
+    return icon ? icon : row;
+  }
+  return bagContent;
+}
+
 tw::Vector3 BagManager::BagRowTarget(ResourceType type) const {
-  if (!bagContent) return tw::Vector3::Zero();
-  const tw::GameObject* row = bagContent->Child(GetResourcesForBagPosition(type));
-  const tw::GameObject* icon = row ? row->FindChild("Icon") : nullptr;
-  return icon ? icon->GetTransform().Position() : bagContent->GetTransform().Position();
+  const tw::GameObject* target = GetResourceTarget(type);
+  return target ? target->GetTransform().Position() : tw::Vector3::Zero();
+}
+
+int BagManager::ShownNum(int position) const {
+  if (position < 0 || static_cast<std::size_t>(position) >= bagData.resourcesData.size()) return 0;
+  const auto p = static_cast<std::size_t>(position);
+  const int num = bagData.resourcesData[p].num;
+  const int inSale = p < selling.size() ? selling[p] : 0;
+  return inSale > 0 ? std::max(0, num - inSale) : num;
+}
+
+bool BagManager::AnyRowShown() const {
+  for (std::size_t i = 0; i < bagData.resourcesData.size(); ++i) {
+    if (ShownNum(static_cast<int>(i)) != 0) return true;
+  }
+  return false;
+}
+
+tw::UiText* BagManager::RowText(int position, std::string_view path) const {
+  tw::GameObject* row = bagContent && position >= 0 ? bagContent->Child(position) : nullptr;
+  tw::GameObject* text = row ? row->FindChild(path) : nullptr;
+  return text ? text->GetComponent<tw::UiText>() : nullptr;
+}
+
+void BagManager::RefreshBagItem(int position) {
+  if (UiManager* ui = UiManager::Instance()) {
+    const Player* player = Player::Instance();
+    ui->ShowPriceListBtn(!(player && player->IsIndoor()) && AnyRowShown());
+  }
+  if (!bagContent || position < 0 || position >= bagContent->ChildCount() ||
+      static_cast<std::size_t>(position) >= bagData.resourcesData.size()) {
+    return;
+  }
+  tw::GameObject* row = bagContent->Child(position);
+  const ResourcesData& data = bagData.resourcesData[static_cast<std::size_t>(position)];
+  const int shown = ShownNum(position);
+  if (shown == 0) {
+    if (row->ActiveSelf()) row->SetActive(false);
+    return;
+  }
+  if (!row->ActiveSelf()) row->SetActive(true);
+  if (tw::UiText* num = RowText(position, "Num")) num->SetText(std::to_string(shown));
+  if (tw::GameObject* icon = row->FindChild("Icon")) {
+    if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite(GetResourceIcon(data.type));
+  }
+  if (tw::UiText* unit = RowText(position, "MoneyContent/UnitPrice")) unit->SetText(std::to_string(data.unitPrice));
+  if (tw::UiText* total = RowText(position, "MoneyContent/TotalPrice")) {
+    total->SetText(GoldNum(static_cast<int64_t>(data.unitPrice) * shown).GoldCountText());
+  }
+}
+
+void BagManager::RefreshBagList() {
+  for (std::size_t i = 0; i < bagData.resourcesData.size(); ++i) RefreshBagItem(static_cast<int>(i));
+  if (UiManager* ui = UiManager::Instance(); ui && AnyRowShown()) ui->ShowPriceListBtn(true);
+}
+
+void BagManager::ChangeBagListStates(bool isShowPriceList) {
+  if (!bagContent) return;
+  const tw::Vector2 size{isShowPriceList ? 292.0f : 200.0f, 84.0f};
+  for (int i = 0; i < bagContent->ChildCount(); ++i) {
+    tw::GameObject* row = bagContent->Child(i);
+    if (tw::GameObject* num = row->FindChild("Num")) num->SetActive(!isShowPriceList);
+    if (tw::GameObject* money = row->FindChild("MoneyContent")) money->SetActive(isShowPriceList);
+    if (auto* rect = row->GetComponent<tw::RectTransform>()) {
+      // A second press before the first has finished turns the row round from where it is.
+      tw::Tweens::Kill(rect);
+      tw::Tweens::SizeDelta(rect, size, 0.15f).SetEase(tw::Ease::Linear);
+    }
+  }
+}
+
+tw::Routine BagManager::Change(int oldMoney, int addNum, int change_speed, tw::UiText* text, float time,
+                               std::function<void()> callback) {
+  tw::Ref<tw::UiText> label(text);
+  co_await BaseUtils::CountUp(
+      oldMoney, addNum, change_speed, time,
+      [label](int value) {
+        if (tw::UiText* t = label.Get()) t->SetText(std::to_string(value));
+      },
+      std::move(callback));
 }
 
 tw::Routine BagManager::Sale(tw::Ref<tw::GameObject> shopMan, std::vector<ResourceType> types) {
   constexpr float kStep = 0.01f;
   if (GameManager* game = GameManager::Instance()) game->ShowUiCheck(true);
+  if (selling.size() < bagData.resourcesData.size()) selling.resize(bagData.resourcesData.size(), 0);
   for (ResourceType type : types) {
     const auto position = static_cast<std::size_t>(GetResourcesForBagPosition(type));
     if (position >= bagData.resourcesData.size() || !shopMan) continue;
-    const ResourcesData& row = bagData.resourcesData[position];
-    if (row.num <= 0) continue;
-    const int price = row.unitPrice;
-    const SaleTokens tokens = SplitSale(row.num);
+    // Goods of an earlier sale whose coins are still on their way are paid for already.
+    const int n = ShownNum(static_cast<int>(position));
+    if (n <= 0) continue;
+    const int price = bagData.resourcesData[position].unitPrice;
+    const SaleTokens tokens = SplitSale(n);
     const int totalValue =
-        static_cast<int>(std::min<long long>(static_cast<long long>(row.num) * price, std::numeric_limits<int>::max()));
+        static_cast<int>(std::min<long long>(static_cast<long long>(n) * price, std::numeric_limits<int>::max()));
+    selling[position] += n;
+    // The count-downs only animate; at their end the row shows what is really left.
+    const int row = static_cast<int>(position);
+    auto refresh = [this, row] { RefreshBagItem(row); };
+    if (tw::UiText* num = RowText(row, "Num")) StartRoutine(Change(n, -n, tokens.tokens, num, kStep, refresh));
+    if (tw::UiText* total = RowText(row, "MoneyContent/TotalPrice")) {
+      StartRoutine(Change(totalValue, -totalValue, tokens.tokens, total, kStep, refresh));
+    }
     const tw::Vector3 from = RowIconWorldPoint(position, shopMan->GetTransform().Position());
     for (int i = 0; i < tokens.tokens; ++i) {
       const bool last = i == tokens.tokens - 1;
       const int carried = tokens.perToken + (last ? tokens.lastExtra : 0);
-      if (tw::GameObject* man = shopMan.Get()) FlyToken(man, type, from, carried, price, last, totalValue);
+      if (tw::GameObject* man = shopMan.Get()) {
+        FlyToken(man, position, from, carried, price, last, totalValue);
+      } else {
+        // The counter went away mid-row: the goods not yet launched stay in the bag.
+        selling[position] -= carried;
+        RefreshBagItem(row);
+      }
       co_await tw::Wait(kStep);
     }
   }
@@ -204,13 +336,22 @@ tw::Routine BagManager::Sale(tw::Ref<tw::GameObject> shopMan, std::vector<Resour
   isSell = false;
 }
 
-void BagManager::FlyToken(tw::GameObject* shopMan, ResourceType type, tw::Vector3 from, int carried, int unitPrice,
-                          bool isLast, int totalValue) {
+void BagManager::TakeSoldGoods(std::size_t position, int carried) {
+  if (position >= bagData.resourcesData.size()) return;
+  if (position < selling.size()) selling[position] = std::max(0, selling[position] - carried);
+  // Not AddBagItemNum: a sale is no collection, so it must not count towards daily tasks. Goods
+  // that another module took out meanwhile are not taken twice.
+  ResourcesData& row = bagData.resourcesData[position];
+  row.num -= std::min(carried, std::max(row.num, 0));
+  DelaySaveBagData();
+  RefreshBagItem(static_cast<int>(position));
+}
+
+void BagManager::FlyToken(tw::GameObject* shopMan, std::size_t position, tw::Vector3 from, int carried,
+                          int unitPrice, bool isLast, int totalValue) {
+  const ResourceType type = bagData.resourcesData[position].type;
   // The token's goods leave the bag when its coin lands and pays; both wait for the same save.
-  auto paid = [this, type, carried] {
-    AddBagItemNum(type, false, -carried);
-    DelaySaveBagData();
-  };
+  auto paid = [this, position, carried] { TakeSoldGoods(position, carried); };
   auto dropCoin = [this, carried, unitPrice, isLast, totalValue, paid](tw::Vector3 at) {
     UiManager* ui = UiManager::Instance();
     if (!ui) {
@@ -232,7 +373,7 @@ void BagManager::FlyToken(tw::GameObject* shopMan, ResourceType type, tw::Vector
     return;
   }
   if (tw::GameObject* icon = token->FindChild("Icon")) {
-    if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite(ResourceTypeName(type));
+    if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite(GetResourceIcon(type));
   }
   token->GetTransform().SetPosition(from);
   const tw::Vector3 scale = token->GetTransform().LocalScale();
@@ -248,6 +389,13 @@ void BagManager::FlyToken(tw::GameObject* shopMan, ResourceType type, tw::Vector
         if (tw::GameObject* t = tokenRef.Get()) ObjectPool::Instance().Unspawn(t);
         dropCoin(shop);
       });
+}
+
+std::string_view BagManager::GetResourceIcon(ResourceType type) {
+  // The sprites carry the names of their types.
+  const int v = static_cast<int>(type);
+  if (v < 0 || v > static_cast<int>(ResourceType::RedFishCan)) return ResourceTypeName(ResourceType::GoldCoin);
+  return ResourceTypeName(type);
 }
 
 int BagManager::GetResourcesForBagPosition(ResourceType type) {

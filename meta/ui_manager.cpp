@@ -238,6 +238,7 @@ void UiManager::ClickPriceList() {
   if (auto* rect = bagListChange ? bagListChange->GetComponent<tw::RectTransform>() : nullptr) {
     tw::Tweens::SizeDelta(rect, {width, 72}, 0.15f).SetEase(tw::Ease::Linear);
   }
+  if (BagManager* bag = BagManager::Instance()) bag->ChangeBagListStates(isShowBagList);
 }
 
 void UiManager::ShowBlackPanel(std::function<void()> callback) {
