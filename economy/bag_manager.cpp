@@ -287,13 +287,13 @@ void BagManager::ChangeBagListStates(bool isShowPriceList) {
 
 tw::Routine BagManager::Change(int oldMoney, int addNum, int change_speed, tw::UiText* text, float time,
                                std::function<void()> callback) {
-  tw::Ref<tw::UiText> label(text);
-  co_await BaseUtils::CountUp(
-      oldMoney, addNum, change_speed, time,
-      [label](int value) {
-        if (tw::UiText* t = label.Get()) t->SetText(std::to_string(value));
-      },
-      std::move(callback));
+  // Named locals, not temporaries inside the co_await: the compiler we build with can free such
+  // temporaries while the awaited routine still runs.
+  std::function<void(int)> show = [label = tw::Ref<tw::UiText>(text)](int value) {
+    if (tw::UiText* t = label.Get()) t->SetText(std::to_string(value));
+  };
+  tw::Routine count = BaseUtils::CountUp(oldMoney, addNum, change_speed, time, std::move(show), std::move(callback));
+  co_await std::move(count);
 }
 
 tw::Routine BagManager::Sale(tw::Ref<tw::GameObject> shopMan, std::vector<ResourceType> types) {
