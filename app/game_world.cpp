@@ -8,8 +8,10 @@
 #include "app/settings_panel.h"
 #include "app/ui_builder.h"
 #include "app/demo_island.h"
+#include "app/island_builder.h"
 #include "economy/bag_manager.h"
 #include "foundation/adaptive.h"
+#include "foundation/data_manager.h"
 #include "foundation/game_manager.h"
 #include "foundation/loading_manager.h"
 #include "foundation/loading_manager2.h"
@@ -44,6 +46,7 @@
 #include "world/gesture_controller.h"
 #include "world/guide_manager.h"
 #include "world/player.h"
+#include "world/pool_manager.h"
 
 namespace tidewater::app {
 namespace {
@@ -128,13 +131,12 @@ std::unique_ptr<tw::GameObject> ResourceToken(bool inWorld) {
   return token;
 }
 
-// The islander: a low-poly figure on a capsule that the joystick walks about, kept on the land
-// by low invisible walls around the grass.
-tw::GameObject* BuildAvatar(tw::Scene& scene, const tw::Palette& palette) {
-  constexpr float kGround = 0.35f;
+// The islander: a low-poly figure on a capsule that the joystick walks about; the island's
+// coast walls and its unbought grounds keep it on the land.
+tw::GameObject* BuildAvatar(tw::Scene& scene, const tw::Palette& palette, tw::Vector3 spawn) {
   tw::GameObject* avatar = scene.CreateObject("Player");
   avatar->SetTag("Player");
-  avatar->GetTransform().SetPosition({0.8f, kGround, 0.2f});
+  avatar->GetTransform().SetPosition(spawn);
   avatar->AddComponent<tw::CapsuleCollider>(0.3f, 1.2f, tw::Vector3{0, 0.6f, 0});
   avatar->AddComponent<tw::CharacterMover>();
   avatar->AddComponent<Player>();
@@ -174,18 +176,6 @@ tw::GameObject* BuildAvatar(tw::Scene& scene, const tw::Palette& palette) {
   model->AddComponent<tw::Animator>()->SetController(controller);
   (void)palette;
 
-  const struct {
-    tw::Vector3 at, size;
-  } walls[] = {{{0, kGround, 6.4f}, {9.6f, 1, 0.3f}},
-               {{0, kGround, -5.2f}, {9.6f, 1, 0.3f}},
-               {{4.7f, kGround, 0.6f}, {0.3f, 1, 11.8f}},
-               {{-4.7f, kGround, 0.6f}, {0.3f, 1, 11.8f}},
-               {{-1.6f, kGround, 2.4f}, {2.4f, 2, 2.0f}}};  // the hut
-  for (const auto& wall : walls) {
-    tw::GameObject* g = scene.CreateObject("Wall");
-    g->GetTransform().SetPosition(wall.at);
-    g->AddComponent<tw::BoxCollider>(wall.size, tw::Vector3{0, wall.size.y / 2, 0});
-  }
   return avatar;
 }
 
@@ -231,13 +221,28 @@ GameWorld::GameWorld(tw::Engine& engine) {
   engine.System<tw::UiSystem>().SetSpriteAtlas(&atlas_);
 
   engine.Scenes().Register(kBootScene, BuildBoot);
-  engine.Scenes().Register("Game", [this](tw::Scene& scene) { BuildIsland(scene); });
-  engine.Scenes().Register("FirstGame", [this](tw::Scene& scene) { BuildIsland(scene); });
+  engine.Scenes().Register("Game", [this](tw::Scene& scene) { BuildIsland(scene, "main.json"); });
+  engine.Scenes().Register("FirstGame", [this](tw::Scene& scene) { BuildIsland(scene, "first_game.json"); });
   engine.Scenes().Register("GuideLoading", BuildGuideLoading);
 }
 
-void GameWorld::BuildIsland(tw::Scene& scene) {
-  const demo::Island island = demo::BuildIsland(scene);
+void GameWorld::BuildIsland(tw::Scene& scene, const std::string& layoutFile) {
+  // A missing or broken island file has been logged by the loader; the toy island keeps the game
+  // playable rather than leaving an empty sea.
+  const std::optional<IslandLayout> layout =
+      LoadIslandLayout(std::string(TIDEWATER_ASSET_DIR) + "/island/" + layoutFile);
+  BuiltIsland built;
+  demo::Island island;
+  tw::Vector3 spawn{0.8f, 0.35f, 0.2f};
+  if (layout) {
+    built = app::BuildIsland(scene, *layout);
+    island.palette = demo::LoadPalette();
+    island.camera = built.camera;
+    island.root = built.root;
+    spawn = built.spawnPoint;
+  } else {
+    island = demo::BuildIsland(scene);
+  }
   const demo::DemoHud hud = demo::BuildDemoHud(scene);
 
   // The view: the rendering camera is driven by the live virtual camera with the highest
@@ -249,7 +254,7 @@ void GameWorld::BuildIsland(tw::Scene& scene) {
   auto* follow = followView->AddComponent<tw::VirtualCamera>();
   follow->SetCameraPriority(10);
   follow->SetFieldOfView(island.camera->GetComponent<tw::Camera>()->FieldOfView());
-  tw::GameObject* avatar = BuildAvatar(scene, island.palette);
+  tw::GameObject* avatar = BuildAvatar(scene, island.palette, spawn);
   follow->SetFollow(avatar);
   follow->SetFollowOffset(island.camera->GetTransform().Position() - avatar->GetTransform().Position());
   follow->SetFollowDamping(0.25f);
@@ -285,6 +290,18 @@ void GameWorld::BuildIsland(tw::Scene& scene) {
   game->uiResourcePrefab = game->AdoptTemplate(ResourceToken(/*inWorld=*/false));
   managers->AddComponent<ObserverManager>();
   managers->AddComponent<NotificationManager>();
+  auto* data = managers->AddComponent<DataManager>();
+  data->groundContent = built.groundContent;
+  data->poolsContent = built.poolsContent;
+  managers->AddComponent<PoolManager>()->poolContent = built.poolsContent;
+  // The cast effects and the sea fish stay with the game manager as templates; the avatar and
+  // the sea-fish manager take them from there.
+  if (built.fryEffect) {
+    game->AdoptTemplate(std::move(built.fryEffect));
+    game->AdoptTemplate(std::move(built.feedEffect));
+    game->AdoptTemplate(std::move(built.webEffect));
+  }
+  for (auto& fish : built.fishTemplates) game->AdoptTemplate(std::move(fish));
   managers->AddComponent<BagManager>()->goldTarget = hud.goldIcon;
   const DialoguePanel dialogue = BuildDialoguePanel(scene, scene.Find("Canvas"));
   auto* guide = managers->AddComponent<GuideManager>();

@@ -12,20 +12,28 @@
 #include <map>
 #include <set>
 
+#include "app/game_world.h"
 #include "commerce/shop_controller.h"
 #include "foundation/config.h"
+#include "foundation/data_manager.h"
+#include "platform/backend/headless/headless_host.h"
 #include "platform/core/engine.h"
 #include "platform/data/json_value.h"
 #include "platform/fx/particle_system.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/storage/prefs_store.h"
+#include "platform/storage/save_file.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "world/effect.h"
 #include "world/ground.h"
+#include "world/guide_manager.h"
+#include "world/player.h"
 #include "world/pool_controller.h"
+#include "world/pool_manager.h"
 #include "world/whole_fish_pond_controller.h"
 
 namespace tidewater::app {
@@ -580,6 +588,80 @@ TEST_F(BuiltIslandTest, TheCastEffectsSprayOntoSectionsOnceAndTheSeaFishAreSeven
   for (const auto& fish : island.fishTemplates) EXPECT_NE(fish->GetComponentInChildren<tw::MeshRenderer>(true), nullptr);
   EXPECT_EQ(island.spawnPoint, (tw::Vector3{0, 2.15f, 6.69f}));
   EXPECT_TRUE(island.camera->CompareTag("MainCamera"));
+}
+
+// The composition root: the real game's "Game" and "FirstGame" scenes.
+class IslandSceneTest : public ::testing::Test {
+ protected:
+  IslandSceneTest() : host(engine), world(engine) {
+    previousStore = tw::PrefsStore::Bind(&store);
+    previousSave = tw::SaveFile::Bind(&save);
+  }
+  ~IslandSceneTest() override {
+    engine.Scenes().UnloadAll();
+    tw::PrefsStore::Bind(previousStore);
+    tw::SaveFile::Bind(previousSave);
+  }
+  void Load(const char* name) {
+    engine.Scenes().LoadScene(name);
+    host.Advance(0.1);
+    if (GuideManager* guide = GuideManager::Instance()) {
+      while (guide->IsShowing()) guide->Next();
+    }
+    host.Advance(0.1);
+  }
+  tw::Vector3 Walk(float x, float y, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      GameWorld::HoldJoystick(x, y);
+      host.Advance(1.0 / 60);
+    }
+    GameWorld::HoldJoystick(0, 0);
+    return Player::Instance()->GetTransform().Position();
+  }
+
+  tw::PrefsStore store;
+  tw::SaveFile save;
+  tw::PrefsStore* previousStore = nullptr;
+  tw::SaveFile* previousSave = nullptr;
+  tw::Engine engine;
+  tw::HeadlessHost host;
+  GameWorld world;
+};
+
+TEST_F(IslandSceneTest, GameStartsAtTheLandingPointWithTheStoreAndRegistryWired) {
+  Load("Game");
+  ASSERT_NE(Player::Instance(), nullptr);
+  const tw::Vector3 at = Player::Instance()->GetTransform().Position();
+  EXPECT_NEAR(at.x, 0, 0.01f);
+  EXPECT_NEAR(at.y, 2.15f, 0.01f);
+  EXPECT_NEAR(at.z, 6.69f, 0.01f);
+  ASSERT_NE(DataManager::Instance(), nullptr);
+  ASSERT_NE(DataManager::Instance()->groundContent, nullptr);
+  EXPECT_EQ(DataManager::Instance()->groundContent->ChildCount(), 95);
+  ASSERT_NE(PoolManager::Instance(), nullptr);
+  EXPECT_EQ(PoolManager::Instance()->PoolContent(), DataManager::Instance()->poolsContent);
+  EXPECT_GE(PoolManager::Instance()->PoolContent()->ChildCount(), 5);
+}
+
+TEST_F(IslandSceneTest, TheAvatarStaysOnItsLandAtTheCoastAndAtUnboughtGround) {
+  Load("Game");
+  ASSERT_NE(Player::Instance(), nullptr);
+  // East lies the sea inlet; north lies a ground waiting for gold.
+  const tw::Vector3 east = Walk(1, 0, 2.0f);
+  EXPECT_GT(east.x, 2.5f) << "it did walk";
+  EXPECT_LT(east.x, 4.0f);
+  const tw::Vector3 north = Walk(0, 1, 2.0f);
+  EXPECT_LT(north.z, 8.0f);
+}
+
+TEST_F(IslandSceneTest, ThePrologueIslandStartsOnItsOwnGround) {
+  Load("FirstGame");
+  ASSERT_NE(Player::Instance(), nullptr);
+  const tw::Vector3 at = Player::Instance()->GetTransform().Position();
+  EXPECT_NEAR(at.x, -3.5f, 0.01f);
+  EXPECT_NEAR(at.z, 8.2f, 0.01f);
+  ASSERT_NE(DataManager::Instance(), nullptr);
+  EXPECT_EQ(DataManager::Instance()->groundContent->ChildCount(), 2);
 }
 
 }  // namespace
