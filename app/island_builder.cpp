@@ -300,7 +300,7 @@ class Builder {
   void BuildSea();
   void BuildWalls();
   GameObject* BuildGround(const IslandGround& g);
-  void BuildLand(GameObject* model, Vector2 size, float fromX, float toX, float fromZ, float toZ);
+  void BuildLand(GameObject* model, float fromX, float toX, float fromZ, float toZ);
   void BuildPondPiece(GameObject* model, const char* name, Vector2 size, bool closedLeft, bool closedRight);
   GameObject* BuildCanvas(GameObject* parent, const char* name, Vector3 at, Vector2 size);
   GameObject* Badge(GameObject* canvas, const char* name, const char* icon, Vector2 at);
@@ -397,11 +397,10 @@ void Builder::BuildWalls() {
 }
 
 // One slab of land, from x0..x1 and z0..z1 of the tile (tile units), built into the scaled model.
-void Builder::BuildLand(GameObject* model, Vector2 size, float x0, float x1, float z0, float z1) {
+void Builder::BuildLand(GameObject* model, float x0, float x1, float z0, float z1) {
   const float k = 1 / kModelScale;
   const Vector2 extent{x1 - x0, z1 - z0};
   const Vector3 centre{(x0 + x1) / 2 * k, 0, (z0 + z1) / 2 * k};
-  (void)size;
   Part(model, "Cliff", MeshShape::Tile({extent.x, extent.y}, surface_ + 0.4f, 0.15f), "sand",
        centre + Vector3{0, -0.12f * k, 0}, {}, Vector3::One() * k);
   Part(model, "Grass", MeshShape::Tile({extent.x - 0.15f, extent.y - 0.15f}, 0.3f, 0.15f), "grass", centre, {},
@@ -411,12 +410,12 @@ void Builder::BuildLand(GameObject* model, Vector2 size, float x0, float x1, flo
 void Builder::BuildPondPiece(GameObject* model, const char* name, Vector2 size, bool closedLeft, bool closedRight) {
   GameObject* piece = Object(name, model);
   const float hx = size.x / 2, hz = size.y / 2;
-  BuildLand(piece, size, -hx, hx, kBasinHalfDepth, hz);
-  BuildLand(piece, size, -hx, hx, -hz, -kBasinHalfDepth);
+  BuildLand(piece, -hx, hx, kBasinHalfDepth, hz);
+  BuildLand(piece, -hx, hx, -hz, -kBasinHalfDepth);
   const float left = closedLeft ? -kBasinEnd : -hx;
   const float right = closedRight ? kBasinEnd : hx;
-  if (closedLeft) BuildLand(piece, size, -hx, -kBasinEnd, -kBasinHalfDepth, kBasinHalfDepth);
-  if (closedRight) BuildLand(piece, size, kBasinEnd, hx, -kBasinHalfDepth, kBasinHalfDepth);
+  if (closedLeft) BuildLand(piece, -hx, -kBasinEnd, -kBasinHalfDepth, kBasinHalfDepth);
+  if (closedRight) BuildLand(piece, kBasinEnd, hx, -kBasinHalfDepth, kBasinHalfDepth);
   const float k = 1 / kModelScale;
   Part(piece, "Bed", MeshShape::Tile({right - left, kBasinHalfDepth * 2}, 0.3f), "pondBed",
        {(left + right) / 2 * k, -0.7f * k, 0}, {}, Vector3::One() * k);
@@ -510,18 +509,17 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
     BuildPondPiece(model, "Middle", g.size, false, false);
     BuildPondPiece(model, "Loop", g.size, true, true);
     // The piece the pond itself would pick for its open grounds.
-    const int n = pond->poolGroundNum, count = static_cast<int>(pond->poolContainGrounds.size());
+    const int n = pond->poolGroundNum;
     const char* shown = nullptr;
     if (n == 1 && pondIndex == 0) shown = "Loop";
     if (n >= 2 && pondIndex == 0) shown = "Left";
     if (n >= 2 && pondIndex == n - 1) shown = "Right";
     if (n >= 2 && pondIndex > 0 && pondIndex < n - 1) shown = "Middle";
-    (void)count;
     for (int i = 0; i < model->ChildCount(); ++i) {
       model->Child(i)->SetActive(shown && model->Child(i)->Name() == shown);
     }
   } else {
-    BuildLand(model, g.size, -g.size.x / 2, g.size.x / 2, -g.size.y / 2, g.size.y / 2);
+    BuildLand(model, -g.size.x / 2, g.size.x / 2, -g.size.y / 2, g.size.y / 2);
   }
   model->SetActive(open);
 
@@ -766,6 +764,8 @@ void Builder::BuildPonds() {
     GameObject* icon = scene_.CreateObject("Icon", gold);
     icon->AddComponent<tw::RectTransform>()->SetSizeDelta({100, 100});
     icon->AddComponent<tw::UiImage>()->SetSprite(ResourceTypeName(p.type));
+    // A pond with no open ground has nothing to remind of until its first ground is bought.
+    canvas->SetActive(p.poolGroundNum > 0);
   }
 }
 
