@@ -3,11 +3,13 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/bag_list.h"
 #include "app/demo_hud.h"
+#include "app/demo_island.h"
 #include "app/dialogue_panel.h"
+#include "app/island_builder.h"
 #include "app/settings_panel.h"
 #include "app/ui_builder.h"
-#include "app/demo_island.h"
 #include "economy/bag_manager.h"
 #include "foundation/adaptive.h"
 #include "foundation/data_manager.h"
@@ -18,37 +20,39 @@
 #include "foundation/observer_manager.h"
 #include "foundation/sprites_manager.h"
 #include "meta/ui_manager.h"
-#include "platform/audio/audio_source.h"
-#include "platform/camera/camera.h"
-#include "platform/l10n/localization.h"
-#include "platform/log/log.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/button.h"
-#include "platform/ui/canvas_scaler.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_image.h"
-#include "platform/ui/ui_system.h"
-#include "platform/ui/ui_text.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/anim/procedural_clips.h"
+#include "platform/audio/audio_source.h"
+#include "platform/camera/camera.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
+#include "platform/l10n/localization.h"
+#include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/character_mover.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/opacity_group.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
 #include "services/all_ads_manager.h"
 #include "services/audio_manager.h"
 #include "services/camera_manager.h"
 #include "services/setting_manager.h"
+#include "world/fish_manager.h"
 #include "world/gesture_controller.h"
 #include "world/ground.h"
+#include "world/guide_manager.h"
+#include "world/island_nav.h"
+#include "world/player.h"
 #include "world/pool_manager.h"
 #include "world/whole_fish_pond_controller.h"
-#include "world/guide_manager.h"
-#include "world/player.h"
 
 namespace tidewater::app {
 namespace {
@@ -178,13 +182,12 @@ void AddAvatarProps(tw::Scene& scene, tw::GameObject* avatar, const tw::Palette&
   ship->SetActive(false);
 }
 
-// The islander: a low-poly figure on a capsule that the joystick walks about, kept on the land
-// by low invisible walls around the grass.
-tw::GameObject* BuildAvatar(tw::Scene& scene, const tw::Palette& palette) {
-  constexpr float kGround = 0.35f;
+// The islander: a low-poly figure on a capsule that the joystick walks about; the island's
+// coast walls and its unbought grounds keep it on the land.
+tw::GameObject* BuildAvatar(tw::Scene& scene, const tw::Palette& palette, tw::Vector3 spawn) {
   tw::GameObject* avatar = scene.CreateObject("Player");
   avatar->SetTag("Player");
-  avatar->GetTransform().SetPosition({0.8f, kGround, 0.2f});
+  avatar->GetTransform().SetPosition(spawn);
   avatar->AddComponent<tw::CapsuleCollider>(0.3f, 1.2f, tw::Vector3{0, 0.6f, 0});
   avatar->AddComponent<tw::CharacterMover>();
   avatar->AddComponent<Player>();
@@ -218,18 +221,6 @@ tw::GameObject* BuildAvatar(tw::Scene& scene, const tw::Palette& palette) {
   model->AddComponent<PlayerModeStates>();
   AddAvatarProps(scene, avatar, palette);
 
-  const struct {
-    tw::Vector3 at, size;
-  } walls[] = {{{0, kGround, 6.4f}, {9.6f, 1, 0.3f}},
-               {{0, kGround, -5.2f}, {9.6f, 1, 0.3f}},
-               {{4.7f, kGround, 0.6f}, {0.3f, 1, 11.8f}},
-               {{-4.7f, kGround, 0.6f}, {0.3f, 1, 11.8f}},
-               {{-1.6f, kGround, 2.4f}, {2.4f, 2, 2.0f}}};  // the hut
-  for (const auto& wall : walls) {
-    tw::GameObject* g = scene.CreateObject("Wall");
-    g->GetTransform().SetPosition(wall.at);
-    g->AddComponent<tw::BoxCollider>(wall.size, tw::Vector3{0, wall.size.y / 2, 0});
-  }
   return avatar;
 }
 
@@ -251,6 +242,27 @@ void BuildJoystick(tw::Scene& scene, tw::GameObject* canvas) {
   auto* touch = area->AddComponent<GestureBaseController>();
   touch->drag = knob;
   touch->gesture = base;
+}
+
+// The walkable map over the island's grounds: land wherever a ground's tile lies, blocked where
+// something solid stands (an unbought ground's volume, a building, the coast walls).
+void AddIslandNav(tw::GameObject& holder, const IslandLayout& layout) {
+  if (layout.grounds.empty()) return;
+  tw::Vector2 min{layout.grounds[0].place.x, layout.grounds[0].place.y};
+  tw::Vector2 max = min;
+  for (const IslandGround& g : layout.grounds) {
+    min.x = std::min(min.x, g.place.x - g.size.x / 2);
+    min.y = std::min(min.y, g.place.y - g.size.y / 2);
+    max.x = std::max(max.x, g.place.x + g.size.x / 2);
+    max.y = std::max(max.y, g.place.y + g.size.y / 2);
+  }
+  auto* nav = holder.AddComponent<IslandNav>();
+  nav->min = {min.x - 1, min.y - 1};
+  nav->max = {max.x + 1, max.y + 1};
+  nav->surface = layout.surface;
+  nav->isLand = [land = std::make_shared<const IslandLayout>(layout)](tw::Vector2 p) {
+    return land->GroundAt(p) != nullptr;
+  };
 }
 
 /// Starts its object's sound once the scene runs.
@@ -275,13 +287,28 @@ GameWorld::GameWorld(tw::Engine& engine) {
   engine.System<tw::UiSystem>().SetSpriteAtlas(&atlas_);
 
   engine.Scenes().Register(kBootScene, BuildBoot);
-  engine.Scenes().Register("Game", [this](tw::Scene& scene) { BuildIsland(scene); });
-  engine.Scenes().Register("FirstGame", [this](tw::Scene& scene) { BuildIsland(scene); });
+  engine.Scenes().Register("Game", [this](tw::Scene& scene) { BuildIsland(scene, "main.json"); });
+  engine.Scenes().Register("FirstGame", [this](tw::Scene& scene) { BuildIsland(scene, "first_game.json"); });
   engine.Scenes().Register("GuideLoading", BuildGuideLoading);
 }
 
-void GameWorld::BuildIsland(tw::Scene& scene) {
-  const demo::Island island = demo::BuildIsland(scene);
+void GameWorld::BuildIsland(tw::Scene& scene, const std::string& layoutFile) {
+  // A missing or broken island file has been logged by the loader; the toy island keeps the game
+  // playable rather than leaving an empty sea.
+  const std::optional<IslandLayout> layout =
+      LoadIslandLayout(std::string(TIDEWATER_ASSET_DIR) + "/island/" + layoutFile);
+  BuiltIsland built;
+  demo::Island island;
+  tw::Vector3 spawn{0.8f, 0.35f, 0.2f};
+  if (layout) {
+    built = app::BuildIsland(scene, *layout);
+    island.palette = demo::LoadPalette();
+    island.camera = built.camera;
+    island.root = built.root;
+    spawn = built.spawnPoint;
+  } else {
+    island = demo::BuildIsland(scene);
+  }
   demo::DemoHud hud = demo::BuildDemoHud(scene);
 
   // The view: the rendering camera is driven by the live virtual camera with the highest
@@ -293,7 +320,7 @@ void GameWorld::BuildIsland(tw::Scene& scene) {
   auto* follow = followView->AddComponent<tw::VirtualCamera>();
   follow->SetCameraPriority(10);
   follow->SetFieldOfView(island.camera->GetComponent<tw::Camera>()->FieldOfView());
-  tw::GameObject* avatar = BuildAvatar(scene, island.palette);
+  tw::GameObject* avatar = BuildAvatar(scene, island.palette, spawn);
   follow->SetFollow(avatar);
   follow->SetFollowOffset(island.camera->GetTransform().Position() - avatar->GetTransform().Position());
   follow->SetFollowDamping(0.25f);
@@ -350,7 +377,36 @@ void GameWorld::BuildIsland(tw::Scene& scene) {
   game->uiResourcePrefab = game->AdoptTemplate(ResourceToken(/*inWorld=*/false));
   managers->AddComponent<ObserverManager>();
   managers->AddComponent<NotificationManager>();
-  managers->AddComponent<BagManager>()->goldTarget = hud.goldIcon;
+  auto* data = managers->AddComponent<DataManager>();
+  data->groundContent = built.groundContent;
+  data->poolsContent = built.poolsContent;
+  managers->AddComponent<PoolManager>()->poolContent = built.poolsContent;
+  // The cast effects and the sea fish stay with the game manager as templates; the avatar and
+  // the sea-fish manager take them from there.
+  Player* player = avatar->GetComponent<Player>();
+  if (built.fryEffect) player->fryEffect = game->AdoptTemplate(std::move(built.fryEffect));
+  if (built.feedEffect) player->feedEffect = game->AdoptTemplate(std::move(built.feedEffect));
+  if (built.webEffect) player->webEffect = game->AdoptTemplate(std::move(built.webEffect));
+  if (!built.fishTemplates.empty()) {
+    tw::GameObject* sea = scene.CreateObject("SeaFish", island.root);
+    sea->SetActive(false);
+    auto* shoals = sea->AddComponent<FishManager>();
+    for (auto& fish : built.fishTemplates) {
+      auto* swimmer = fish->AddComponent<Fish>();
+      swimmer->radius = 6;  // far enough that each fish swims a while before it turns
+      swimmer->normalSpeed = 1.2f;
+      shoals->fishTemplates.push_back(game->AdoptTemplate(std::move(fish)));
+    }
+    sea->SetActive(true);
+  }
+  if (layout) AddIslandNav(*managers, *layout);
+
+  const BagList bagList = BuildBagList(scene, scene.Find("Canvas/Ui/LeftContent"));
+  ui->bagContent = bagList.bagContent;
+  ui->bagListChange = bagList.bagListChange;
+  auto* bag = managers->AddComponent<BagManager>();
+  bag->goldTarget = hud.goldIcon;
+  bag->bagContent = bagList.bagContent;
   const DialoguePanel dialogue = BuildDialoguePanel(scene, scene.Find("Canvas"));
   auto* guide = managers->AddComponent<GuideManager>();
   guide->dialoguePanel = dialogue.root;

@@ -1,8 +1,8 @@
 #pragma once
-// The composition root of the game's scenes until the island is built from its own data: loads
-// the sprites, sounds and texts, and registers the boot screen, "Game" and "FirstGame" (the demo
-// island under its HUD, with the managers that exist so far) and the boat crossing
-// "GuideLoading". Lives as long as its engine.
+// The composition root of the game's scenes: loads the sprites, sounds and texts, and registers
+// the boot screen, "Game" and "FirstGame" (each island built from its designer data, under the
+// HUD, with the managers that exist so far) and the boat crossing "GuideLoading". Lives as long
+// as its engine.
 
 #include <string>
 
@@ -30,7 +30,7 @@ class GameWorld {
   static bool HoldJoystick(float x, float y);
 
  private:
-  void BuildIsland(tw::Scene& scene);
+  void BuildIsland(tw::Scene& scene, const std::string& layoutFile);
 
   tw::SpriteAtlas atlas_;
   tw::AudioClipLibrary clips_;
