@@ -12,6 +12,7 @@
 #include "platform/fx/particle_system.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
@@ -487,6 +488,8 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
   path->AddComponent<tw::BoxCollider>(Vector3{g.size.x, 2, g.size.y})->SetEnabled(false);
   ground->aPathCollider = path;
   GameObject* mapCheck = Object("MapCheck", o);
+  // Only the avatar's walking into it counts: the pond probe looks past it.
+  mapCheck->SetLayer(tw::LayerMask::kIgnoreRaycastLayer);
   mapCheck->AddComponent<tw::BoxCollider>(Vector3{g.size.x - 0.5f, 1, g.size.y - 0.5f}, Vector3{0, 0.5f, 0})
       ->SetIsTrigger(true);
   mapCheck->SetActive(open);
