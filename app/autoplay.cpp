@@ -10,6 +10,7 @@
 #include "foundation/data_manager.h"
 #include "platform/core/game_object.h"
 #include "world/ground.h"
+#include "world/guide_manager.h"
 #include "world/player.h"
 #include "world/pool_controller.h"
 #include "world/pool_manager.h"
@@ -89,12 +90,19 @@ const char* AutoplayBot::TaskName(Task task) {
     case Task::Sell: return "sell";
     case Task::Buy: return "buy";
     case Task::Wait: return "wait";
+    case Task::StepBack: return "step back";
     default: return "think";
   }
 }
 
 void AutoplayBot::Step() {
   if (!BagManager::Instance() || !Player::Instance()) return;
+  // A conversation holds the avatar: read each line for half a second, then tap on.
+  if (GuideManager* guide = GuideManager::Instance(); guide && guide->IsShowing()) {
+    walker_.Stop();
+    if (++readingFrames_ % (kFrames / 2) == 0) guide->Next();
+    return;
+  }
   if (task_ == Task::None || !Continue()) {
     walker_.Stop();
     task_ = Task::None;
@@ -107,6 +115,9 @@ void AutoplayBot::Step() {
 void AutoplayBot::Choose() {
   const BagManager* bag = BagManager::Instance();
   const tw::Vector3 at = PlayerPosition();
+  // Only right after a payment that ran out does the avatar still stand in that ground's volume.
+  const Ground* justPaid = lastPaid_.Get();
+  lastPaid_ = nullptr;
 
   // The cheapest ground on offer that the gold in hand pays off.
   Ground* cheapest = nullptr;
@@ -115,6 +126,15 @@ void AutoplayBot::Choose() {
     if (!cheapest || g->RequiredCost() < cheapest->RequiredCost()) cheapest = g;
   }
   if (cheapest && bag->GoldCoinNum() >= cheapest->RequiredCost()) {
+    if (justPaid == cheapest) {
+      // Still standing where the last payment ran out: a payment starts only on walking in, so
+      // step back off the ground's edge first.
+      tw::Vector3 away = at - cheapest->GetTransform().Position();
+      away.y = 0;
+      task_ = Task::StepBack;
+      spot_ = at + (away.SqrMagnitude() > 0 ? away.Normalized() : tw::Vector3{0, 0, -1}) * 2.5f;
+      return;
+    }
     task_ = Task::Buy;
     ground_ = cheapest;
     spot_ = cheapest->GetTransform().Position();
@@ -226,9 +246,12 @@ bool AutoplayBot::Continue() {
         ++tally_.groundsBought;
         return false;
       }
-      // Paying ends when the coins are spent; stand by until they have all landed.
-      return player->IsOpenGround() || ground->FlyCoinNum() > 0 || framesAtSpot_ < kFrames / 2;
+      // Twenty coins leave in 1.2 s; stand by until they have all landed.
+      if (ground->FlyCoinNum() > 0 || framesAtSpot_ < 3 * kFrames / 2) return true;
+      lastPaid_ = ground_;
+      return false;
     }
+    case Task::StepBack: return false;
     case Task::Wait: {
       for (WholeFishPondController* pond : Ponds()) {
         if (pond->States() == PoolStates::Collect && !OpenSections(*pond).empty()) return false;

@@ -34,7 +34,7 @@ class AutoplayBot {
   const AutoplayTally& Tally() const { return tally_; }
 
  private:
-  enum class Task { None, Harvest, Sell, Buy, Wait };
+  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait };
 
   void Choose();
   bool Continue();
@@ -44,10 +44,11 @@ class AutoplayBot {
   tw::Ref<WholeFishPondController> pond_;
   tw::Ref<ShopController> shop_;
   tw::Ref<Ground> ground_;
+  tw::Ref<Ground> lastPaid_;  // the ground of the last payment, while it has not opened
   tw::Vector3 spot_;
   bool arrived_ = false;
   int framesAtSpot_ = 0;
-  int sectionsAtStart_ = 0;
+  int readingFrames_ = 0;
   AvatarWalker walker_;
   AutoplayTally tally_;
 };

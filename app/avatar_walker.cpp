@@ -19,12 +19,15 @@ float FlatDistance(tw::Vector3 a, tw::Vector3 b) { return std::hypot(a.x - b.x, 
 // Re-plan this often, so a bought ground or a moved goal is noticed.
 constexpr int kReplanFrames = 30;
 // This long without moving 0.2 units means the land lets it get no nearer.
+constexpr int kPushFrames = 20;
 constexpr int kStuckFrames = 90;
 
 }  // namespace
 
 void AvatarWalker::Stop() {
   goal_.reset();
+  pushing_ = false;
+  framesPushing_ = 0;
   path_.clear();
   next_ = 0;
   GameWorld::HoldJoystick(0, 0);
@@ -62,6 +65,8 @@ bool AvatarWalker::StepTowards(tw::Vector3 goal, float radius) {
     if (!goal_ || FlatDistance(*goal_, goal) > 0.01f) {
       progressMark_ = at;
       framesWithoutProgress_ = 0;
+      pushing_ = false;
+      framesPushing_ = 0;
     }
     goal_ = goal;
     Plan(at, goal);
@@ -69,9 +74,22 @@ bool AvatarWalker::StepTowards(tw::Vector3 goal, float radius) {
   // Skip the points already reached; the last one is the goal or the nearest the land allows.
   while (next_ + 1 < path_.size() && FlatDistance(at, path_[next_]) < 0.3f) ++next_;
   const tw::Vector3 target = path_.empty() ? goal : path_[next_];
-  if (partial_ && next_ + 1 == path_.size() && FlatDistance(at, target) < 0.35f) {
-    Stop();
-    return true;
+  if (partial_ && next_ + 1 == path_.size() && FlatDistance(at, target) < 0.35f) pushing_ = true;
+  if (pushing_) {
+    // As near as the walkable map goes: lean on towards the goal, as a finger would, until the
+    // avatar stops moving (it stands against whatever is in the way).
+    if (FlatDistance(pushMark_, at) > 0.02f) {
+      pushMark_ = at;
+      framesPushing_ = 0;
+    } else if (++framesPushing_ > kPushFrames) {
+      Stop();
+      return true;
+    }
+    const float gx = goal.x - at.x;
+    const float gz = goal.z - at.z;
+    const float l = std::hypot(gx, gz);
+    GameWorld::HoldJoystick(gx / l, gz / l);
+    return false;
   }
   if (FlatDistance(progressMark_, at) > 0.2f) {
     progressMark_ = at;

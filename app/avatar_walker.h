@@ -22,8 +22,9 @@ class AvatarWalker {
   static constexpr float kArriveRadius = 0.45f;
 
   /// Holds the joystick towards `goal` for the next frame. True once the avatar stands within
-  /// `radius` of it, or as near as the land lets it get (the end of a partial path, or no progress
-  /// for a while); the joystick is then let go.
+  /// `radius` of it, or as near as the land lets it get (at the end of a partial path it leans on
+  /// towards the goal until it stops moving, so it touches what blocks it; or no progress for a
+  /// while); the joystick is then let go.
   bool StepTowards(tw::Vector3 goal, float radius = kArriveRadius);
   /// Lets go of the joystick and forgets the path.
   void Stop();
@@ -42,6 +43,9 @@ class AvatarWalker {
   int framesSincePlan_ = 0;
   tw::Vector3 progressMark_;
   int framesWithoutProgress_ = 0;
+  bool pushing_ = false;  // at the end of a partial path, leaning on towards the goal
+  tw::Vector3 pushMark_;
+  int framesPushing_ = 0;
 };
 
 }  // namespace tidewater::app

@@ -332,16 +332,24 @@ void Ground::AdvanceUnlockCounter() {
 }
 
 void Ground::RescanPaths() {
-  if (!aPathCollider) return;
-  const auto* box = aPathCollider->GetComponent<tw::BoxCollider>();
-  if (!box) {
-    tw::Log::Warning("Ground ", id, ": its path area has no box volume; the paths are not updated");
-    return;
-  }
   IslandNav* nav = IslandNav::Instance();
   if (!nav) return;
-  const tw::Aabb bounds = box->Bounds();
-  nav->Rescan({bounds.min, bounds.max});
+  // A margin round each box takes in the payment volumes that reach over the edges: this
+  // ground's, now gone, and those of the neighbours it has just offered.
+  const auto rescan = [nav](const Ground& ground) {
+    const auto* box = ground.aPathCollider ? ground.aPathCollider->GetComponent<tw::BoxCollider>() : nullptr;
+    if (!box) {
+      tw::Log::Warning("Ground ", ground.id, ": its path area has no box volume; the paths are not updated");
+      return;
+    }
+    const tw::Aabb bounds = box->Bounds();
+    const tw::Vector3 margin{kPathMargin, 0, kPathMargin};
+    nav->Rescan({bounds.min - margin, bounds.max + margin});
+  };
+  rescan(*this);
+  for (const tw::Ref<Ground>& offered : offeredGrounds) {
+    if (const Ground* ground = offered.Get()) rescan(*ground);
+  }
 }
 
 WholeFishPondController* Ground::Pond() const {

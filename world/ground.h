@@ -33,6 +33,8 @@ class WholeFishPondController;
 class Ground : public tw::Component, public PlotObserver {
  public:
   static constexpr int StartupPriority = -101;
+  /// How far past its path area a ground's opening re-scans the walkable map.
+  static constexpr float kPathMargin = 1.5f;
 
   // Scene settings (island data), set before the scene starts.
   GroundType type = GroundType::NotShow;

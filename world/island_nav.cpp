@@ -19,7 +19,10 @@ tw::CellProbe IslandNav::Probe(tw::Vector3 cellCentre) const {
   const tw::GameObject* avatar = Player::Instance() ? &Player::Instance()->GetGameObject() : nullptr;
   const tw::Vector3 body{cellCentre.x, surface + kWalkerRadius + 0.05f, cellCentre.z};
   for (const tw::Collider* c : tw::Physics::OverlapSphere(body, kWalkerRadius, tw::LayerMask::All(),
-                                                          tw::QueryTriggers::Ignore)) {
+                                                          tw::QueryTriggers::Collide)) {
+    // Land waiting for gold is paid into by walking onto its edge, so walkers keep off it unless
+    // they mean to go there.
+    if (c->IsTrigger() && !c->GetGameObject().CompareTag("Ground")) continue;
     bool own = false;
     for (const tw::GameObject* g = &c->GetGameObject(); g && !own; g = g->Parent()) own = g == avatar;
     if (!own) return found;

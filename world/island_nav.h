@@ -1,7 +1,7 @@
 #pragma once
 // The island's walkable map for path finding: a grid over the island whose cells are walkable
 // where the land is bought and nothing solid stands (a closed ground's blocking volume, a building,
-// the coast walls). Scanned whole when the island starts and again inside a ground's box when the
+// the coast walls) and no ground's payment volume reaches (walking there pays). Scanned whole when the island starts and again inside a ground's box when the
 // ground opens. Walkers, tourists and drones (and the driver's walk-to) plan on it.
 
 #include <functional>

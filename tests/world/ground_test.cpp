@@ -266,7 +266,8 @@ TEST_F(GroundTest, TheOpeningRescansPathsInsideItsArea) {
   Buy(G(1));
   EXPECT_TRUE(graph->IsWalkable(graph->CellOf(G(1)->GetTransform().Position())));
   EXPECT_GT(graph->WalkableCount(), before);
-  EXPECT_LE(graph->WalkableCount() - before, 64) << "only the half-metre cells inside the 4 x 4 path area change";
+  // Half-metre cells: the 4 x 4 path area and the margin round it, 7 x 7 metres in all.
+  EXPECT_LE(graph->WalkableCount() - before, 14 * 14) << "only cells in and round the path area change";
 }
 
 TEST(GroundBuild, BuildsCountAnyHouseShopWarehouseOrPoolSection) {
