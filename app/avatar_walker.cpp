@@ -111,8 +111,15 @@ bool AvatarWalker::StepTowards(tw::Vector3 goal, float radius) {
 
 tw::GameObject* AvatarWalker::FindNamed(tw::Scene& scene, const std::string& name) {
   if (tw::GameObject* exact = scene.Find(name)) return exact;
+  // "Pond_1/Content/Pool_0": the first object called "Pond_1" that has that path below it.
+  const std::size_t slash = name.find('/');
+  const std::string head = name.substr(0, slash);
+  const std::string rest = slash == std::string::npos ? std::string() : name.substr(slash + 1);
   std::function<tw::GameObject*(tw::GameObject*)> search = [&](tw::GameObject* o) -> tw::GameObject* {
-    if (o->Name() == name) return o;
+    if (o->Name() == head) {
+      if (rest.empty()) return o;
+      if (tw::GameObject* below = o->FindChild(rest)) return below;
+    }
     for (int i = 0; i < o->ChildCount(); ++i) {
       if (tw::GameObject* found = search(o->Child(i))) return found;
     }

@@ -29,7 +29,8 @@ class AvatarWalker {
   /// Lets go of the joystick and forgets the path.
   void Stop();
 
-  /// The object called `name` (or at that path) in the active scene, searched depth first.
+  /// The object called `name` in the active scene, searched depth first; "A/B/C" is the first
+  /// object called "A" with the path "B/C" below it (or that path from a root).
   static tw::GameObject* FindNamed(const std::string& name);
   static tw::GameObject* FindNamed(tw::Scene& scene, const std::string& name);
 

@@ -76,6 +76,9 @@ TEST_F(WalkerTest, FindsByPathAndByNameAndAnswersNullForNothing) {
   EXPECT_EQ(AvatarWalker::FindNamed(scene, "Pools/Pond_3"), pond);
   EXPECT_EQ(AvatarWalker::FindNamed(scene, "Pond_3"), pond);
   EXPECT_EQ(AvatarWalker::FindNamed(scene, "Pond_4"), nullptr);
+  tw::GameObject* section = scene.CreateObject("Pool_0", scene.CreateObject("Content", pond));
+  EXPECT_EQ(AvatarWalker::FindNamed(scene, "Pond_3/Content/Pool_0"), section) << "a path below a named object";
+  EXPECT_EQ(AvatarWalker::FindNamed(scene, "Pond_3/Content/Pool_9"), nullptr);
 }
 
 }  // namespace
