@@ -101,6 +101,7 @@ std::string HelpText() {
          "                     state                   print one JSON line of game state\n"
          "                     utc +N | -N | N         move or set the UTC clock (seconds)\n"
          "                     screenshot FILE         render the frame to a PNG\n"
+         "                     autoplay SECONDS        let the bot play for SECONDS of game time\n"
          "                     quit\n"
          "  --autoplay SECONDS  let a simple bot play for SECONDS of game time; implies --headless\n"
          "  --help           show this text\n";

@@ -4,6 +4,7 @@
 #include "meta/localized_text.h"
 #include "meta/ui_manager.h"
 #include "platform/input/screen.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
@@ -15,6 +16,18 @@ namespace tidewater::app::demo {
 namespace {
 
 using tw::Vector2;
+
+// The welcome sign greets the player as the island appears, then folds away.
+class WelcomeSign : public tw::Component {
+ protected:
+  void Start() override {
+    tw::GameObject* self = &GetGameObject();
+    tw::Tweens::Scale(self, 0.0f, 0.3f)
+        .SetDelay(HudLayout::kWelcomeTime)
+        .SetEase(tw::Ease::InBack)
+        .OnComplete([self] { self->SetActive(false); });
+  }
+};
 
 tw::UiImage* Image(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* sprite, Vector2 anchor,
                    Vector2 position, Vector2 size) {
@@ -158,15 +171,16 @@ DemoHud BuildDemoHud(tw::Scene& scene) {
   tw::UiImage* fill = Image(scene, &bar->GetGameObject(), "Fill", "ProgressFill", {0.5f, 0.5f}, {}, barSize);
   fill->SetFillMethod(tw::FillMethod::Horizontal);
   fill->SetFillOrigin(tw::FillOrigin::Left);
-  fill->SetFillAmount(HudLayout::kBarFill);
+  fill->SetFillAmount(0);  // the scene data store shows the real progress when the island starts
   hud.unlockFill = fill;
-  hud.unlockLabel = Label(scene, &bar->GetGameObject(), "Label", "60.00%", {0.5f, 0.5f}, {0, 0}, barSize, 34,
+  hud.unlockLabel = Label(scene, &bar->GetGameObject(), "Label", "", {0.5f, 0.5f}, {0, 0}, barSize, 34,
                             tw::Color::White(), tw::TextAlign::Center);
 
   tw::UiImage* panel = Image(scene, canvas, "Greeting", "Panel", bottom, {0, 520}, {860, 300});
   panel->SetSliced(true);
   panel->SetRaycastTarget(false);  // a sign, not a control: touches pass to the joystick
   tw::GameObject* greeting = &panel->GetGameObject();
+  greeting->AddComponent<WelcomeSign>();
   Label(scene, greeting, "English", "Welcome to <color=#E08A00>Tidewater</color>!", {0.5f, 0.5f}, {0, 90}, {780, 70},
         46, ink, tw::TextAlign::Center);
   Label(scene, greeting, "Chinese", "欢迎来到小岛 · 歡迎光臨", {0.5f, 0.5f}, {0, 0}, {780, 70}, 46, ink,

@@ -18,7 +18,8 @@ namespace tidewater::app::demo {
 /// bottom-left), so tests can look for them in a screenshot.
 struct HudLayout {
   static constexpr float kBarX = 140, kBarY = 1660, kBarWidth = 800, kBarHeight = 44;
-  static constexpr float kBarFill = 0.6f;
+  /// Seconds the welcome sign stays up after the island appears.
+  static constexpr float kWelcomeTime = 4;
 };
 
 /// What the interface manager looks after, as built.

@@ -142,6 +142,14 @@ void HeadlessDriver::Execute(const ScriptCommand& command, int line, bool& quit)
             }
           },
           [&](const QuitCommand&) { quit = true; },
+          [&](const AutoplayCommand& c) {
+            if (!hooks_.autoplayStep) return NotAvailable("autoplay", line);
+            for (long long i = 0, n = frames(c.seconds); i < n; ++i) {
+              hooks_.autoplayStep();
+              Frame();
+            }
+            hooks_.holdJoystick ? (void)hooks_.holdJoystick(0, 0) : (void)0;
+          },
       },
       command);
 }

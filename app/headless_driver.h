@@ -26,6 +26,8 @@ struct DriverHooks {
   /// Clicks the UI element at the path; an error message when there is none. Unset: a press and
   /// release at the centre of the interface element at that path in the active scene.
   std::function<std::optional<std::string>(const std::string& path)> tap;
+  /// Lets the bot decide and steer for the coming frame (the autoplay command); unset: not available.
+  std::function<void()> autoplayStep;
   /// Renders the current frame to a PNG; an error message when it cannot.
   std::function<std::optional<std::string>(const std::string& path)> screenshot;
 };

@@ -90,6 +90,8 @@ int RunHeadless(const Options& options) {
       if (!target) return "there is no object named '" + name + "'";
       return walker.StepTowards(target->GetTransform().Position());
     };
+    AutoplayBot bot;
+    hooks.autoplayStep = [&bot] { bot.Step(); };
     HeadlessDriver driver(engine, host, clockRef, std::move(hooks), std::cout);
     return driver.Run(script);
   }

@@ -332,7 +332,7 @@ void Builder::BuildCamera() {
   camera->SetFarClipPlane(220);
   camera->SetBackgroundColor(Colour("sky"));
   // The same view of the avatar as the follow camera keeps: from behind and high above.
-  island_.camera->GetTransform().SetPosition(island_.spawnPoint + Vector3{0, 16.6f, -23.2f});
+  island_.camera->GetTransform().SetPosition(island_.spawnPoint + Vector3{0, 19.5f, -17.5f});
   island_.camera->GetTransform().LookAt(island_.spawnPoint + Vector3{0, 0, 1.0f});
   cameraRotation_ = island_.camera->GetTransform().Rotation();
   tw::SceneLighting& light = tw::RenderSystem::Current().Lighting();
@@ -823,6 +823,7 @@ void Builder::BuildShop(const IslandShop& s, std::size_t rows) {
     tw::TextStyle style;
     style.fontSize = 48;
     style.wrap = false;
+    style.color = tw::Color::FromBytes(0x5A, 0x3A, 0x1E);  // dark brown on the cream board
     textObject->AddComponent<tw::UiText>()->SetStyle(style);
   }
   o->SetActive(g.type == GroundType::Show);

@@ -92,6 +92,13 @@ std::variant<ScriptCommand, std::string> ParseLine(const std::vector<std::string
     if (!args(1)) return "usage: screenshot FILE";
     return ScreenshotCommand{w[1]};
   }
+  if (verb == "autoplay") {
+    if (!args(1)) return "usage: autoplay SECONDS";
+    double seconds = 0;
+    if (!number(1, "SECONDS", seconds)) return error;
+    if (seconds < 0) return "SECONDS cannot be negative";
+    return AutoplayCommand{seconds};
+  }
   if (verb == "quit") {
     if (!args(0)) return "quit takes no arguments";
     return QuitCommand{};
@@ -128,7 +135,8 @@ ParsedScript ParseScript(std::string_view text) {
 
 std::string_view CommandName(const ScriptCommand& command) {
   static constexpr std::string_view names[] = {"wait", "key",   "pointer", "joystick",   "walk-to",
-                                               "tap",  "state", "utc",     "screenshot", "quit"};
+                                               "tap",  "state", "utc",     "screenshot", "quit",
+                                               "autoplay"};
   return names[command.index()];
 }
 

@@ -26,9 +26,11 @@ struct UtcCommand {
 };
 struct ScreenshotCommand { std::string path; };
 struct QuitCommand {};
+struct AutoplayCommand { double seconds; };
 
 using ScriptCommand = std::variant<WaitCommand, KeyCommand, PointerCommand, JoystickCommand, WalkToCommand,
-                                   TapCommand, StateCommand, UtcCommand, ScreenshotCommand, QuitCommand>;
+                                   TapCommand, StateCommand, UtcCommand, ScreenshotCommand, QuitCommand,
+                                   AutoplayCommand>;
 
 struct ScriptLine {
   int number;  // 1-based line in the script

@@ -4,6 +4,7 @@
 #include "foundation/config.h"
 #include "foundation/key.h"
 #include "foundation/player_prefs_utils.h"
+#include "meta/ui_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
@@ -54,6 +55,10 @@ void DataManager::Start() {
     goldSavedListener_ = bag->GoldSaved().AddScoped([this] {
       if (IsSavePending()) SaveSceneData();
     });
+  }
+  // The land bar shows the main island's progress from the first frame.
+  if (UiManager* ui = UiManager::Instance(); ui && IsMainIsland() && groundContent) {
+    ui->RefreshUnlockProgress(LoadUnlockProgress(), groundContent->ChildCount());
   }
 }
 

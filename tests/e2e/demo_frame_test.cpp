@@ -13,6 +13,8 @@
 #include "platform/input/screen.h"
 #include "platform/sprite/png_writer.h"
 #include "economy/bag_manager.h"
+#include "foundation/key.h"
+#include "platform/storage/prefs_store.h"
 #include "meta/ui_manager.h"
 #include "world/guide_manager.h"
 #include "platform/log/log.h"
@@ -53,6 +55,18 @@ void CloseOpeningConversation() {
   }
 }
 
+constexpr float kOpenGrounds = 57;
+
+// A store of its own for each frame test, holding the island's progress the bar should show.
+struct ProgressStore {
+  ProgressStore() : previous(tw::PrefsStore::Bind(&store)) {
+    EXPECT_TRUE(store.SetInt(tidewater::Key::unlockProgress, static_cast<int>(kOpenGrounds)).Ok());
+  }
+  ~ProgressStore() { tw::PrefsStore::Bind(previous); }
+  tw::PrefsStore store;
+  tw::PrefsStore* previous;
+};
+
 void ExpectDemoFrame(const tw::Image& frame) {
   ASSERT_FALSE(frame.Empty());
   // Sky at the top: light and blue.
@@ -60,10 +74,11 @@ void ExpectDemoFrame(const tw::Image& frame) {
   EXPECT_GT(sky.b, 200);
   EXPECT_GT(sky.b, sky.r);
 
-  // The land-unlock bar: green up to the fill, the dark track after it.
+  // The land-unlock bar with 57 of the 95 grounds open: green up to 60 %, the dark track after it.
   const float barY = HudLayout::kBarY;
-  const Rgb filled = At(frame, HudLayout::kBarX + HudLayout::kBarWidth * HudLayout::kBarFill * 0.25f, barY - 8);
-  const Rgb empty = At(frame, HudLayout::kBarX + HudLayout::kBarWidth * (HudLayout::kBarFill + 0.2f), barY);
+  const float fill = kOpenGrounds / 95.0f;
+  const Rgb filled = At(frame, HudLayout::kBarX + HudLayout::kBarWidth * fill * 0.25f, barY - 8);
+  const Rgb empty = At(frame, HudLayout::kBarX + HudLayout::kBarWidth * (fill + 0.2f), barY);
   EXPECT_GT(filled.g, filled.r + 40) << "filled part " << filled.r << "," << filled.g << "," << filled.b;
   EXPECT_GT(filled.g, filled.b + 40);
   EXPECT_LT(empty.r + empty.g + empty.b, 200) << "track " << empty.r << "," << empty.g << "," << empty.b;
@@ -82,6 +97,7 @@ void ExpectDemoFrame(const tw::Image& frame) {
 
 TEST(DemoFrame, TheIslandAndItsHudOffscreen) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ProgressStore progress;
   tw::Engine engine;
   tw::HeadlessHost host(engine);
   host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
@@ -148,6 +164,7 @@ TEST(DemoFrame, GoodsAndCoinsFlyIntoTheHudOfTheIsland) {
 TEST(DemoFrame, TheIslandAndItsHudInARealWindow) {
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ProgressStore progress;
   tw::Engine engine;
   tw::SdlWindowHost window(engine);
   if (auto error = window.Open()) GTEST_SKIP() << "no window can be opened here (run under xvfb-run): " << *error;
