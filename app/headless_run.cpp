@@ -16,6 +16,7 @@
 #include "platform/audio/recording_audio_device.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
+#include "world/player.h"
 
 namespace tidewater::app {
 namespace {
@@ -85,9 +86,18 @@ int RunHeadless(const Options& options) {
     hooks.stateMembers = &GameWorld::StateMembers;
     hooks.holdJoystick = &GameWorld::HoldJoystick;
     AvatarWalker walker;
-    hooks.walkTowards = [&walker](const std::string& name) -> std::variant<bool, std::string> {
+    int heldFrames = 0;
+    hooks.walkTowards = [&walker, &heldFrames](const std::string& name) -> std::variant<bool, std::string> {
       const tw::GameObject* target = AvatarWalker::FindNamed(name);
       if (!target) return "there is no object named '" + name + "'";
+      // A conversation or a dialog holds the avatar; say so rather than wait out the timeout.
+      const Player* player = Player::Instance();
+      heldFrames = player && player->IsGame() ? heldFrames + 1 : 0;
+      if (heldFrames > 2 * 60) {
+        heldFrames = 0;
+        walker.Stop();
+        return std::string("the avatar is held still (is a dialog open?)");
+      }
       return walker.StepTowards(target->GetTransform().Position());
     };
     AutoplayBot bot;
