@@ -109,13 +109,8 @@ void Player::SpeedUp(bool on) {
 }
 
 int Player::GetFishColorIndex(ResourceType type) {
-  switch (type) {
-    case ResourceType::PurpleFish: return 1;
-    case ResourceType::PinkFish: return 2;
-    case ResourceType::YellowFish: return 3;
-    case ResourceType::RedFish: return 4;
-    default: return 0;
-  }
+  // The same slots as the cans': a fish and its can share a colour.
+  return BagManager::GetCanIndex(type);
 }
 
 void Player::Update() {

@@ -9,6 +9,7 @@
 #include "platform/log/log.h"
 #include "services/all_ads_manager.h"
 #include "services/audio_manager.h"
+#include "world/player.h"
 #include "world/pool_manager.h"
 #include "world/whole_fish_pond_controller.h"
 
@@ -18,17 +19,6 @@ namespace {
 tw::ParticleSystem* ChildSystem(const tw::GameObject& section, const char* name) {
   const tw::GameObject* child = section.FindChild(name);
   return child ? child->GetComponent<tw::ParticleSystem>() : nullptr;
-}
-
-// The cannery's colour list is indexed the same way, so the pond's fish match the cans' fish.
-int FishColorIndex(ResourceType type) {
-  switch (type) {
-    case ResourceType::PurpleFish: return 1;
-    case ResourceType::PinkFish: return 2;
-    case ResourceType::YellowFish: return 3;
-    case ResourceType::RedFish: return 4;
-    default: return 0;
-  }
 }
 
 struct SectionLook {
@@ -72,7 +62,7 @@ void PoolController::Awake() {
                      ResourceTypeName(resourceType));
   }
   if (const ColorManager* colors = ColorManager::Instance()) {
-    const tw::Color tint = colors->FactoryFishColor(FishColorIndex(resourceType));
+    const tw::Color tint = colors->FactoryFishColor(Player::GetFishColorIndex(resourceType));
     for (tw::ParticleSystem* side : {fishLeft, fishRight}) {
       if (side) side->Settings().startColor = tint;
     }
