@@ -20,6 +20,7 @@ namespace tidewater::app {
 namespace {
 
 constexpr int kFrames = 60;  // a second of fixed frames
+constexpr int kHeavyBag = 60;  // goods in the bag that send the bot to a counter
 
 float FlatDistance(tw::Vector3 a, tw::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -152,7 +153,10 @@ void AutoplayBot::Choose() {
     }
   }
   const bool bagPaysTheGround = cheapest && bag->GoldCoinNum() + bestValue >= cheapest->RequiredCost();
-  if (!bagPaysTheGround || !bestShop) {
+  // A person also sells once the bag is heavy, even if it does not yet pay for the next ground.
+  int held = 0;
+  for (const ResourcesData& row : bag->GetBagData().resourcesData) held += row.num;
+  if ((!bagPaysTheGround && held < kHeavyBag) || !bestShop) {
     WholeFishPondController* nearest = nullptr;
     tw::Vector3 nearestSpot;
     float best = std::numeric_limits<float>::infinity();
