@@ -56,7 +56,8 @@ const IslandLayout& MainIsland() {
 int UnitPrice(ResourceType type) {
   std::string text;
   if (!tw::ReadTextFile(std::string(TIDEWATER_ASSET_DIR) + "/tables/BagData.json", text)) return 0;
-  for (const tw::JsonValue& row : tw::ParseJson(text).value["resourcesData"].Items()) {
+  const tw::JsonParseResult table = tw::ParseJson(text);  // kept: the loop below walks inside it
+  for (const tw::JsonValue& row : table.value["resourcesData"].Items()) {
     if (row["type"].AsInt() == static_cast<int>(type)) return row["unitPrice"].AsInt();
   }
   return 0;
