@@ -11,14 +11,14 @@ namespace tidewater {
 namespace {
 
 using testing::GroundIslandTest;
-using testing::GroundSpec;
+using testing::GroundPlan;
 using GT = GroundType;
 
 class DataManagerTest : public GroundIslandTest {
  protected:
   DataManagerTest() { EXPECT_TRUE(prefs.SetInt(Key::goldCoinNum, 1000).Ok()); }
 
-  static std::vector<GroundSpec> TwoGrounds() { return {{1, GT::NeedGold, 100, 0, {2}, 1}, {2, GT::NotShow, 300}}; }
+  static std::vector<GroundPlan> TwoGrounds() { return {{1, GT::NeedGold, 100, 0, {2}, 1}, {2, GT::NotShow, 300}}; }
   int StoredCost(int id) { return StoredGrounds().at(id).requiredCost; }
 };
 

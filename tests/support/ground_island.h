@@ -30,7 +30,7 @@
 
 namespace tidewater::testing {
 
-struct GroundSpec {
+struct GroundPlan {
   int id = 0;
   GroundType type = GroundType::NotShow;
   int cost = 0;
@@ -56,8 +56,8 @@ class GroundIslandTest : public ::testing::Test {
   }
 
   /// Builds the island in scene `sceneName` and starts it (one frame), as a launch of the game.
-  void Load(const std::vector<GroundSpec>& specs, const std::string& sceneName = "Game") {
-    layout = specs;
+  void Load(const std::vector<GroundPlan>& plans, const std::string& sceneName = "Game") {
+    layout = plans;
     if (!engine.Scenes().IsRegistered(sceneName)) {
       engine.Scenes().Register(sceneName, [this](tw::Scene& scene) { Build(scene); });
     }
@@ -102,7 +102,7 @@ class GroundIslandTest : public ::testing::Test {
   tw::PrefsStore prefs;
   tw::SaveFile save;
   tw::Engine engine;
-  std::vector<GroundSpec> layout;
+  std::vector<GroundPlan> layout;
   std::map<int, Ground*> grounds;
   WholeFishPondController* pond = nullptr;
   BagManager* bag = nullptr;
@@ -138,9 +138,9 @@ class GroundIslandTest : public ::testing::Test {
 
     tw::GameObject* root = scene.CreateObject("Grounds");
     std::map<int, tw::GameObject*> objects;
-    for (const GroundSpec& spec : layout) {
-      tw::GameObject* g = root->CreateChild("Ground_" + std::to_string(spec.id));
-      objects[spec.id] = g;
+    for (const GroundPlan& plan : layout) {
+      tw::GameObject* g = root->CreateChild("Ground_" + std::to_string(plan.id));
+      objects[plan.id] = g;
       g->CreateChild("Model");
       tw::GameObject* resources = g->CreateChild("Resources");
       resources->CreateChild("House");
@@ -152,10 +152,10 @@ class GroundIslandTest : public ::testing::Test {
       gold->CreateChild("Text")->AddComponent<tw::UiText>();
       gold->CreateChild("Icon");
       Ground* ground = g->AddComponent<Ground>();
-      ground->id = spec.id;
-      ground->type = spec.type;
-      ground->requiredCost = spec.cost;
-      ground->needPlotNum = spec.needPlots;
+      ground->id = plan.id;
+      ground->type = plan.type;
+      ground->requiredCost = plan.cost;
+      ground->needPlotNum = plan.needPlots;
       ground->coll = g->CreateChild("Block")->AddComponent<tw::BoxCollider>(tw::Vector3{4, 1, 4});
       tw::GameObject* pay = g->CreateChild("Pay");
       pay->SetTag("Ground");
@@ -164,20 +164,20 @@ class GroundIslandTest : public ::testing::Test {
       ground->aPathCollider = g->CreateChild("PathArea");
       ground->aPathCollider->AddComponent<tw::BoxCollider>(tw::Vector3{4, 1, 4})->SetEnabled(false);
       ground->checkMapTrigger = g->CreateChild("MapCheck");
-      for (int i = 0; i < spec.sections; ++i) {
-        ground->poolsContent.push_back(content->CreateChild("Section_" + std::to_string(spec.id) + "_" +
+      for (int i = 0; i < plan.sections; ++i) {
+        ground->poolsContent.push_back(content->CreateChild("Section_" + std::to_string(plan.id) + "_" +
                                                             std::to_string(i)));
       }
-      if (spec.shop) ground->shopContent.push_back(g->CreateChild("Shop"));
-      if (spec.warehouse) {
+      if (plan.shop) ground->shopContent.push_back(g->CreateChild("Shop"));
+      if (plan.warehouse) {
         tw::GameObject* warehouse = g->CreateChild("Warehouse");
         warehouse->CreateChild("CircleLight");
         ground->warehouseContent.push_back(warehouse);
       }
-      grounds[spec.id] = ground;
+      grounds[plan.id] = ground;
     }
-    for (const GroundSpec& spec : layout) {
-      for (int next : spec.next) grounds[spec.id]->nextGrounds.push_back(objects.at(next));
+    for (const GroundPlan& plan : layout) {
+      for (int next : plan.next) grounds[plan.id]->nextGrounds.push_back(objects.at(next));
     }
 
     // Last, so a closing scene tears the grounds down before the store writes them.

@@ -12,7 +12,7 @@ namespace tidewater {
 namespace {
 
 using testing::GroundIslandTest;
-using testing::GroundSpec;
+using testing::GroundPlan;
 using GT = GroundType;
 
 class GroundTest : public GroundIslandTest {
@@ -242,7 +242,7 @@ TEST_F(GroundTest, GuideModeGivesNoPlotNoCounterAndHoldsTheAvatar) {
 
 TEST_F(GroundTest, TheUnlockBarShowsTheCounterOverAllGrounds) {
   withUi = true;
-  std::vector<GroundSpec> island{{1, GT::NeedGold, 10}};
+  std::vector<GroundPlan> island{{1, GT::NeedGold, 10}};
   for (int id = 2; id <= 10; ++id) island.push_back({id, GT::NotShow});
   Load(island);
   Buy(G(1));
