@@ -18,7 +18,6 @@ using tw::Vector2;
 using L = BagListLayout;
 
 constexpr int kBagPositions = 13;
-const tw::Color kInk = tw::Color::FromBytes(0x4A, 0x2E, 0x12);
 
 // Stacks the shown rows from the top with no gaps where hidden rows are, as the bag fills and
 // empties in any order.
@@ -56,13 +55,7 @@ tw::UiImage* Image(tw::GameObject* object, const char* sprite, bool catchesTouch
 }
 
 tw::UiText* Label(tw::GameObject* object, float fontSize, tw::TextAlign align) {
-  auto* label = object->AddComponent<tw::UiText>();
-  tw::TextStyle style;
-  style.fontSize = fontSize;
-  style.color = kInk;
-  style.align = align;
-  style.wrap = false;
-  label->SetStyle(style);
+  tw::UiText* label = AddText(object, fontSize, kInk, align, /*wrap=*/false);
   label->SetRaycastTarget(false);
   return label;
 }

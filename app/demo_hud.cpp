@@ -38,17 +38,11 @@ tw::UiImage* Image(tw::Scene& scene, tw::GameObject* parent, const char* name, c
 
 tw::UiText* Label(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* text, Vector2 anchor,
                   Vector2 position, Vector2 size, float fontSize, tw::Color color, tw::TextAlign align) {
-  auto* label = Element(scene, parent, name, anchor, position, size)->AddComponent<tw::UiText>();
-  tw::TextStyle style;
-  style.fontSize = fontSize;
-  style.color = color;
-  style.align = align;
-  label->SetStyle(style);
+  tw::UiText* label = AddText(Element(scene, parent, name, anchor, position, size), fontSize, color, align);
   label->SetText(text);
   return label;
 }
 
-const tw::Color kInk = tw::Color::FromBytes(0x4A, 0x2E, 0x12);
 
 // A call of `operation` on the live interface manager.
 std::function<void()> Ui(void (UiManager::*operation)()) {
@@ -148,20 +142,19 @@ DemoHud BuildDemoHud(tw::Scene& scene) {
   tw::GameObject* left = stretched(canvas, "LeftContent");
   hud.ui = canvas;
 
-  const tw::Color ink = tw::Color::FromBytes(0x4A, 0x2E, 0x12);
   const Vector2 topLeft{0, 1}, top{0.5f, 1}, bottom{0.5f, 0};
 
   tw::UiImage* gold = Image(scene, left, "Gold", "Panel", topLeft, {190, -90}, {300, 100});
   gold->SetSliced(true);
   tw::UiImage* coin = Image(scene, &gold->GetGameObject(), "Icon", "GoldCoin", {0, 0.5f}, {56, 0}, {84, 84});
   hud.goldIcon = &coin->GetGameObject();
-  Label(scene, &gold->GetGameObject(), "Num", "12,580", {0, 0.5f}, {175, 0}, {170, 80}, 52, ink, tw::TextAlign::Left);
+  Label(scene, &gold->GetGameObject(), "Num", "12,580", {0, 0.5f}, {175, 0}, {170, 80}, 52, kInk, tw::TextAlign::Left);
 
   tw::UiImage* plot = Image(scene, left, "Plot", "Panel", topLeft, {470, -90}, {200, 100});
   plot->SetSliced(true);
   Image(scene, &plot->GetGameObject(), "Icon", "Plot", {0, 0.5f}, {52, 0}, {84, 84});
   hud.plot = &plot->GetGameObject();
-  Label(scene, &plot->GetGameObject(), "Num", "3", {0, 0.5f}, {140, 0}, {90, 80}, 52, ink, tw::TextAlign::Left);
+  Label(scene, &plot->GetGameObject(), "Num", "3", {0, 0.5f}, {140, 0}, {90, 80}, 52, kInk, tw::TextAlign::Left);
 
   // The land-unlock bar: a dark track with a green fill.
   const Vector2 barCentre{HudLayout::kBarX + HudLayout::kBarWidth / 2 - 540, HudLayout::kBarY - 1920};
@@ -182,10 +175,10 @@ DemoHud BuildDemoHud(tw::Scene& scene) {
   tw::GameObject* greeting = &panel->GetGameObject();
   greeting->AddComponent<WelcomeSign>();
   Label(scene, greeting, "English", "Welcome to <color=#E08A00>Tidewater</color>!", {0.5f, 0.5f}, {0, 90}, {780, 70},
-        46, ink, tw::TextAlign::Center);
-  Label(scene, greeting, "Chinese", "欢迎来到小岛 · 歡迎光臨", {0.5f, 0.5f}, {0, 0}, {780, 70}, 46, ink,
+        46, kInk, tw::TextAlign::Center);
+  Label(scene, greeting, "Chinese", "欢迎来到小岛 · 歡迎光臨", {0.5f, 0.5f}, {0, 0}, {780, 70}, 46, kInk,
         tw::TextAlign::Center);
-  Label(scene, greeting, "Arabic", "مرحبا بك في الجزيرة", {0.5f, 0.5f}, {0, -90}, {780, 70}, 46, ink,
+  Label(scene, greeting, "Arabic", "مرحبا بك في الجزيرة", {0.5f, 0.5f}, {0, -90}, {780, 70}, 46, kInk,
         tw::TextAlign::Center);
 
   // The gear's click is the settings panel's, added with it.

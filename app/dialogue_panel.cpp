@@ -28,12 +28,8 @@ DialoguePanel BuildDialoguePanel(tw::Scene& scene, tw::GameObject* canvas) {
   npc->AddComponent<tw::UiImage>()->SetSprite("Sailor");
   npc->GetComponent<tw::UiImage>()->SetRaycastTarget(false);
 
-  auto* message = Element(scene, content, "Message", {0.5f, 0.5f}, {40, 10}, {780, 240})->AddComponent<tw::UiText>();
-  tw::TextStyle style;
-  style.fontSize = 46;
-  style.color = tw::Color::FromBytes(0x4A, 0x2E, 0x12);
-  style.align = tw::TextAlign::Left;
-  message->SetStyle(style);
+  tw::UiText* message =
+      AddText(Element(scene, content, "Message", {0.5f, 0.5f}, {40, 10}, {780, 240}), 46, kInk, tw::TextAlign::Left);
   panel.message = message;
 
   auto* next = Element(scene, content, "Next", {1, 0}, {-90, 40}, {70, 70})->AddComponent<tw::UiImage>();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/demo_island.h"
+#include "app/ui_builder.h"
 #include "commerce/shop_controller.h"
 #include "platform/camera/camera.h"
 #include "platform/data/json_value.h"
@@ -452,12 +453,7 @@ GameObject* Builder::Badge(GameObject* canvas, const char* name, const char* ico
   auto* textRect = textObject->AddComponent<tw::RectTransform>();
   textRect->SetAnchoredPosition({icon ? 30.0f : 0.0f, 0});
   textRect->SetSizeDelta({icon ? 140.0f : 200.0f, 80});
-  tw::TextStyle style;
-  style.fontSize = 52;
-  style.align = tw::TextAlign::Center;
-  style.wrap = false;
-  auto* text = textObject->AddComponent<tw::UiText>();
-  text->SetStyle(style);
+  AddText(textObject, 52, tw::Color::White(), tw::TextAlign::Center, /*wrap=*/false);
   return badge;
 }
 
@@ -820,11 +816,7 @@ void Builder::BuildShop(const IslandShop& s, std::size_t rows) {
     auto* textRect = textObject->AddComponent<tw::RectTransform>();
     textRect->SetAnchoredPosition({50, 0});
     textRect->SetSizeDelta({180, 80});
-    tw::TextStyle style;
-    style.fontSize = 48;
-    style.wrap = false;
-    style.color = tw::Color::FromBytes(0x5A, 0x3A, 0x1E);  // dark brown on the cream board
-    textObject->AddComponent<tw::UiText>()->SetStyle(style);
+    AddText(textObject, 48, kInk, tw::TextAlign::Left, /*wrap=*/false);
   }
   o->SetActive(g.type == GroundType::Show);
   grounds_.at(s.ground)->shopContent.push_back(o);

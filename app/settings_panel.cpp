@@ -12,17 +12,11 @@
 namespace tidewater::app {
 namespace {
 
-const tw::Color kInk = tw::Color::FromBytes(0x4A, 0x2E, 0x12);
 
 tw::UiText* Label(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* term, tw::Vector2 at,
                   tw::Vector2 size, float fontSize, tw::TextAlign align) {
   tw::GameObject* object = Element(scene, parent, name, {0.5f, 0.5f}, at, size);
-  auto* label = object->AddComponent<tw::UiText>();
-  tw::TextStyle style;
-  style.fontSize = fontSize;
-  style.color = kInk;
-  style.align = align;
-  label->SetStyle(style);
+  tw::UiText* label = AddText(object, fontSize, kInk, align);
   object->AddComponent<LocalizedText>()->SetTerm(term);
   return label;
 }
