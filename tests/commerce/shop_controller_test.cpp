@@ -17,6 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "tests/support/hud_scene.h"
 
 namespace tidewater {
 namespace {
@@ -27,11 +28,7 @@ class ShopControllerTest : public ::testing::Test {
  protected:
   ShopControllerTest() : scene(engine.Scenes().CreateRunningScene("Game")) {
     previous = tw::PrefsStore::Bind(&store);
-    camera = scene.CreateObject("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->AddComponent<tw::Camera>();
-    camera->GetTransform().SetPosition({0, 17, -23});
-    camera->GetTransform().LookAt({0, 0, 0});
+    camera = testing::AddIslandCamera(scene);
     tw::GameObject* managers = scene.CreateObject("Managers");
     managers->AddComponent<ObserverManager>();
     bag = managers->AddComponent<BagManager>();

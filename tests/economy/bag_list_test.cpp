@@ -21,6 +21,7 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "world/player.h"
+#include "tests/support/hud_scene.h"
 
 namespace tidewater {
 namespace {
@@ -31,16 +32,9 @@ class BagListTest : public ::testing::Test {
  protected:
   BagListTest() : engine(11), scene(engine.Scenes().CreateRunningScene("Game")) {
     previous = tw::PrefsStore::Bind(&store);
-    tw::GameObject* camera = scene.CreateObject("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->AddComponent<tw::Camera>();
-    camera->GetTransform().SetPosition({0, 17, -23});
-    camera->GetTransform().LookAt({0, 0, 0});
-    tw::GameObject* canvas = scene.CreateObject("Canvas");
-    canvas->AddComponent<tw::CanvasScaler>();
-    canvas->AddComponent<tw::Canvas>();
-    layer = scene.CreateObject("UiContent", canvas);
-    layer->AddComponent<tw::RectTransform>()->SetStretch();
+    testing::AddIslandCamera(scene);
+    tw::GameObject* canvas = nullptr;
+    layer = testing::AddFlyingIconLayer(scene, canvas);
     goldIcon = scene.CreateObject("GoldIcon", canvas);
     goldIcon->AddComponent<tw::RectTransform>()->SetAnchoredPosition({-400, 880});
     list = scene.CreateObject("BagContent", canvas);

@@ -16,6 +16,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
+#include "tests/support/hud_scene.h"
 
 namespace tidewater {
 namespace {
@@ -24,17 +25,9 @@ class DropFlyTest : public ::testing::Test {
  protected:
   DropFlyTest() : engine(7), scene(engine.Scenes().CreateRunningScene("Game")) {
     previous = tw::PrefsStore::Bind(&store);
-    tw::GameObject* camera = scene.CreateObject("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->AddComponent<tw::Camera>();
-    camera->GetTransform().SetPosition({0, 17, -23});
-    camera->GetTransform().LookAt({0, 0, 0});
-
-    tw::GameObject* canvas = scene.CreateObject("Canvas");
-    canvas->AddComponent<tw::CanvasScaler>();
-    canvas->AddComponent<tw::Canvas>();
-    layer = scene.CreateObject("UiContent", canvas);
-    layer->AddComponent<tw::RectTransform>()->SetStretch();
+    testing::AddIslandCamera(scene);
+    tw::GameObject* canvas = nullptr;
+    layer = testing::AddFlyingIconLayer(scene, canvas);
     target = scene.CreateObject("BagRowIcon", canvas);
     target->AddComponent<tw::RectTransform>()->SetAnchoredPosition({-400, 700});
 
