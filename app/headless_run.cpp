@@ -5,12 +5,13 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/autoplay.h"
-#include "app/avatar_walker.h"
-#include "app/game_world.h"
+#include "app/driver/autoplay.h"
+#include "app/driver/avatar_walker.h"
+#include "app/driver/game_probe.h"
+#include "world/game_world.h"
 #include "app/headless_demo.h"
-#include "app/headless_driver.h"
-#include "app/script.h"
+#include "app/driver/headless_driver.h"
+#include "app/driver/script.h"
 #include "app/storage_session.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/recording_audio_device.h"
@@ -78,13 +79,17 @@ int RunHeadless(const Options& options) {
   engine.System<tw::AudioMixer>().SetDevice(std::make_unique<tw::RecordingAudioDevice>());
   host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>(options.gles));
   GameWorld world(engine);
+  if (!world.Error().empty()) {
+    std::cerr << "tidewater: " << world.Error() << "\n";
+    return 1;
+  }
   engine.Scenes().LoadScene(GameWorld::kBootScene);
 
   if (!options.script.empty()) {
     DriverHooks hooks;
     hooks.screenshot = [&host](const std::string& path) { return host.SaveScreenshot(path); };
-    hooks.stateMembers = &GameWorld::StateMembers;
-    hooks.holdJoystick = &GameWorld::HoldJoystick;
+    hooks.stateMembers = &GameStateMembers;
+    hooks.holdJoystick = &HoldJoystick;
     AvatarWalker walker;
     int heldFrames = 0;
     hooks.walkTowards = [&walker, &heldFrames](const std::string& name) -> std::variant<bool, std::string> {

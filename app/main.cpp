@@ -8,7 +8,7 @@
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/window_run.h"
-#include "foundation/game_manager.h"
+#include "world/game_manager.h"
 #include "app/save_inspector.h"
 
 int main(int argc, char** argv) {

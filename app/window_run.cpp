@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "app/game_world.h"
+#include "world/game_world.h"
 #include "app/headless_run.h"
 #include "app/storage_session.h"
 #include "platform/audio/audio_mixer.h"
@@ -34,6 +34,10 @@ int RunWindow(const Options& options) {
       // Every write is committed as it is made; what still waits for a debounce is written now.
       host.SetOnCloseRequested([&engine] { engine.FocusChanged().Raise(false); });
       GameWorld world(engine);
+      if (!world.Error().empty()) {
+        std::cerr << "tidewater: " << world.Error() << "\n";
+        return 1;
+      }
       engine.Scenes().LoadScene(GameWorld::kBootScene);
       host.Run();
       return 0;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.h"
-#include "app/game_world.h"
+#include "app/driver/autoplay.h"
+#include "world/game_world.h"
 #include "app/storage_session.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/recording_audio_device.h"
@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
     tw::Engine engine(2024);
     tw::HeadlessHost host(engine);
     engine.System<tw::AudioMixer>().SetDevice(std::make_unique<tw::RecordingAudioDevice>());
-    tidewater::app::GameWorld world(engine);
-    engine.Scenes().LoadScene(tidewater::app::GameWorld::kBootScene);
+    tidewater::GameWorld world(engine);
+    engine.Scenes().LoadScene(tidewater::GameWorld::kBootScene);
 
     tidewater::app::AutoplayBot bot;
     const long long frames = static_cast<long long>(seconds * 60);

@@ -11,7 +11,7 @@
 #include "platform/input/screen.h"
 #include "platform/log/log.h"
 #include "platform/render/gl_renderer.h"
-#include "app/demo_island.h"
+#include "tests/support/toy_island.h"
 
 namespace {
 
@@ -79,8 +79,8 @@ void BM_IslandFrame(benchmark::State& state) {
   tw::Engine engine;
   tw::Scene& scene = engine.Scenes().CreateRunningScene("Bench");
   tw::Screen::SetSize(kWidth, kHeight);
-  const tidewater::app::demo::Island island = tidewater::app::demo::BuildIsland(scene);
-  tidewater::app::demo::AddClutter(scene, island, static_cast<int>(state.range(0)));
+  const tidewater::fixtures::Island island = tidewater::fixtures::BuildIsland(scene);
+  tidewater::fixtures::AddClutter(scene, island, static_cast<int>(state.range(0)));
   engine.Frame();
   tw::FrameComposer composer;
   const double clear = ClearSeconds(*gl.renderer);
@@ -106,8 +106,8 @@ void BM_GatherDrawList(benchmark::State& state) {
   tw::Engine engine;
   tw::Scene& scene = engine.Scenes().CreateRunningScene("Bench");
   tw::Screen::SetSize(kWidth, kHeight);
-  const tidewater::app::demo::Island island = tidewater::app::demo::BuildIsland(scene);
-  tidewater::app::demo::AddClutter(scene, island, static_cast<int>(state.range(0)));
+  const tidewater::fixtures::Island island = tidewater::fixtures::BuildIsland(scene);
+  tidewater::fixtures::AddClutter(scene, island, static_cast<int>(state.range(0)));
   engine.Frame();
   const tw::CameraView view = tw::Camera::Main()->View();
   tw::SceneDrawList list;

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "economy/resource_type.h"
+#include "foundation/types/resource_type.h"
 #include "foundation/observers.h"
 #include "platform/core/component.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/resource_type.h"
+#include "foundation/types/resource_type.h"
 #include "platform/storage/record.h"
 
 namespace tidewater {

@@ -10,7 +10,7 @@
 #include "foundation/observer_manager.h"
 #include "foundation/player_prefs_utils.h"
 #include "foundation/base_utils.h"
-#include "foundation/game_manager.h"
+#include "world/game_manager.h"
 #include "foundation/object_pool.h"
 #include "economy/gold_num.h"
 #include "meta/ui_manager.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "meta/events_type.h"
+#include "foundation/types/events_type.h"
 
 namespace tidewater {
 

@@ -3,8 +3,8 @@
 // observers in registration order, on the main thread, from inside the change that fired it; an
 // observer may register or unregister observers from inside the call (see ObserverList).
 
-#include "world/ground_type.h"
-#include "world/pool_states.h"
+#include "foundation/types/ground_type.h"
+#include "foundation/types/pool_states.h"
 
 namespace tidewater {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/singleton.h"
-#include "meta/events_type.h"
+#include "foundation/types/events_type.h"
 #include "platform/log/log.h"
 
 namespace tidewater {

@@ -6,7 +6,7 @@
 #include "economy/gold_num.h"
 #include "foundation/base_utils.h"
 #include "foundation/config.h"
-#include "foundation/game_manager.h"
+#include "world/game_manager.h"
 #include "foundation/notification_manager.h"
 #include "foundation/object_pool.h"
 #include "foundation/sprites_manager.h"

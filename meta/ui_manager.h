@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "economy/resource_type.h"
+#include "foundation/types/resource_type.h"
 #include "foundation/singleton.h"
 #include "meta/animated_dialog.h"
-#include "meta/furniture_type.h"
-#include "meta/scene_event_type.h"
+#include "foundation/types/furniture_type.h"
+#include "foundation/types/scene_event_type.h"
 #include "platform/core/callback_list.h"
 #include "platform/core/routine.h"
 #include "platform/math/vector.h"

@@ -11,7 +11,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/callback_list.h"
-#include "services/audios_type.h"
+#include "foundation/types/audios_type.h"
 
 namespace tidewater {
 

@@ -5,7 +5,7 @@
 #include "platform/fx/particle_system.h"
 #include "platform/log/log.h"
 #include "world/pool_controller.h"
-#include "world/pool_states.h"
+#include "foundation/types/pool_states.h"
 
 namespace tidewater {
 

@@ -19,7 +19,7 @@
 #include "platform/core/object.h"
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
-#include "world/ground_type.h"
+#include "foundation/types/ground_type.h"
 
 namespace tw {
 class Collider;

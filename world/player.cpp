@@ -8,8 +8,8 @@
 #include "economy/gold_num.h"
 #include "foundation/base_utils.h"
 #include "foundation/config.h"
-#include "foundation/data_manager.h"
-#include "foundation/game_manager.h"
+#include "world/data_manager.h"
+#include "world/game_manager.h"
 #include "foundation/object_pool.h"
 #include "meta/ui_manager.h"
 #include "platform/anim/animator.h"
@@ -37,12 +37,6 @@ namespace tidewater {
 
 namespace {
 constexpr std::string_view kLandingLock = "landing";
-
-// The first landing's fixed places on the main island: the ship sails up the inlet east of the
-// start, then the islander walks ashore.
-constexpr tw::Vector3 kShipStart{6.68f, 2.15f, -5.83f};
-constexpr float kShipEndZ = 7.7f;
-constexpr tw::Vector3 kAshore{0, 2.15f, 6.69f};
 
 bool IsOwnCollider(const tw::GameObject& self, const tw::GameObject* hit) {
   for (const tw::GameObject* g = hit; g; g = g->Parent()) {
@@ -80,16 +74,16 @@ void Player::FirstLanding() {
   if (ship) ship->SetActive(true);
   if (collider) collider->SetEnabled(false);
   tw::GameObject* self = &GetGameObject();
-  GetTransform().SetPosition(kShipStart);
+  GetTransform().SetPosition(landingFrom);
   tw::Ref<tw::GameObject> shipRef(ship);
-  tw::Tweens::MoveZ(self, kShipEndZ, 2.0f).SetEase(tw::Ease::Linear).OnComplete([this, self, shipRef] {
+  tw::Tweens::MoveZ(self, landingTo.z, 2.0f).SetEase(tw::Ease::Linear).OnComplete([this, self, shipRef] {
     if (tw::GameObject* s = shipRef.Get()) {
       const GameManager* game = GameManager::Instance();
       s->SetParent(game ? game->Content() : nullptr, /*worldPositionStays=*/true);
     }
     isMove = true;
     tw::Tweens::Rotate(self, {0, -120, 0}, 0.2f).SetEase(tw::Ease::Linear);
-    tw::Tweens::Move(self, kAshore, 1.5f).SetEase(tw::Ease::Linear).OnComplete([this, shipRef] {
+    tw::Tweens::Move(self, ashore, 1.5f).SetEase(tw::Ease::Linear).OnComplete([this, shipRef] {
       if (tw::GameObject* s = shipRef.Get()) s->SetActive(false);
       SetMovementLock(kLandingLock, false);
       isMove = false;

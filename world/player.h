@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "economy/resource_type.h"
+#include "foundation/types/resource_type.h"
 #include "foundation/singleton.h"
 #include "platform/anim/animation_event_receiver.h"
 #include "platform/core/callback_list.h"
@@ -57,6 +57,11 @@ class Player : public Singleton<Player> {
   tw::GameObject* feedEffect = nullptr;
   tw::GameObject* webEffect = nullptr;
   tw::GameObject* speedUpEffect = nullptr;  // the trail shown while sped up (may be missing)
+  // The first landing's path, set by the scene builder from the island file: the ship sails from
+  // `landingFrom` along z to `landingTo`, then the islander walks ashore to `ashore`.
+  tw::Vector3 landingFrom{6.68f, 2.15f, -5.83f};
+  tw::Vector3 landingTo{6.68f, 2.15f, 7.7f};
+  tw::Vector3 ashore{0, 2.15f, 6.69f};
 
   PlayerStates playerStates = PlayerStates::Idle;
   float speedUp = 1;

@@ -3,7 +3,7 @@
 // ponds by id.
 
 #include "foundation/singleton.h"
-#include "world/pool_states.h"
+#include "foundation/types/pool_states.h"
 
 namespace tidewater {
 

@@ -1,7 +1,7 @@
 #include "world/whole_fish_pond_controller.h"
 
 #include "foundation/config.h"
-#include "foundation/data_manager.h"
+#include "world/data_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "platform/render/mesh_renderer.h"

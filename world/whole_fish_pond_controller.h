@@ -11,13 +11,13 @@
 #include <optional>
 #include <vector>
 
-#include "economy/resource_type.h"
+#include "foundation/types/resource_type.h"
 #include "foundation/observer_list.h"
 #include "foundation/observers.h"
 #include "platform/core/component.h"
 #include "platform/math/vector.h"
 #include "platform/tween/sequence.h"
-#include "world/pool_states.h"
+#include "foundation/types/pool_states.h"
 
 namespace tw {
 class UiImage;

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "app/headless_driver.h"
-#include "app/script.h"
+#include "app/driver/headless_driver.h"
+#include "app/driver/script.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/config.h"
-#include "foundation/game_manager.h"
+#include "world/game_manager.h"
 #include "foundation/key.h"
 #include "foundation/loading_manager2.h"
 #include "foundation/object_pool.h"

@@ -2,7 +2,7 @@
 
 #include "economy/bag_manager.h"
 #include "foundation/adaptive.h"
-#include "foundation/game_manager.h"
+#include "world/game_manager.h"
 #include "foundation/key.h"
 #include "foundation/loading_manager.h"
 #include "foundation/player_prefs_utils.h"

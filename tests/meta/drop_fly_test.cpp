@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "economy/bag_manager.h"
-#include "foundation/game_manager.h"
+#include "world/game_manager.h"
 #include "foundation/object_pool.h"
 #include "foundation/player_prefs_utils.h"
 #include "meta/ui_manager.h"

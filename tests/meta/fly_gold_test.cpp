@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/bag_manager.h"
-#include "foundation/game_manager.h"
+#include "world/game_manager.h"
 #include "foundation/object_pool.h"
 #include "meta/ui_manager.h"
 #include "platform/core/engine.h"

@@ -25,7 +25,7 @@ class UiDialogsTest : public ::testing::Test {
  protected:
   UiDialogsTest() : scene(engine.Scenes().CreateRunningScene("Game")) {
     previous = tw::PrefsStore::Bind(&store);
-    EXPECT_TRUE(tw::Localization::Instance().LoadDirectory(std::string(TIDEWATER_ASSET_DIR) + "/l10n"));
+    EXPECT_TRUE(tw::Localization::Instance().LoadDirectory(std::string(TIDEWATER_TEST_ASSETS) + "/l10n"));
     tw::Localization::Instance().SetCurrentLanguage("English");
     player = scene.CreateObject("Player")->AddComponent<Player>();
     canvas = scene.CreateObject("Canvas");

@@ -19,7 +19,7 @@ class UiManagerTest : public ::testing::Test {
  protected:
   UiManagerTest() : scene(engine.Scenes().CreateRunningScene("Game")) {
     previous = tw::PrefsStore::Bind(&store);
-    EXPECT_TRUE(tw::Localization::Instance().LoadDirectory(std::string(TIDEWATER_ASSET_DIR) + "/l10n"));
+    EXPECT_TRUE(tw::Localization::Instance().LoadDirectory(std::string(TIDEWATER_TEST_ASSETS) + "/l10n"));
     tw::Localization::Instance().SetCurrentLanguage("English");
     canvas = scene.CreateObject("Canvas");
     canvas->AddComponent<tw::CanvasScaler>();

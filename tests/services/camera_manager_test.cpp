@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/config.h"
-#include "foundation/game_manager.h"
+#include "world/game_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/camera_effect.h"

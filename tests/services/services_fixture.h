@@ -16,7 +16,7 @@ class ServicesTest : public ::testing::Test {
  protected:
   ServicesTest() {
     previous = tw::PrefsStore::Bind(&store);
-    EXPECT_TRUE(tw::Localization::Instance().LoadDirectory(std::string(TIDEWATER_ASSET_DIR) + "/l10n"));
+    EXPECT_TRUE(tw::Localization::Instance().LoadDirectory(std::string(TIDEWATER_TEST_ASSETS) + "/l10n"));
     tw::Localization::Instance().SetCurrentLanguage("English");
     scene = &engine.Scenes().CreateRunningScene("Game");
   }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "economy/bag_manager.h"
-#include "foundation/data_manager.h"
+#include "world/data_manager.h"
 #include "foundation/key.h"
 #include "foundation/observer_manager.h"
 #include "meta/ui_manager.h"

@@ -5,7 +5,7 @@
 
 #include "economy/bag_manager.h"
 #include "foundation/config.h"
-#include "foundation/game_manager.h"
+#include "world/game_manager.h"
 #include "foundation/observer_manager.h"
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"

@@ -33,7 +33,7 @@ class GameSoundsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     library_ = new AudioClipLibrary();
-    ASSERT_TRUE(library_->LoadDirectory(std::string(TIDEWATER_ASSET_DIR) + "/sounds"));
+    ASSERT_TRUE(library_->LoadDirectory(std::string(TIDEWATER_TEST_ASSETS) + "/sounds"));
   }
   static void TearDownTestSuite() {
     delete library_;

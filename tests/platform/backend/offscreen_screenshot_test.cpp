@@ -7,7 +7,7 @@
 #include "platform/log/log.h"
 #include "platform/sprite/png_writer.h"
 #include "tests/platform/backend/frame_checks.h"
-#include "app/demo_island.h"
+#include "tests/support/toy_island.h"
 
 namespace tw {
 namespace {
@@ -29,7 +29,7 @@ TEST_P(OffscreenScreenshot, DrawsTheIslandAndTheInterfaceWithoutAWindow) {
   Engine engine;
   Scene& scene = engine.Scenes().CreateRunningScene("Test");
   HeadlessHost host(engine);
-  const tidewater::app::demo::Island island = tidewater::app::demo::BuildIsland(scene);
+  const tidewater::fixtures::Island island = tidewater::fixtures::BuildIsland(scene);
   const framecheck::Layout colours = framecheck::Colours(island.palette);
   host.SetUiBuilder([&](UiDrawList& ui) { framecheck::BuildUi(ui, host.Width(), host.Height(), colours); });
   host.SetGlContextFactory(std::make_unique<SdlOffscreenGlFactory>(gles));

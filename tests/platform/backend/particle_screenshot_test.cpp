@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/demo_island.h"
+#include "tests/support/toy_island.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 #include "platform/fx/particle_system.h"
@@ -73,7 +73,7 @@ TEST_P(ParticleScreenshot, BurstIsDrawnWhereTheCameraPutsItsEmitter) {
   Engine engine;
   Scene& scene = engine.Scenes().CreateRunningScene("Test");
   HeadlessHost host(engine);
-  const tidewater::app::demo::Island island = tidewater::app::demo::BuildIsland(scene);
+  const tidewater::fixtures::Island island = tidewater::fixtures::BuildIsland(scene);
   host.SetGlContextFactory(std::make_unique<SdlOffscreenGlFactory>(gles));
   const Vector3 emitter = island.focus + Vector3{0, 2.0f, 0};
   Camera* camera = Camera::Main();
@@ -127,7 +127,7 @@ TEST(ParticleFrames, HeadlessFramesGatherAndCountParticlesWithoutDrawing) {
   Engine engine;
   Scene& scene = engine.Scenes().CreateRunningScene("Test");
   HeadlessHost host(engine);
-  const tidewater::app::demo::Island island = tidewater::app::demo::BuildIsland(scene);
+  const tidewater::fixtures::Island island = tidewater::fixtures::BuildIsland(scene);
   NullRenderer renderer;
   host.SetFrameRenderer(&renderer);
   ParticleSystem* burst = AddBurst(scene, island.focus + Vector3{0, 2.0f, 0});

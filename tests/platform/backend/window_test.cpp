@@ -9,7 +9,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/sprite/png_writer.h"
 #include "tests/platform/backend/frame_checks.h"
-#include "app/demo_island.h"
+#include "tests/support/toy_island.h"
 
 namespace tw {
 namespace {
@@ -33,7 +33,7 @@ TEST_P(SdlWindowDialect, ShowsTheIslandAndTheInterfaceInARealWindow) {
   const bool esContext = window.Renderer()->DriverDescription().find("OpenGL ES") != std::string::npos;
   EXPECT_EQ(esContext, GetParam()) << window.Renderer()->DriverDescription();
 
-  const tidewater::app::demo::Island island = tidewater::app::demo::BuildIsland(scene);
+  const tidewater::fixtures::Island island = tidewater::fixtures::BuildIsland(scene);
   const framecheck::Layout colours = framecheck::Colours(island.palette);
   window.SetUiBuilder(
       [&](UiDrawList& ui) { framecheck::BuildUi(ui, window.DrawableWidth(), window.DrawableHeight(), colours); });

@@ -45,7 +45,7 @@ TEST(Palette, SkipsBadEntriesAndFallsBackForMissingNamesLoggingOnce) {
 
 TEST(Palette, TheDesignersPaletteHasTheIslandsColours) {
   Palette p;
-  ASSERT_TRUE(p.Load(std::string(TIDEWATER_ASSET_DIR) + "/palette.json"));
+  ASSERT_TRUE(p.Load(std::string(TIDEWATER_TEST_ASSETS) + "/palette.json"));
   for (const char* name : {"sky", "sea", "sand", "grass", "wood", "roof", "leaves", "trunk", "crate", "pond"}) {
     EXPECT_TRUE(p.Has(name)) << name;
   }

@@ -13,7 +13,7 @@ class GameAtlasTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     atlas_ = new SpriteAtlas();
-    ASSERT_TRUE(atlas_->LoadDirectory(std::string(TIDEWATER_ASSET_DIR) + "/sprites"));
+    ASSERT_TRUE(atlas_->LoadDirectory(std::string(TIDEWATER_TEST_ASSETS) + "/sprites"));
   }
   static void TearDownTestSuite() {
     delete atlas_;

@@ -1,0 +1,284 @@
+#include "app/driver/autoplay.h"
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#include "commerce/shop_controller.h"
+#include "economy/bag_manager.h"
+#include "world/data_manager.h"
+#include "platform/core/game_object.h"
+#include "world/ground.h"
+#include "world/guide_manager.h"
+#include "world/player.h"
+#include "world/pool_controller.h"
+#include "world/pool_manager.h"
+#include "world/whole_fish_pond_controller.h"
+
+namespace tidewater::app {
+namespace {
+
+constexpr int kFrames = 60;  // a second of fixed frames
+constexpr int kHeavyBag = 60;  // goods in the bag that send the bot to a counter
+
+float FlatDistance(tw::Vector3 a, tw::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+tw::Vector3 PlayerPosition() {
+  const Player* player = Player::Instance();
+  return player ? player->GetTransform().Position() : tw::Vector3::Zero();
+}
+
+std::vector<Ground*> Grounds() {
+  std::vector<Ground*> grounds;
+  const DataManager* data = DataManager::Instance();
+  if (!data || !data->groundContent) return grounds;
+  for (int i = 0; i < data->groundContent->ChildCount(); ++i) {
+    if (auto* g = data->groundContent->Child(i)->GetComponent<Ground>()) grounds.push_back(g);
+  }
+  return grounds;
+}
+
+std::vector<WholeFishPondController*> Ponds() {
+  std::vector<WholeFishPondController*> ponds;
+  const PoolManager* pools = PoolManager::Instance();
+  if (!pools || !pools->PoolContent()) return ponds;
+  for (int i = 0; i < pools->PoolContent()->ChildCount(); ++i) {
+    if (auto* p = pools->PoolContent()->Child(i)->GetComponent<WholeFishPondController>()) ponds.push_back(p);
+  }
+  return ponds;
+}
+
+// The open sections of a pond, and how many of them are ripe.
+std::vector<tw::GameObject*> OpenSections(const WholeFishPondController& pond, int* ripe = nullptr) {
+  std::vector<tw::GameObject*> open;
+  if (ripe) *ripe = 0;
+  const tw::GameObject* content = pond.GetGameObject().FindChild("Content");
+  if (!content) return open;
+  for (int i = 0; i < content->ChildCount(); ++i) {
+    tw::GameObject* section = content->Child(i);
+    if (!section->ActiveSelf()) continue;
+    open.push_back(section);
+    const auto* pool = section->GetComponent<PoolController>();
+    if (ripe && pool && pool->States() == PoolStates::Collect) ++*ripe;
+  }
+  return open;
+}
+
+std::vector<ShopController*> OpenShops() {
+  std::vector<ShopController*> shops;
+  for (Ground* g : Grounds()) {
+    for (tw::GameObject* shop : g->shopContent) {
+      auto* counter = shop ? shop->GetComponent<ShopController>() : nullptr;
+      if (counter && shop->ActiveInHierarchy()) shops.push_back(counter);
+    }
+  }
+  return shops;
+}
+
+int SellableValue(const ShopController& shop) {
+  const BagManager* bag = BagManager::Instance();
+  int value = 0;
+  for (ResourceType type : shop.sellType) value += bag->GetResourceNum(type) * bag->GetResourceUnitPrice(type);
+  return value;
+}
+
+}  // namespace
+
+const char* AutoplayBot::TaskName(Task task) {
+  switch (task) {
+    case Task::Harvest: return "harvest";
+    case Task::Sell: return "sell";
+    case Task::Buy: return "buy";
+    case Task::Wait: return "wait";
+    case Task::StepBack: return "step back";
+    default: return "think";
+  }
+}
+
+void AutoplayBot::Step() {
+  if (!BagManager::Instance() || !Player::Instance()) return;
+  // A conversation holds the avatar: read each line for half a second, then tap on.
+  if (GuideManager* guide = GuideManager::Instance(); guide && guide->IsShowing()) {
+    walker_.Stop();
+    if (++readingFrames_ % (kFrames / 2) == 0) guide->Next();
+    return;
+  }
+  if (task_ == Task::None || !Continue()) {
+    walker_.Stop();
+    task_ = Task::None;
+    arrived_ = false;
+    framesAtSpot_ = 0;
+    Choose();
+  }
+}
+
+void AutoplayBot::Choose() {
+  const BagManager* bag = BagManager::Instance();
+  const tw::Vector3 at = PlayerPosition();
+  // Only right after a payment that ran out does the avatar still stand in that ground's volume.
+  const Ground* justPaid = lastPaid_.Get();
+  lastPaid_ = nullptr;
+
+  // The cheapest ground on offer that the gold in hand pays off.
+  Ground* cheapest = nullptr;
+  for (Ground* g : Grounds()) {
+    if (g->Type() != GroundType::NeedGold || g->RequiredCost() <= 0) continue;
+    if (!cheapest || g->RequiredCost() < cheapest->RequiredCost()) cheapest = g;
+  }
+  if (cheapest && bag->GoldCoinNum() >= cheapest->RequiredCost()) {
+    if (justPaid == cheapest) {
+      // Still standing where the last payment ran out: a payment starts only on walking in, so
+      // step back off the ground's edge first.
+      tw::Vector3 away = at - cheapest->GetTransform().Position();
+      away.y = 0;
+      task_ = Task::StepBack;
+      spot_ = at + (away.SqrMagnitude() > 0 ? away.Normalized() : tw::Vector3{0, 0, -1}) * 2.5f;
+      return;
+    }
+    task_ = Task::Buy;
+    ground_ = cheapest;
+    spot_ = cheapest->GetTransform().Position();
+    return;
+  }
+
+  // The nearest pond with a ripe section, unless the bag already pays for that ground.
+  const ShopController* bestShop = nullptr;
+  int bestValue = 0;
+  for (ShopController* shop : OpenShops()) {
+    const int value = SellableValue(*shop);
+    if (value > bestValue) {
+      bestValue = value;
+      bestShop = shop;
+    }
+  }
+  const bool bagPaysTheGround = cheapest && bag->GoldCoinNum() + bestValue >= cheapest->RequiredCost();
+  // A person also sells once the bag is heavy, even if it does not yet pay for the next ground.
+  int held = 0;
+  for (const ResourcesData& row : bag->GetBagData().resourcesData) held += row.num;
+  if ((!bagPaysTheGround && held < kHeavyBag) || !bestShop) {
+    WholeFishPondController* nearest = nullptr;
+    tw::Vector3 nearestSpot;
+    float best = std::numeric_limits<float>::infinity();
+    for (WholeFishPondController* pond : Ponds()) {
+      if (pond->States() != PoolStates::Collect) continue;
+      for (tw::GameObject* section : OpenSections(*pond)) {
+        const auto* pool = section->GetComponent<PoolController>();
+        if (!pool || pool->States() != PoolStates::Collect) continue;
+        const float d = FlatDistance(at, section->GetTransform().Position());
+        if (d < best) {
+          best = d;
+          nearest = pond;
+          nearestSpot = section->GetTransform().Position();
+        }
+      }
+    }
+    if (nearest) {
+      task_ = Task::Harvest;
+      pond_ = nearest;
+      spot_ = nearestSpot;
+      return;
+    }
+  }
+  if (bestShop && !bag->IsSell()) {
+    task_ = Task::Sell;
+    shop_ = const_cast<ShopController*>(bestShop);
+    spot_ = bestShop->GetTransform().Position();
+    return;
+  }
+  // Nothing to do: wait by the pond that restocks soonest (a clownfish pond, if one is open).
+  WholeFishPondController* quickest = nullptr;
+  for (WholeFishPondController* pond : Ponds()) {
+    if (OpenSections(*pond).empty()) continue;
+    if (!quickest || (pond->Type() == ResourceType::Clownfish && quickest->Type() != ResourceType::Clownfish)) {
+      quickest = pond;
+    }
+  }
+  task_ = Task::Wait;
+  pond_ = quickest;
+  spot_ = quickest ? quickest->GetTransform().Position() : at;
+}
+
+bool AutoplayBot::Continue() {
+  const BagManager* bag = BagManager::Instance();
+  const Player* player = Player::Instance();
+  if (!arrived_) {
+    float radius = AvatarWalker::kArriveRadius;
+    if (task_ == Task::Wait) radius = 2.5f;
+    arrived_ = walker_.StepTowards(spot_, radius);
+    if (!arrived_) return true;
+  }
+  ++framesAtSpot_;
+  switch (task_) {
+    case Task::Harvest: {
+      WholeFishPondController* pond = pond_.Get();
+      if (!pond) return false;
+      if (pond->States() != PoolStates::Collect || framesAtSpot_ > 12 * kFrames) {
+        ++tally_.harvests;
+        return false;
+      }
+      // Step onto another ripe section of the same pond once this one is netted.
+      int ripe = 0;
+      OpenSections(*pond, &ripe);
+      const tw::GameObject* under = player->DownHitGo();
+      const auto* pool = under ? under->GetComponent<PoolController>() : nullptr;
+      if (ripe > 0 && framesAtSpot_ > 2 * kFrames && (!pool || pool->States() != PoolStates::Collect)) {
+        for (tw::GameObject* section : OpenSections(*pond)) {
+          const auto* p = section->GetComponent<PoolController>();
+          if (p && p->States() == PoolStates::Collect) {
+            spot_ = section->GetTransform().Position();
+            arrived_ = false;
+            framesAtSpot_ = 0;
+            break;
+          }
+        }
+      }
+      return true;
+    }
+    case Task::Sell: {
+      const ShopController* shop = shop_.Get();
+      if (!shop) return false;
+      if (framesAtSpot_ == 1 && !bag->IsSell()) return false;  // it did not start: try again later
+      if (bag->IsSell()) return true;
+      ++tally_.sales;
+      return false;
+    }
+    case Task::Buy: {
+      const Ground* ground = ground_.Get();
+      if (!ground) return false;
+      if (ground->Type() == GroundType::Show) {
+        ++tally_.groundsBought;
+        return false;
+      }
+      // Twenty coins leave in 1.2 s; stand by until they have all landed.
+      if (ground->FlyCoinNum() > 0 || framesAtSpot_ < 3 * kFrames / 2) return true;
+      lastPaid_ = ground_;
+      return false;
+    }
+    case Task::StepBack: return false;
+    case Task::Wait: {
+      for (WholeFishPondController* pond : Ponds()) {
+        if (pond->States() == PoolStates::Collect && !OpenSections(*pond).empty()) return false;
+      }
+      return framesAtSpot_ < 5 * kFrames;
+    }
+    default: return false;
+  }
+}
+
+std::string AutoplayBot::ProgressLine(int minute) const {
+  const BagManager* bag = BagManager::Instance();
+  int open = 0;
+  for (const Ground* g : Grounds()) open += g->Type() == GroundType::Show ? 1 : 0;
+  int held = 0;
+  if (bag) {
+    for (const ResourcesData& row : bag->GetBagData().resourcesData) held += row.num;
+  }
+  std::ostringstream s;
+  s << "minute " << minute << ": gold " << (bag ? bag->GoldCoinNum() : 0) << ", plots " << (bag ? bag->PlotNum() : 0)
+    << ", grounds bought " << tally_.groundsBought << ", open " << open << ", bag " << held << ", doing "
+    << TaskName(task_);
+  return s.str();
+}
+
+}  // namespace tidewater::app

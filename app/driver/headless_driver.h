@@ -1,0 +1,61 @@
+#pragma once
+// Runs a parsed script against the game in fixed 1/60 s frames and prints only what the script
+// asks for. What needs the game's own objects goes through DriverHooks, which the game fills.
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/driver/script.h"
+#include "platform/backend/headless/headless_host.h"
+#include "platform/core/engine.h"
+#include "platform/time/utc_clock.h"
+
+namespace tidewater::app {
+
+/// The game-specific half of the driver. An unset hook answers "not available yet".
+struct DriverHooks {
+  /// Extra members of the `state` line, as JSON members without braces ("\"gold\":10,...").
+  std::function<std::string()> stateMembers;
+  /// Holds the joystick at (x, y) for one frame; false when there is no joystick.
+  std::function<bool(float x, float y)> holdJoystick;
+  /// Steers towards the named object for one frame; the answer says whether it has arrived, or
+  /// holds an error message.
+  std::function<std::variant<bool, std::string>(const std::string& name)> walkTowards;
+  /// Clicks the UI element at the path; an error message when there is none. Unset: a press and
+  /// release at the centre of the interface element at that path in the active scene.
+  std::function<std::optional<std::string>(const std::string& path)> tap;
+  /// Lets the bot decide and steer for the coming frame (the autoplay command); unset: not available.
+  std::function<void()> autoplayStep;
+  /// Renders the current frame to a PNG; an error message when it cannot.
+  std::function<std::optional<std::string>(const std::string& path)> screenshot;
+};
+
+class HeadlessDriver {
+ public:
+  static constexpr float kFrame = 1.0f / 60.0f;
+  /// Longest a walk-to may take before it gives up, in game seconds.
+  static constexpr double kWalkTimeout = 120.0;
+
+  HeadlessDriver(tw::Engine& engine, tw::HeadlessHost& host, tw::SimulatedUtcClock& clock, DriverHooks hooks,
+                 std::ostream& out);
+
+  /// Runs every line; stops early at `quit`. Returns the process exit code.
+  int Run(const ParsedScript& script);
+  /// One frame of the host: the engine's, the interface's, then the frame's input is cleared.
+  void Frame();
+
+ private:
+  void Execute(const ScriptCommand& command, int line, bool& quit);
+  std::string StateLine() const;
+  void NotAvailable(std::string_view what, int line);
+
+  tw::Engine& engine_;
+  tw::HeadlessHost& host_;
+  tw::SimulatedUtcClock& clock_;
+  DriverHooks hooks_;
+  std::ostream& out_;
+};
+
+}  // namespace tidewater::app

@@ -1,0 +1,40 @@
+#pragma once
+// The heads-up display: the gold and plot counters, the land bar, the welcome sign, the row of
+// round buttons, the pond and mini-game buttons, the scene-event reminder, the video offer, the
+// dialog frames and the black fade panel. The builder hands every element straight to the
+// interface manager, which shows and hides them.
+
+#include "platform/core/scene.h"
+
+namespace tw {
+class UiImage;
+class UiText;
+}  // namespace tw
+
+namespace tidewater {
+
+/// Where the HUD puts things, in pixels of the 1080x1920 reference screen (origin
+/// bottom-left), so tests can look for them in a screenshot.
+struct HudLayout {
+  static constexpr float kBarX = 140, kBarY = 1660, kBarWidth = 800, kBarHeight = 44;
+  /// Seconds the welcome sign stays up after the island appears.
+  static constexpr float kWelcomeTime = 4;
+};
+
+class UiManager;
+
+/// The HUD's elements that other managers aim at.
+struct Hud {
+  tw::GameObject* canvas = nullptr;    // "Canvas", the overlay every panel is built under
+  tw::GameObject* goldIcon = nullptr;  // where flying gold lands
+};
+
+/// Builds the HUD canvas into `scene` and sets `ui`'s elements (counters, land bar, pond and
+/// mini-game buttons, reminder, flying-icon layer); call while the scene is built, before it
+/// starts. Sprites come from the interface system's atlas; buttons call the live manager.
+Hud BuildHud(tw::Scene& scene, UiManager& ui);
+/// Builds the dialog frames, the map and video panels and the black fade panel into `ui`; call
+/// once the island's other panels are in, so these lie above them.
+void BuildHudDialogs(tw::Scene& scene, UiManager& ui);
+
+}  // namespace tidewater

@@ -1,0 +1,23 @@
+#pragma once
+// The settings dialog: music, sound and vibration toggles and the language arrows, with its texts
+// in the current language. Built hidden (closed) under the HUD canvas.
+
+#include "platform/core/scene.h"
+
+namespace tw {
+class UiImage;
+}
+
+namespace tidewater {
+
+struct SettingsPanel {
+  tw::GameObject* root = nullptr;  // the dialog root: backdrop image and "Content"
+  tw::UiImage* music = nullptr;    // the three toggle images
+  tw::UiImage* sound = nullptr;
+  tw::UiImage* vibration = nullptr;
+};
+
+/// Builds the dialog under `canvas` and wires its buttons to the settings and interface managers.
+SettingsPanel BuildSettingsPanel(tw::Scene& scene, tw::GameObject* canvas);
+
+}  // namespace tidewater

@@ -1,0 +1,184 @@
+// The island scene as a player sees it: the island under its HUD, drawn through the real renderer
+// in a window and offscreen, and checked where the layout puts things.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "meta/hud.h"
+#include "world/game_world.h"
+#include "platform/backend/headless/headless_host.h"
+#include "platform/backend/sdl/sdl_offscreen_gl.h"
+#include "platform/backend/sdl/sdl_window_host.h"
+#include "platform/input/screen.h"
+#include "platform/sprite/png_writer.h"
+#include "economy/bag_manager.h"
+#include "foundation/key.h"
+#include "platform/storage/prefs_store.h"
+#include "meta/ui_manager.h"
+#include "world/guide_manager.h"
+#include "platform/log/log.h"
+
+namespace {
+
+using tidewater::GameWorld;
+using tidewater::HudLayout;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The pixel at a point of the 1080x1920 reference layout (origin bottom-left), in a frame of any size.
+Rgb At(const tw::Image& frame, float x, float y) {
+  const int px = static_cast<int>(x / 1080.0f * static_cast<float>(frame.width));
+  const int py = frame.height - 1 - static_cast<int>(y / 1920.0f * static_cast<float>(frame.height));
+  const uint8_t* p = frame.Pixel(px, py);
+  return {p[0], p[1], p[2]};
+}
+
+// How many pixels of a reference-layout rectangle are dark like the HUD's brown ink.
+int InkPixels(const tw::Image& frame, float x0, float y0, float x1, float y1) {
+  int count = 0;
+  for (float y = y0; y < y1; y += 2) {
+    for (float x = x0; x < x1; x += 2) {
+      const Rgb c = At(frame, x, y);
+      if (c.r < 140 && c.g < 110 && c.b < 80 && c.r > c.b) ++count;
+    }
+  }
+  return count;
+}
+
+// A fresh start opens the tutorial's conversation over the island; these checks look past it.
+void CloseOpeningConversation() {
+  if (tidewater::GuideManager* guide = tidewater::GuideManager::Instance()) {
+    while (guide->IsShowing()) guide->Next();
+  }
+}
+
+constexpr float kOpenGrounds = 57;
+
+// A store of its own for each frame test, holding the island's progress the bar should show.
+struct ProgressStore {
+  ProgressStore() : previous(tw::PrefsStore::Bind(&store)) {
+    EXPECT_TRUE(store.SetInt(tidewater::Key::unlockProgress, static_cast<int>(kOpenGrounds)).Ok());
+  }
+  ~ProgressStore() { tw::PrefsStore::Bind(previous); }
+  tw::PrefsStore store;
+  tw::PrefsStore* previous;
+};
+
+void ExpectIslandFrame(const tw::Image& frame) {
+  ASSERT_FALSE(frame.Empty());
+  // Sky at the top: light and blue.
+  const Rgb sky = At(frame, 540, 1880);
+  EXPECT_GT(sky.b, 200);
+  EXPECT_GT(sky.b, sky.r);
+
+  // The land-unlock bar with 57 of the 95 grounds open: green up to 60 %, the dark track after it.
+  const float barY = HudLayout::kBarY;
+  const float fill = kOpenGrounds / 95.0f;
+  const Rgb filled = At(frame, HudLayout::kBarX + HudLayout::kBarWidth * fill * 0.25f, barY - 8);
+  const Rgb empty = At(frame, HudLayout::kBarX + HudLayout::kBarWidth * (fill + 0.2f), barY);
+  EXPECT_GT(filled.g, filled.r + 40) << "filled part " << filled.r << "," << filled.g << "," << filled.b;
+  EXPECT_GT(filled.g, filled.b + 40);
+  EXPECT_LT(empty.r + empty.g + empty.b, 200) << "track " << empty.r << "," << empty.g << "," << empty.b;
+
+  // The gold coin of the counter, top left.
+  const Rgb coin = At(frame, 40 + 56 - 28, 1920 - 90);  // left of the star, on the gold
+  EXPECT_GT(coin.r, 180);
+  EXPECT_GT(coin.g, 120);
+  EXPECT_LT(coin.b, 90);
+
+  // Each greeting line (English, Chinese, Arabic) has ink in its band, the gaps between have none.
+  const float lines[] = {610, 520, 430};
+  for (float y : lines) EXPECT_GT(InkPixels(frame, 180, y - 20, 900, y + 20), 40) << "text at y " << y;
+  EXPECT_EQ(InkPixels(frame, 180, 565 - 4, 900, 565 + 4), 0) << "between the lines";
+}
+
+TEST(IslandFrame, TheIslandAndItsHudOffscreen) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ProgressStore progress;
+  tw::Engine engine;
+  tw::HeadlessHost host(engine);
+  host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
+  GameWorld world(engine);
+  engine.Scenes().LoadScene("Game");
+  CloseOpeningConversation();
+  host.Advance(0.25);
+  const tw::ScreenshotResult shot = host.Screenshot();
+  if (!shot.Ok()) GTEST_SKIP() << shot.error;
+  EXPECT_EQ(shot.image.width, 1080);
+  EXPECT_EQ(shot.image.height, 1920);
+  ExpectIslandFrame(shot.image);
+}
+
+TEST(IslandFrame, TheBoatCrossesTheSeaBetweenTheIslands) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  tw::Engine engine;
+  tw::HeadlessHost host(engine);
+  host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
+  GameWorld world(engine);
+  engine.Scenes().LoadScene("GuideLoading");
+  host.Advance(1.8);  // the sailor is aboard and the boat is halfway over
+  const tw::ScreenshotResult shot = host.Screenshot();
+  if (!shot.Ok()) GTEST_SKIP() << shot.error;
+  EXPECT_TRUE(tw::WritePng(shot.image, "/tmp/tidewater_crossing.png"));
+  // Sea blue everywhere but for the boat: find its white sail and its brown hull near the middle.
+  int sail = 0, hull = 0;
+  for (float y = 760; y < 1160; y += 4) {
+    for (float x = 140; x < 940; x += 4) {
+      const Rgb c = At(shot.image, x, y);
+      if (c.r > 225 && c.g > 225 && c.b > 225) ++sail;
+      if (c.r > 110 && c.r > c.g + 30 && c.g > c.b + 10 && c.b < 110) ++hull;
+    }
+  }
+  EXPECT_GT(sail, 100);
+  EXPECT_GT(hull, 100);
+  const Rgb corner = At(shot.image, 40, 40);
+  EXPECT_GT(corner.b, corner.r + 60) << "sea at the edge";
+  host.Advance(3.0);
+  EXPECT_EQ(engine.ActiveScene()->Name(), "Game") << "landed";
+}
+
+TEST(IslandFrame, GoodsAndCoinsFlyIntoTheHudOfTheIsland) {
+  tw::Engine engine;
+  tw::HeadlessHost host(engine);
+  GameWorld world(engine);
+  engine.Scenes().LoadScene("Game");
+  host.Advance(0.1);
+  tidewater::UiManager* ui = tidewater::UiManager::Instance();
+  tidewater::BagManager* bag = tidewater::BagManager::Instance();
+  ASSERT_TRUE(ui && bag);
+  tw::LogCapture log;
+  const int before = bag->GoldCoinNum();
+  ui->CreateDropResources({1.7f, 0.6f, -1.0f}, bag->GoldTarget()->GetTransform().Position(),
+                          tidewater::ResourceType::GoldCoin, {}, {}, 5, 2, true, 10);
+  ui->PlayFlyGold(30);
+  host.Advance(3.0);
+  EXPECT_EQ(bag->GoldCoinNum(), before + 40);
+  for (const std::string& line : log.Lines()) {
+    EXPECT_EQ(line.find("cannot be copied"), std::string::npos) << line;
+  }
+}
+
+TEST(IslandFrame, TheIslandAndItsHudInARealWindow) {
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ProgressStore progress;
+  tw::Engine engine;
+  tw::SdlWindowHost window(engine);
+  if (auto error = window.Open()) GTEST_SKIP() << "no window can be opened here (run under xvfb-run): " << *error;
+  GameWorld world(engine);
+  engine.Scenes().LoadScene("Game");
+  CloseOpeningConversation();
+  for (int i = 0; i < 15; ++i) {
+    window.PumpEvents();
+    window.Frame(1.0f / 60);
+  }
+  tw::Image frame;
+  ASSERT_TRUE(window.ReadPixels(frame));
+  EXPECT_EQ(frame.width * 960, frame.height * 540) << "portrait 540x960";
+  ExpectIslandFrame(frame);
+}
+
+}  // namespace

@@ -1,0 +1,540 @@
+#include "world/island_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "meta/ui_builder.h"
+#include "commerce/shop_controller.h"
+#include "platform/camera/camera.h"
+#include "platform/data/json_value.h"
+#include "platform/fx/particle_system.h"
+#include "platform/log/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
+#include "world/effect.h"
+#include "world/ground.h"
+#include "world/pool_controller.h"
+#include "world/whole_fish_pond_controller.h"
+#include "world/model_kit.h"
+
+namespace tidewater {
+
+namespace {
+
+using tw::GameObject;
+using tw::MeshShape;
+using tw::Vector2;
+using tw::Vector3;
+
+// The "Model" of a ground grows to this scale when the ground opens, so its parts are built
+// larger by the inverse to come out at their true size.
+constexpr float kModelScale = 0.35f;
+constexpr float kBasinHalfDepth = 1.8f;  // half the basin's extent across a pond ground (z)
+constexpr float kBasinEnd = 3.05f;       // where a closed end of the basin stands from the centre (x)
+constexpr float kWaterDrop = 0.15f;      // the water lies this far below the land
+
+class Builder {
+ public:
+  Builder(tw::Scene& scene, const IslandLayout& layout, const ModelKit& kit)
+      : scene_(scene), layout_(layout), kit_(kit), surface_(layout.surface) {}
+
+  BuiltIsland Build();
+
+ private:
+  tw::Color Colour(std::string_view name) const { return kit_.Colour(name); }
+  tw::MeshRenderer* Part(GameObject* parent, const char* name, const MeshShape& shape, std::string_view colour,
+                         Vector3 at, Vector3 euler = {}, Vector3 scale = Vector3::One()) {
+    return AddMeshPart(scene_, parent, name, shape, Colour(colour), at, euler, scale);
+  }
+  GameObject* Object(const char* name, GameObject* parent, Vector3 at = {}, float turn = 0) {
+    GameObject* o = scene_.CreateObject(name, parent);
+    o->GetTransform().SetLocalPosition(at);
+    if (turn != 0) o->GetTransform().SetLocalEulerAngles({0, turn, 0});
+    return o;
+  }
+
+  void BuildCamera();
+  void BuildSea();
+  void BuildWalls();
+  GameObject* BuildGround(const IslandGround& g);
+  void BuildLand(GameObject* model, float fromX, float toX, float fromZ, float toZ);
+  void BuildPondPiece(GameObject* model, const char* name, Vector2 size, bool closedLeft, bool closedRight);
+  GameObject* BuildCanvas(GameObject* parent, const char* name, Vector3 at, Vector2 size);
+  GameObject* Badge(GameObject* canvas, const char* name, const char* icon, Vector2 at);
+  void BuildResource(GameObject* parent, const IslandResource& r);
+  void BuildPonds();
+  void BuildSection(GameObject* content, Vector3 pondAt, const IslandGround& g, const IslandSection& s, int index);
+  void BuildShop(const IslandShop& s, std::size_t rows);
+  std::unique_ptr<GameObject> BuildEffect(const char* name, EffectType type, tw::Color colour);
+  void BuildFishTemplates(BuiltIsland& island);
+
+  tw::Scene& scene_;
+  const IslandLayout& layout_;
+  const ModelKit& kit_;
+  float surface_;
+  BuiltIsland island_;
+  tw::Quaternion cameraRotation_;
+  std::map<int, GameObject*> groundObjects_;
+  std::map<int, Ground*> grounds_;
+};
+
+void Builder::BuildCamera() {
+  island_.camera = scene_.CreateObject("Main Camera");
+  island_.camera->SetTag("MainCamera");
+  auto* camera = island_.camera->AddComponent<tw::Camera>();
+  camera->SetFieldOfView(42);
+  camera->SetNearClipPlane(0.5f);
+  camera->SetFarClipPlane(220);
+  camera->SetBackgroundColor(Colour("sky"));
+  // The same view of the avatar as the follow camera keeps: from behind and high above.
+  island_.camera->GetTransform().SetPosition(island_.spawnPoint + Vector3{0, 19.5f, -17.5f});
+  island_.camera->GetTransform().LookAt(island_.spawnPoint + Vector3{0, 0, 1.0f});
+  cameraRotation_ = island_.camera->GetTransform().Rotation();
+  tw::SceneLighting& light = tw::RenderSystem::Current().Lighting();
+  light.fogStart = 40;
+  light.fogEnd = 95;
+}
+
+void Builder::BuildSea() {
+  float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+  for (const IslandGround& g : layout_.grounds) {
+    minX = std::min(minX, g.place.x - g.size.x / 2);
+    maxX = std::max(maxX, g.place.x + g.size.x / 2);
+    minZ = std::min(minZ, g.place.y - g.size.y / 2);
+    maxZ = std::max(maxZ, g.place.y + g.size.y / 2);
+  }
+  const Vector3 middle{(minX + maxX) / 2, 0, (minZ + maxZ) / 2};
+  const float span = std::max(maxX - minX, maxZ - minZ) + 160;
+  // The sea is see-through, so the sandbanks under every ground show where land will rise.
+  Part(island_.root, "Sea", MeshShape::Water({span, span}, 64, 64), "sea", middle)->SetTransparent(true);
+  GameObject* shallows = Object("Shallows", island_.root);
+  for (const IslandGround& g : layout_.grounds) {
+    Part(shallows, "Sandbank", MeshShape::Tile({g.size.x + 2.4f, g.size.y + 2.4f}, 0.4f, 1.6f), "seaShallow",
+         {g.place.x, -0.55f, g.place.y});
+  }
+}
+
+// Low walls wherever the edge of a ground meets open sea, so the avatar stays on land; edges
+// between grounds need none (an unbought ground blocks with its own volume).
+void Builder::BuildWalls() {
+  GameObject* walls = Object("Walls", island_.root);
+  constexpr float kStep = 0.5f;
+  auto wall = [&](Vector2 from, Vector2 to) {
+    const Vector2 mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    const Vector3 size{std::max(std::abs(to.x - from.x), 0.3f), 1.2f, std::max(std::abs(to.y - from.y), 0.3f)};
+    GameObject* w = Object("Wall", walls, {mid.x, surface_, mid.y});
+    w->AddComponent<tw::BoxCollider>(size, Vector3{0, size.y / 2, 0});
+  };
+  for (const IslandGround& g : layout_.grounds) {
+    const Vector2 half{g.size.x / 2, g.size.y / 2};
+    const struct {
+      Vector2 from, dir, out;
+      float length;
+    } edges[] = {{{g.place.x - half.x, g.place.y + half.y}, {1, 0}, {0, 1}, g.size.x},
+                 {{g.place.x - half.x, g.place.y - half.y}, {1, 0}, {0, -1}, g.size.x},
+                 {{g.place.x - half.x, g.place.y - half.y}, {0, 1}, {-1, 0}, g.size.y},
+                 {{g.place.x + half.x, g.place.y - half.y}, {0, 1}, {1, 0}, g.size.y}};
+    for (const auto& e : edges) {
+      float runStart = -1;
+      for (float t = 0; t < e.length + kStep / 2; t += kStep) {
+        const bool inside = t < e.length;
+        const Vector2 probe{e.from.x + e.dir.x * (t + kStep / 2) + e.out.x * 0.25f,
+                            e.from.y + e.dir.y * (t + kStep / 2) + e.out.y * 0.25f};
+        const bool sea = inside && !layout_.GroundAt(probe);
+        if (sea && runStart < 0) runStart = t;
+        if (!sea && runStart >= 0) {
+          wall({e.from.x + e.dir.x * runStart, e.from.y + e.dir.y * runStart},
+               {e.from.x + e.dir.x * t, e.from.y + e.dir.y * t});
+          runStart = -1;
+        }
+      }
+    }
+  }
+}
+
+// One slab of land, from x0..x1 and z0..z1 of the tile (tile units), built into the scaled model.
+void Builder::BuildLand(GameObject* model, float x0, float x1, float z0, float z1) {
+  const float k = 1 / kModelScale;
+  const Vector2 extent{x1 - x0, z1 - z0};
+  const Vector3 centre{(x0 + x1) / 2 * k, 0, (z0 + z1) / 2 * k};
+  Part(model, "Cliff", MeshShape::Tile({extent.x, extent.y}, surface_ + 0.4f, 0.15f), "sand",
+       centre + Vector3{0, -0.12f * k, 0}, {}, Vector3::One() * k);
+  Part(model, "Grass", MeshShape::Tile({extent.x - 0.15f, extent.y - 0.15f}, 0.3f, 0.15f), "grass", centre, {},
+       Vector3::One() * k);
+}
+
+void Builder::BuildPondPiece(GameObject* model, const char* name, Vector2 size, bool closedLeft, bool closedRight) {
+  GameObject* piece = Object(name, model);
+  const float hx = size.x / 2, hz = size.y / 2;
+  BuildLand(piece, -hx, hx, kBasinHalfDepth, hz);
+  BuildLand(piece, -hx, hx, -hz, -kBasinHalfDepth);
+  const float left = closedLeft ? -kBasinEnd : -hx;
+  const float right = closedRight ? kBasinEnd : hx;
+  if (closedLeft) BuildLand(piece, -hx, -kBasinEnd, -kBasinHalfDepth, kBasinHalfDepth);
+  if (closedRight) BuildLand(piece, kBasinEnd, hx, -kBasinHalfDepth, kBasinHalfDepth);
+  const float k = 1 / kModelScale;
+  Part(piece, "Bed", MeshShape::Tile({right - left, kBasinHalfDepth * 2}, 0.3f), "pondBed",
+       {(left + right) / 2 * k, -0.7f * k, 0}, {}, Vector3::One() * k);
+}
+
+GameObject* Builder::BuildCanvas(GameObject* parent, const char* name, Vector3 at, Vector2 size) {
+  GameObject* o = Object(name, parent, at);
+  o->AddComponent<tw::RectTransform>()->SetSizeDelta(size);
+  auto* canvas = o->AddComponent<tw::Canvas>();
+  canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
+  canvas->SetWorldSize(size);
+  canvas->SetWorldScale(0.01f);
+  canvas->SetSortOrder(2);
+  o->GetTransform().SetRotation(cameraRotation_);
+  return o;
+}
+
+GameObject* Builder::Badge(GameObject* canvas, const char* name, const char* icon, Vector2 at) {
+  GameObject* badge = scene_.CreateObject(name, canvas);
+  auto* rect = badge->AddComponent<tw::RectTransform>();
+  rect->SetAnchoredPosition(at);
+  rect->SetSizeDelta({220, 90});
+  badge->AddComponent<tw::UiImage>()->SetSprite("PanelDark");
+  badge->GetComponent<tw::UiImage>()->SetSliced(true);
+  if (icon) {
+    GameObject* iconObject = scene_.CreateObject("Icon", badge);
+    auto* iconRect = iconObject->AddComponent<tw::RectTransform>();
+    iconRect->SetAnchoredPosition({-70, 0});
+    iconRect->SetSizeDelta({70, 70});
+    iconObject->AddComponent<tw::UiImage>()->SetSprite(icon);
+  }
+  GameObject* textObject = scene_.CreateObject("Text", badge);
+  auto* textRect = textObject->AddComponent<tw::RectTransform>();
+  textRect->SetAnchoredPosition({icon ? 30.0f : 0.0f, 0});
+  textRect->SetSizeDelta({icon ? 140.0f : 200.0f, 80});
+  AddText(textObject, 52, tw::Color::White(), tw::TextAlign::Center, /*wrap=*/false);
+  return badge;
+}
+
+GameObject* Builder::BuildGround(const IslandGround& g) {
+  GameObject* o = scene_.CreateObject("Ground_" + std::to_string(g.id), island_.groundContent);
+  o->GetTransform().SetPosition({g.place.x, surface_, g.place.y});
+  const bool open = g.type == GroundType::Show;
+  auto* ground = o->AddComponent<Ground>();
+  ground->type = g.type;
+  ground->id = g.id;
+  ground->requiredCost = g.requiredCost;
+  ground->needPlotNum = g.needPlotNum;
+  ground->travelId = g.travelId;
+  ground->isHaveHouseOrFactory = g.isHaveHouseOrFactory;
+
+  auto* coll = o->AddComponent<tw::BoxCollider>(Vector3{g.size.x, 3, g.size.y}, Vector3{0, 1.0f, 0});
+  coll->SetEnabled(!open);
+  ground->coll = coll;
+  // Wider than the blocking volume, so the avatar pressed against the ground's edge stands in it.
+  GameObject* trigger = Object("Trigger", o);
+  trigger->SetTag("Ground");
+  auto* triggerBox = trigger->AddComponent<tw::BoxCollider>(Vector3{g.size.x + 1.0f, 2.6f, g.size.y + 1.0f},
+                                                            Vector3{0, 1.0f, 0});
+  triggerBox->SetIsTrigger(true);
+  triggerBox->SetEnabled(g.type == GroundType::NeedGold);
+  ground->trigger = triggerBox;
+  GameObject* path = Object("PathBounds", o);
+  path->AddComponent<tw::BoxCollider>(Vector3{g.size.x, 2, g.size.y})->SetEnabled(false);
+  ground->aPathCollider = path;
+  GameObject* mapCheck = Object("MapCheck", o);
+  // Only the avatar's walking into it counts: the pond probe looks past it.
+  mapCheck->SetLayer(tw::LayerMask::kIgnoreRaycastLayer);
+  mapCheck->AddComponent<tw::BoxCollider>(Vector3{g.size.x - 0.5f, 1, g.size.y - 0.5f}, Vector3{0, 0.5f, 0})
+      ->SetIsTrigger(true);
+  mapCheck->SetActive(open);
+  ground->checkMapTrigger = mapCheck;
+
+  GameObject* model = Object("Model", o);
+  model->GetTransform().SetLocalScale(Vector3::One() * kModelScale);
+  const IslandPond* pond = nullptr;
+  int pondIndex = 0;
+  for (const IslandPond& p : layout_.ponds) {
+    const auto at = std::find(p.poolContainGrounds.begin(), p.poolContainGrounds.end(), g.id);
+    if (at != p.poolContainGrounds.end()) {
+      pond = &p;
+      pondIndex = static_cast<int>(at - p.poolContainGrounds.begin());
+    }
+  }
+  if (pond) {
+    BuildPondPiece(model, "Left", g.size, true, false);
+    BuildPondPiece(model, "Right", g.size, false, true);
+    BuildPondPiece(model, "Middle", g.size, false, false);
+    BuildPondPiece(model, "Loop", g.size, true, true);
+    // The piece the pond itself would pick for its open grounds.
+    const int n = pond->poolGroundNum;
+    const char* shown = nullptr;
+    if (n == 1 && pondIndex == 0) shown = "Loop";
+    if (n >= 2 && pondIndex == 0) shown = "Left";
+    if (n >= 2 && pondIndex == n - 1) shown = "Right";
+    if (n >= 2 && pondIndex > 0 && pondIndex < n - 1) shown = "Middle";
+    for (int i = 0; i < model->ChildCount(); ++i) {
+      model->Child(i)->SetActive(shown && model->Child(i)->Name() == shown);
+    }
+  } else {
+    BuildLand(model, -g.size.x / 2, g.size.x / 2, -g.size.y / 2, g.size.y / 2);
+  }
+  model->SetActive(open);
+
+  GameObject* resources = Object("Resources", o);
+  for (const IslandResource& r : g.resources) BuildResource(resources, r);
+  for (int i = 0; i < resources->ChildCount(); ++i) resources->Child(i)->SetActive(open);
+
+  GameObject* roads = Object("Roads", o);
+  for (const IslandRoad& r : g.roads) {
+    Part(roads, "Road", MeshShape::Tile({r.size.x, r.size.y}, 0.06f, 0.1f), "road", {r.place.x, 0.03f, r.place.y});
+  }
+  for (int i = 0; i < roads->ChildCount(); ++i) roads->Child(i)->SetActive(open);
+
+  GameObject* canvas = BuildCanvas(o, "Canvas", {0, 1.6f, 0}, {300, 200});
+  GameObject* plot = Badge(canvas, "Plot", "Plot", {0, 0});
+  GameObject* gold = Badge(canvas, "Gold", "GoldCoin", {0, 0});
+  plot->SetActive(g.type == GroundType::NeedPlotOfLand);
+  gold->SetActive(g.type == GroundType::NeedGold);
+
+  groundObjects_[g.id] = o;
+  grounds_[g.id] = ground;
+  return o;
+}
+
+void Builder::BuildResource(GameObject* parent, const IslandResource& r) {
+  GameObject* o = Object(r.kind.c_str(), parent, {r.place.x, 0, r.place.y}, r.turn);
+  kit_.Build(scene_, o, r.kind, surface_);
+}
+
+void Builder::BuildSection(GameObject* content, Vector3 pondAt, const IslandGround& g, const IslandSection& s,
+                           int index) {
+  GameObject* section = scene_.CreateObject("Pool_" + std::to_string(index), content);
+  section->SetTag("SmallPool");
+  section->GetTransform().SetLocalPosition(Vector3{g.place.x + s.place.x, surface_ - kWaterDrop, g.place.y + s.place.y} -
+                                           pondAt);
+  // Its top is the water's surface, where the avatar's downward probe meets it.
+  auto* box = section->AddComponent<tw::BoxCollider>(Vector3{s.size.x, 0.6f, s.size.y}, Vector3{0, -0.3f, 0});
+  box->SetIsTrigger(true);
+  section->AddComponent<PoolController>();
+  GameObject* mode = Object("Mode", section);
+  mode->GetTransform().SetLocalScale({1, 0.12f, 1});
+  auto* water = mode->AddComponent<tw::MeshRenderer>();
+  water->SetShape(MeshShape::Water({s.size.x, s.size.y}, 4, 4));
+  water->SetColor(Colour("pond"));
+
+  auto particles = [&](GameObject* on, float speed, float gravity, float lifetime, const char* material) {
+    auto* ps = on->AddComponent<tw::ParticleSystem>();
+    tw::ParticleSettings& p = ps->Settings();
+    p.loop = true;
+    p.playOnEnable = false;
+    p.emissionRate = 0;
+    p.startSpeed = speed;
+    p.gravity = gravity;
+    p.startLifetime = lifetime;
+    p.material = material;
+    p.maxParticles = 40;
+    p.shape.type = tw::ParticleShape::Box;
+    p.shape.boxSize = {s.size.x * 0.8f, 0.05f, s.size.y * 0.8f};
+    return ps;
+  };
+  // Fish leaping from the water, rings spreading on it.
+  auto* fish = particles(section, 3.0f, 1.0f, 0.6f, "fish");
+  fish->Settings().shape.type = tw::ParticleShape::Sphere;
+  fish->Settings().shape.radius = 0.6f;
+  fish->Settings().startSize = 0.4f;
+  GameObject* wave = Object("WaterWave", section, {0, 0.02f, 0});
+  particles(wave, 0, 0, 1.5f, "ring");
+  GameObject* left = Object("FishLeft", section, {-s.size.x / 4, 0, 0});
+  particles(left, 2.4f, 1.0f, 0.7f, "fish");
+  GameObject* right = Object("FishRight", section, {s.size.x / 4, 0, 0});
+  particles(right, 2.4f, 1.0f, 0.7f, "fish");
+  // Emitting along +z would skim the water; the leaping fish start upwards.
+  for (GameObject* jumper : {left, right}) jumper->GetTransform().SetLocalEulerAngles({-70, 0, 0});
+  section->SetActive(g.type == GroundType::Show);
+}
+
+void Builder::BuildPonds() {
+  island_.poolsContent = scene_.CreateObject("Pools");
+  for (const IslandPond& p : layout_.ponds) {
+    const IslandGround* first = layout_.FindGround(p.poolContainGrounds.front());
+    const Vector3 at{first->place.x, surface_, first->place.y};
+    GameObject* o = scene_.CreateObject("Pond_" + std::to_string(p.id), island_.poolsContent);
+    o->GetTransform().SetPosition(at);
+    auto* pond = o->AddComponent<WholeFishPondController>();
+    pond->type = p.type;
+    pond->id = p.id;
+    pond->states = PoolStates::Null;
+    pond->poolGroundNum = p.poolGroundNum;
+    for (int id : p.poolContainGrounds) pond->poolContainGrounds.push_back(groundObjects_.at(id));
+
+    GameObject* content = Object("Content", o);
+    int index = 0;
+    for (int id : p.poolContainGrounds) {
+      const IslandGround& g = *layout_.FindGround(id);
+      for (const IslandSection& s : g.pools) {
+        if (s.pond != p.id) continue;
+        BuildSection(content, at, g, s, index++);
+        grounds_.at(id)->poolsContent.push_back(content->Child(content->ChildCount() - 1));
+      }
+    }
+
+    GameObject* canvas = BuildCanvas(o, "Canvas", {0, 1.85f, 0}, {200, 200});
+    GameObject* gold = scene_.CreateObject("Gold", canvas);
+    gold->AddComponent<tw::RectTransform>()->SetSizeDelta({150, 150});
+    gold->AddComponent<tw::UiImage>()->SetSprite("ButtonRound");
+    GameObject* progress = scene_.CreateObject("Progress", gold);
+    progress->AddComponent<tw::RectTransform>()->SetStretch();
+    auto* fill = progress->AddComponent<tw::UiImage>();
+    fill->SetSprite("ButtonRoundYellow");
+    fill->SetFillMethod(tw::FillMethod::Radial360);
+    fill->SetFillOrigin(tw::FillOrigin::Top);
+    fill->SetFillAmount(0);
+    GameObject* icon = scene_.CreateObject("Icon", gold);
+    icon->AddComponent<tw::RectTransform>()->SetSizeDelta({100, 100});
+    icon->AddComponent<tw::UiImage>()->SetSprite(ResourceTypeName(p.type));
+    // A pond with no open ground has nothing to remind of until its first ground is bought.
+    canvas->SetActive(p.poolGroundNum > 0);
+  }
+}
+
+void Builder::BuildShop(const IslandShop& s, std::size_t rows) {
+  const IslandGround& g = *layout_.FindGround(s.ground);
+  GameObject* ground = groundObjects_.at(s.ground);
+  GameObject* o = Object(("Shop_" + std::to_string(s.id)).c_str(), ground, {s.place.x, 0, s.place.y}, s.turn);
+  auto* shop = o->AddComponent<ShopController>();
+  shop->sellType = s.sellType;
+  shop->shopId = s.id;
+  // The customer's side is in front of the counter (-z); the keeper stands behind it.
+  auto* trigger = o->AddComponent<tw::BoxCollider>(Vector3{2.8f, 2.0f, 2.6f}, Vector3{0, 1.0f, -0.5f});
+  trigger->SetIsTrigger(true);
+  GameObject* stall = Object("Stall", o);
+  Part(stall, "Counter", MeshShape::Box({2.2f, 0.9f, 0.7f}), "wood", {0, 0, 0.3f});
+  Part(stall, "Top", MeshShape::Box({2.4f, 0.1f, 0.85f}), "woodDark", {0, 0.9f, 0.3f});
+  for (float x : {-1.05f, 1.05f}) Part(stall, "Post", MeshShape::Box({0.1f, 2.1f, 0.1f}), "woodDark", {x, 0, 1.2f});
+  Part(stall, "Awning", MeshShape::Box({2.6f, 0.12f, 1.5f}), "awning", {0, 2.1f, 0.7f}, {-10, 0, 0});
+  GameObject* crate = Object("Crate", stall, {1.5f, 0, 0.9f}, 15);
+  crate->GetTransform().SetLocalScale(Vector3::One() * 0.45f);
+  kit_.Build(scene_, crate, "box");
+
+  GameObject* man = Object("Man", o, {0, 0, 0.9f}, 180);
+  Part(man, "Body", MeshShape::Capsule(0.24f, 0.9f, 8), "shirt", {0, 0.2f, 0});
+  Part(man, "Head", MeshShape::Sphere(0.2f, 8, 6), "skin", {0, 1.15f, 0});
+  Part(man, "Hat", MeshShape::Cylinder(0.24f, 0.1f, 8), "awning", {0, 1.5f, 0});
+  GameObject* canvas = BuildCanvas(man, "Canvas", {0, 2.3f, 0}, {400, 400});
+  Badge(canvas, "Gold", "GoldCoin", {0, 40})->SetActive(false);
+  GameObject* panel = scene_.CreateObject("Panel", canvas);
+  panel->AddComponent<tw::RectTransform>()->SetSizeDelta({360, 100 * static_cast<float>(rows) + 30});
+  panel->AddComponent<tw::UiImage>()->SetSprite("Panel");
+  panel->GetComponent<tw::UiImage>()->SetSliced(true);
+  panel->GetTransform().SetLocalScale(Vector3::Zero());
+  GameObject* content = scene_.CreateObject("Content", panel);
+  content->AddComponent<tw::RectTransform>()->SetStretch();
+  for (std::size_t i = 0; i < rows; ++i) {
+    GameObject* row = scene_.CreateObject("Row_" + std::to_string(i), content);
+    auto* rect = row->AddComponent<tw::RectTransform>();
+    rect->SetAnchors({0.5f, 1}, {0.5f, 1});
+    rect->SetAnchoredPosition({0, -65 - 100 * static_cast<float>(i)});
+    rect->SetSizeDelta({320, 90});
+    GameObject* iconBg = scene_.CreateObject("IconBg", row);
+    auto* bgRect = iconBg->AddComponent<tw::RectTransform>();
+    bgRect->SetAnchoredPosition({-100, 0});
+    bgRect->SetSizeDelta({86, 86});
+    iconBg->AddComponent<tw::UiImage>()->SetSprite("ButtonRound");
+    GameObject* icon = scene_.CreateObject("Icon", iconBg);
+    icon->AddComponent<tw::RectTransform>()->SetSizeDelta({70, 70});
+    icon->AddComponent<tw::UiImage>();
+    GameObject* textObject = scene_.CreateObject("Text", row);
+    auto* textRect = textObject->AddComponent<tw::RectTransform>();
+    textRect->SetAnchoredPosition({50, 0});
+    textRect->SetSizeDelta({180, 80});
+    AddText(textObject, 48, kInk, tw::TextAlign::Left, /*wrap=*/false);
+  }
+  o->SetActive(g.type == GroundType::Show);
+  grounds_.at(s.ground)->shopContent.push_back(o);
+}
+
+std::unique_ptr<GameObject> Builder::BuildEffect(const char* name, EffectType type, tw::Color colour) {
+  auto effect = GameObject::CreateDetached(name);
+  auto* ps = effect->AddComponent<tw::ParticleSystem>();
+  tw::ParticleSettings& p = ps->Settings();
+  // Thrown forward from the avatar's hand and falling onto the water a few units ahead.
+  p.duration = 0.5f;
+  p.loop = false;
+  p.playOnEnable = true;
+  p.emissionRate = 60;
+  p.startLifetime = {0.7f, 0.9f};
+  p.startSpeed = {4.5f, 6.0f};
+  p.startSize = {0.18f, 0.3f};
+  p.startColor = colour;
+  p.gravity = 1.2f;
+  p.shape.type = tw::ParticleShape::Cone;
+  p.shape.angle = 22;
+  p.shape.radius = 0.1f;
+  p.maxParticles = 80;
+  p.material = type == EffectType::Web ? "net" : "spray";
+  p.collision.enabled = true;
+  p.collision.tags = {"SmallPool"};
+  p.collision.radiusScale = 1.0f;
+  effect->AddComponent<Effect>()->type = type;
+  return effect;
+}
+
+void Builder::BuildFishTemplates(BuiltIsland& island) {
+  const struct {
+    const char* colour;
+    float length;
+  } kinds[] = {{"seaFishOrange", 0.5f}, {"seaFishDark", 1.4f}, {"seaFishBlue", 0.7f}, {"seaFishYellow", 0.4f},
+               {"seaFishPink", 0.5f},   {"seaFishBlue", 0.35f}, {"seaFishSilver", 0.22f}};
+  int index = 0;
+  for (const auto& k : kinds) {
+    auto fish = GameObject::CreateDetached("SeaFish_" + std::to_string(index++));
+    const tw::Color colour = Colour(k.colour);
+    auto part = [&](const char* name, const MeshShape& shape, Vector3 at, Vector3 euler) {
+      GameObject* g = fish->CreateChild(name);
+      g->GetTransform().SetLocalPosition(at);
+      g->GetTransform().SetLocalEulerAngles(euler);
+      auto* r = g->AddComponent<tw::MeshRenderer>();
+      r->SetShape(shape);
+      r->SetColor(colour);
+    };
+    const float l = k.length;
+    part("Body", MeshShape::Sphere(l / 2, 6, 4), {0, 0, 0}, {});
+    fish->Child(0)->GetTransform().SetLocalScale({0.45f, 0.6f, 1.0f});
+    part("Tail", MeshShape::Cone(l * 0.22f, l * 0.35f, 4), {0, l * 0.3f, -l * 0.45f}, {-90, 0, 0});
+    island.fishTemplates.push_back(std::move(fish));
+  }
+}
+
+BuiltIsland Builder::Build() {
+  island_.spawnPoint = {layout_.start.x, surface_, layout_.start.y};
+  BuildCamera();
+  island_.root = scene_.CreateObject("Island");
+  BuildSea();
+  BuildWalls();
+  island_.groundContent = scene_.CreateObject("Grounds");
+  for (const IslandGround& g : layout_.grounds) BuildGround(g);
+  for (const IslandGround& g : layout_.grounds) {
+    for (int next : g.nextGrounds) grounds_.at(g.id)->nextGrounds.push_back(groundObjects_.at(next));
+  }
+  BuildPonds();
+  std::size_t rows = 0;
+  for (const IslandShop& s : layout_.shops) rows = std::max(rows, s.sellType.size());
+  for (const IslandShop& s : layout_.shops) BuildShop(s, rows);
+  island_.fryEffect = BuildEffect("FryEffect", EffectType::Fry, Colour("fryWater"));
+  island_.feedEffect = BuildEffect("FeedEffect", EffectType::Feed, Colour("feedWater"));
+  island_.webEffect = BuildEffect("WebEffect", EffectType::Web, Colour("net"));
+  BuildFishTemplates(island_);
+  return std::move(island_);
+}
+
+}  // namespace
+
+BuiltIsland BuildIsland(tw::Scene& scene, const IslandLayout& layout, const ModelKit& kit) {
+  return Builder(scene, layout, kit).Build();
+}
+
+}  // namespace tidewater

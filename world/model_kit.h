@@ -1,0 +1,74 @@
+#pragma once
+// The island's low-poly models as designer data (assets/models.json): each kind is a list of
+// parts (a mesh shape with a palette colour and a pose), groups of parts, references to other
+// kinds and fences. The island builder raises buildings and props from it; colours come from
+// assets/palette.json.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/scene.h"
+#include "platform/math/vector.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/palette.h"
+
+namespace tw {
+class JsonValue;
+}
+
+namespace tidewater {
+
+/// One node of a model: a mesh (`shape` set), a group of nodes, a reference to another kind, or
+/// a fence around the model's centre.
+struct ModelPart {
+  enum class Kind { Mesh, Group, Reference, Fence };
+  Kind kind = Kind::Mesh;
+  std::string name;
+  tw::MeshShape shape;
+  std::string colour;
+  tw::Vector3 at, euler, scale = tw::Vector3::One();
+  bool reachSea = false;       // a mesh that stands in the sea: it grows down by the land's height
+  std::string model;           // a reference's kind
+  tw::Vector2 fenceSize;       // a fence's inner size (x, z)
+  bool gate = false;           // a fence with a shut gate in its front (-z) side
+  std::vector<ModelPart> parts;  // a group's nodes
+};
+
+struct ModelKind {
+  std::string objectName;  // what the built object is called ("" keeps the caller's name)
+  std::vector<ModelPart> parts;
+};
+
+class ModelKit {
+ public:
+  /// Reads the kit and the palette from the asset folder `assets`. A missing or broken file logs
+  /// one line and leaves the kit empty (every kind then builds as the stand-in crate).
+  static ModelKit Load(const std::string& assets);
+  /// The same from text, for tests; `source` names it in log lines.
+  static ModelKit Parse(std::string_view text, std::string_view source, tw::Palette palette);
+
+  const tw::Palette& Palette() const { return palette_; }
+  tw::Color Colour(std::string_view name) const { return palette_.Get(name); }
+  bool Has(std::string_view kind) const;
+
+  /// Builds `kind` into `target` (renaming it when the kind names its object); `surface` is the
+  /// land's height over the sea. An unknown kind logs one warning and builds a crate instead.
+  void Build(tw::Scene& scene, tw::GameObject* target, std::string_view kind, float surface = 0) const;
+
+ private:
+  void BuildParts(tw::Scene& scene, tw::GameObject* parent, const std::vector<ModelPart>& parts, float surface,
+                  int depth) const;
+  void BuildFence(tw::Scene& scene, tw::GameObject* parent, const ModelPart& fence) const;
+
+  tw::Palette palette_;
+  std::map<std::string, ModelKind, std::less<>> kinds_;
+};
+
+/// A mesh part under `parent`: an object `name` posed at `position`, `euler`, `scale`.
+tw::MeshRenderer* AddMeshPart(tw::Scene& scene, tw::GameObject* parent, const char* name, const tw::MeshShape& shape,
+                              tw::Color color, tw::Vector3 position, tw::Vector3 euler = {},
+                              tw::Vector3 scale = tw::Vector3::One());
+
+}  // namespace tidewater
