@@ -20,7 +20,7 @@ AnimatedDialog::AnimatedDialog(tw::GameObject* root, std::string lockHolder)
     : root_(root), lockHolder_(std::move(lockHolder)) {
   if (!root_) return;
   backdrop_ = root_->GetComponent<tw::UiImage>();
-  content_ = root_->FindChild("Content");
+  content_ = root_->FindChild(kContent);
   if (!backdrop_ || !content_) {
     tw::Log::Warning("Dialog '", root_->Name(), "' needs a backdrop image and a \"Content\" child");
   }

@@ -22,6 +22,8 @@ class AnimatedDialog {
  public:
   static constexpr float kShowTime = 0.3f;
   static constexpr float kFadeValue = 0.3f;
+  /// The child of a dialog's root that holds its panel.
+  static constexpr const char* kContent = "Content";
 
   /// `root` carries the full-screen backdrop image and a child named "Content"; `lockHolder`
   /// names the movement lock it holds while open (empty: the avatar may walk meanwhile).

@@ -48,7 +48,7 @@ SettingsPanel BuildSettingsPanel(tw::Scene& scene, tw::GameObject* canvas) {
   backdrop->SetColor(tw::Color(0, 0, 0, 0));
   backdrop->SetRaycastTarget(false);
 
-  tw::GameObject* content = Element(scene, panel.root, "Content", {0.5f, 0.5f}, {0, 80}, {820, 900});
+  tw::GameObject* content = Element(scene, panel.root, UiManager::kContent, {0.5f, 0.5f}, {0, 80}, {820, 900});
   content->GetTransform().SetLocalScale(tw::Vector3::Zero());
   auto* frame = content->AddComponent<tw::UiImage>();
   frame->SetSprite("Panel");

@@ -109,7 +109,7 @@ void BuildGuideLoading(tw::Scene& scene) {
 }
 
 // The icon of a good as it flies: in the world, a small canvas that faces the camera; on the
-// screen, an interface element. Both show their good on the child "Icon".
+// screen, an interface element. Both show their good on their icon child.
 std::unique_ptr<tw::GameObject> ResourceToken(bool inWorld) {
   auto token = tw::GameObject::CreateDetached(inWorld ? "Resource" : "UiResource");
   token->AddComponent<tw::RectTransform>()->SetSizeDelta({120, 120});
@@ -120,7 +120,7 @@ std::unique_ptr<tw::GameObject> ResourceToken(bool inWorld) {
     canvas->SetWorldScale(0.006f);
     canvas->SetSortOrder(5);
   }
-  tw::GameObject* icon = token->CreateChild("Icon");
+  tw::GameObject* icon = token->CreateChild(GameManager::kTokenIcon);
   icon->AddComponent<tw::RectTransform>()->SetStretch();
   icon->AddComponent<tw::UiImage>()->SetRaycastTarget(false);
   return token;

@@ -51,7 +51,7 @@ WholeFishPondController* PoolManager::GetPoolForId(int id) {
 
 bool PoolManager::GetPoolUnlockForId(int id) {
   const WholeFishPondController* pond = GetPoolForId(id);
-  const tw::GameObject* content = pond ? pond->GetGameObject().FindChild("Content") : nullptr;
+  const tw::GameObject* content = pond ? pond->GetGameObject().FindChild(WholeFishPondController::kContent) : nullptr;
   return content && content->ChildCount() > 0 && content->Child(0)->ActiveSelf();
 }
 

@@ -30,6 +30,13 @@ class PoolController;
 class WholeFishPondController : public tw::Component {
  public:
   static constexpr int StartupPriority = -100;
+  // The children the island builder makes and the pond looks up, by name.
+  static constexpr const char* kContent = "Content";   // holds the sections
+  static constexpr const char* kCanvas = "Canvas";
+  static constexpr const char* kRemind = "Gold";        // under kCanvas: the restock ring
+  static constexpr const char* kProgress = "Progress";  // under kRemind
+  static constexpr const char* kIcon = "Icon";          // under kRemind: the pond's fish
+  static constexpr const char* kSectionMode = "Mode";   // under each section: its water
 
   // Scene settings (island data), set before the scene starts.
   ResourceType type = ResourceType::Clownfish;
