@@ -7,7 +7,7 @@
 //
 // Every dialog and panel that freezes the avatar holds the movement lock under its own name
 // while it is open, so two of them open at once keep the avatar still until both have closed.
-// Operations whose other half belongs to a module that has not joined yet do the half they can.
+// An operation whose other half belongs to a manager missing from the scene does the half it can.
 
 #include <functional>
 #include <memory>

@@ -55,7 +55,7 @@ bool PoolManager::GetPoolUnlockForId(int id) {
   return content && content->ChildCount() > 0 && content->Child(0)->ActiveSelf();
 }
 
-// The warehouses that hear of opened ponds are not on the island yet.
+// No warehouse on the island listens for opened ponds, so there is no one to tell.
 void PoolManager::PoolUnlock(int) {}
 
 }  // namespace tidewater

@@ -1,5 +1,5 @@
 #pragma once
-// A small toy island, shown until the real one is built and used by render tests and benchmarks:
+// A small toy island for the render tests and benchmarks, built from the engine alone:
 // a grass tile on a sand tile in the sea, a wooden hut with a roof, a pond, two trees and a few
 // crates, seen by a portrait camera from above and in front. Colours come from assets/palette.json.
 
