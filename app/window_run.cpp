@@ -5,6 +5,7 @@
 #include "world/game_world.h"
 #include "app/headless_run.h"
 #include "app/storage_session.h"
+#include "foundation/game_icon.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/backend/sdl/sdl_audio_device.h"
 #include "platform/backend/sdl/sdl_window_host.h"
@@ -38,6 +39,7 @@ int RunWindow(const Options& options) {
     window.gles = options.gles;
     window.placement = tw::LoadWindowPlacement(tw::PrefsStore::Current(), kWindowPlacementKey);
     tw::SdlWindowHost host(engine, window);
+    host.SetIcon(PaintGameIcon(128));
     if (const auto error = host.Open()) {
       std::cout << "Tidewater cannot open a window here (" << *error << "): running the headless demo instead.\n";
     } else {
