@@ -273,6 +273,12 @@ class UiManager : public Singleton<UiManager> {
   void ShowGuide();
   /// The house door opens: the house picture grows over 1 s, then goes.
   void ShowHouseImageEffect();
+  /// Esc and Back: the open dialog or panel drawn on top is closed as a tap on its close button
+  /// ("Content/Close") would close it, callbacks, sound and movement lock alike. Nothing happens
+  /// when none is open, or when the top one has no close button a tap could reach (a reveal waits
+  /// for its confirm). True when one was closed.
+  bool CloseTopDialog();
+
   /// The indoor HUD's exit: HUD back, the house cameras out, layer 8 drawn again, the avatar free.
   void QuitIndoor();
   /// The cannery HUD's exit.
@@ -294,6 +300,8 @@ class UiManager : public Singleton<UiManager> {
  protected:
   void OnAwake() override;
   void Start() override;
+  /// Esc (a desktop's) and Back (a phone's) close the top dialog.
+  void Update() override;
 
  private:
   struct Flight;
