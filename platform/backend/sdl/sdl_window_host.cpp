@@ -135,6 +135,12 @@ void SdlWindowHost::SetFullscreen(bool fullscreen) {
     return;
   }
   fullscreen_ = fullscreen;
+  if (!fullscreen) {
+    // Put back what was remembered: a resize the desktop made for fullscreen may still be on its
+    // way, and the window's own rect must be the last word.
+    SDL_SetWindowSize(window_->gl.window, windowedRect_.width, windowedRect_.height);
+    SDL_SetWindowPosition(window_->gl.window, windowedRect_.x, windowedRect_.y);
+  }
   UpdateSizes();
 }
 

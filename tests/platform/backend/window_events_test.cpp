@@ -122,6 +122,7 @@ TEST_F(WindowEventsTest, FingersBecomePointersAndTouchIsNotCountedTwice) {
 TEST_F(WindowEventsTest, F11AndAltEnterSwitchFullscreenAndGoNoFurther) {
   OPEN_OR_SKIP();
   ASSERT_FALSE(host->IsFullscreen());
+  const WindowPlacement windowed = host->Placement();
   Push(Key(SDLK_F11));
   Pump();
   EXPECT_TRUE(host->IsFullscreen());
@@ -131,6 +132,8 @@ TEST_F(WindowEventsTest, F11AndAltEnterSwitchFullscreenAndGoNoFurther) {
   Pump();
   EXPECT_FALSE(host->IsFullscreen());
   EXPECT_FALSE(Input::GetKeyDown("return"));
+  Pump();  // the desktop's resize events for both switches
+  EXPECT_EQ(host->Placement(), windowed) << "back where it was, not at the display's size";
   Push(Key(SDLK_RETURN));
   Push(Key(SDLK_AC_BACK));
   Pump();
