@@ -112,7 +112,8 @@ bool UiManager::CloseTopDialog() {
   tw::GameObject* top = *std::max_element(open.begin(), open.end(), [](tw::GameObject* a, tw::GameObject* b) {
     return DrawOrder(a) < DrawOrder(b);
   });
-  tw::GameObject* close = top->FindChild("Content/Close");
+  tw::GameObject* content = top->FindChild(kContent);
+  tw::GameObject* close = content ? content->FindChild(kClose) : nullptr;
   auto* button = close ? close->GetComponent<tw::Button>() : nullptr;
   if (!button || !close->ActiveInHierarchy() || !button->IsInteractableInHierarchy()) return false;
   button->Click();
