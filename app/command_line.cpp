@@ -104,7 +104,10 @@ std::string HelpText() {
          "                     autoplay SECONDS        let the bot play for SECONDS of game time\n"
          "                     quit\n"
          "  --autoplay SECONDS  let a simple bot play for SECONDS of game time; implies --headless\n"
-         "  --help           show this text\n";
+         "  --help           show this text\n"
+         "\n"
+         "In the window: WASD or the arrow keys walk, Esc closes the dialog on top, F11 or\n"
+         "Alt+Enter switches fullscreen.\n";
 }
 
 }  // namespace tidewater::app

@@ -38,6 +38,8 @@ class AnimatedDialog {
   void SetOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
 
   bool IsBuilt() const { return built_; }
+  /// Between a Show and the next Hide (while opening, too).
+  bool IsOpen() const { return open_; }
   tw::GameObject* Root() const { return root_; }
   const std::string& LockHolder() const { return lockHolder_; }
 
@@ -52,6 +54,7 @@ class AnimatedDialog {
   tw::GameObject* content_ = nullptr;
   tw::Sequence sequence_{0};
   bool built_ = false;
+  bool open_ = false;
   std::function<void()> onClosed_;
 };
 

@@ -84,7 +84,8 @@ tw::GameObject* DialogFrame(tw::Scene& scene, tw::GameObject* canvas, const char
   content->SetSliced(true);
   content->GetTransform().SetLocalScale(tw::Vector3::Zero());
   Term(scene, &content->GetGameObject(), "Title", title, {0, 470}, {700, 90}, 64);
-  ImageButton(scene, &content->GetGameObject(), "Close", "Close", {0.5f, 0.5f}, {380, 500}, {110, 110}, Ui(hide));
+  ImageButton(scene, &content->GetGameObject(), UiManager::kClose, "Close", {0.5f, 0.5f}, {380, 500}, {110, 110},
+              Ui(hide));
   return root;
 }
 
@@ -270,7 +271,7 @@ void BuildHudDialogs(tw::Scene& scene, UiManager& ui) {
     tw::UiImage* content = Image(scene, root, UiManager::kContent, "Panel", {0.5f, 0.5f}, {0, 60}, {860, 1100});
     content->SetSliced(true);
     Term(scene, &content->GetGameObject(), "Title", title, {0, 470}, {700, 90}, 64);
-    ImageButton(scene, &content->GetGameObject(), "Close", "Close", {0.5f, 0.5f}, {380, 500}, {110, 110},
+    ImageButton(scene, &content->GetGameObject(), UiManager::kClose, "Close", {0.5f, 0.5f}, {380, 500}, {110, 110},
                 Ui(close));
     root->SetActive(false);
     return root;

@@ -85,7 +85,8 @@ SettingsPanel BuildSettingsPanel(tw::Scene& scene, tw::GameObject* canvas) {
   tw::UiImage* right = ImageButton(scene, content, "Right", "Arrow", {290, -290}, {90, 90},
                                    Call(&SettingManager::LanguageRight));
   right->GetTransform().SetLocalEulerAngles({0, 0, 90});
-  ImageButton(scene, content, "Close", "Close", {360, 400}, {110, 110}, Call(&UiManager::HideSettingDialog));
+  ImageButton(scene, content, UiManager::kClose, "Close", {360, 400}, {110, 110},
+              Call(&UiManager::HideSettingDialog));
   return panel;
 }
 

@@ -1,5 +1,6 @@
 #include "meta/ui_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "economy/bag_manager.h"
@@ -11,6 +12,7 @@
 #include "foundation/object_pool.h"
 #include "foundation/sprites_manager.h"
 #include "platform/camera/camera.h"
+#include "platform/input/input.h"
 #include "platform/input/screen.h"
 #include "platform/random/random.h"
 #include "platform/log/log.h"
@@ -77,6 +79,45 @@ void UiManager::Start() {
   RefreshAdsButton();
   SetActive(mapPanel, false);
   if (mapContent) mapContent->GetTransform().SetLocalScale(tw::Vector3::One());
+}
+
+void UiManager::Update() {
+  if (tw::Input::GetKeyDown("escape") || tw::Input::GetKeyDown("back")) CloseTopDialog();
+}
+
+namespace {
+
+// Sibling indices from the scene's root down: a later key is drawn later, over an earlier one.
+std::vector<int> DrawOrder(const tw::GameObject* object) {
+  std::vector<int> path;
+  for (; object; object = object->Parent()) path.insert(path.begin(), object->SiblingIndex());
+  return path;
+}
+
+}  // namespace
+
+bool UiManager::CloseTopDialog() {
+  std::vector<tw::GameObject*> open;
+  for (const std::unique_ptr<AnimatedDialog>* dialog :
+       {&dailyTaskDialogAnimation, &signInDialogAnimation, &settingDialogAnimation, &warehouseDialogAnimation,
+        &factoryDialogAnimation, &furnitureDialogAnimation, &eventDialogAnimation, &sceneEventRemindDialogAnimation,
+        &goldFishDialogAnimation}) {
+    if (*dialog && (*dialog)->IsOpen() && (*dialog)->Root()->ActiveInHierarchy()) open.push_back((*dialog)->Root());
+  }
+  // Panels and reveals are open while they are active.
+  for (tw::GameObject* panel : {mapPanel, videoPanel, furnitureUnlockDialog, getLostPropertyDialog}) {
+    if (panel && panel->ActiveInHierarchy()) open.push_back(panel);
+  }
+  if (open.empty()) return false;
+  tw::GameObject* top = *std::max_element(open.begin(), open.end(), [](tw::GameObject* a, tw::GameObject* b) {
+    return DrawOrder(a) < DrawOrder(b);
+  });
+  tw::GameObject* content = top->FindChild(kContent);
+  tw::GameObject* close = content ? content->FindChild(kClose) : nullptr;
+  auto* button = close ? close->GetComponent<tw::Button>() : nullptr;
+  if (!button || !close->ActiveInHierarchy() || !button->IsInteractableInHierarchy()) return false;
+  button->Click();
+  return true;
 }
 
 void UiManager::SetActive(tw::GameObject* object, bool active) {

@@ -79,6 +79,7 @@ class UiManager : public Singleton<UiManager> {
   static constexpr const char* kProgress = "Progress";
   static constexpr const char* kNumBg = "NumBg";              // the gopher panel's count: kNumBg/kNum
   static constexpr const char* kContent = AnimatedDialog::kContent;  // under every dialog root
+  static constexpr const char* kClose = "Close";              // a dialog's or panel's close button, under kContent
   static constexpr const char* kDouble = "Double";            // under the sign-in dialog's content
   static constexpr const char* kTaskContent = "TaskContent";  // under the task dialog's content
   static constexpr const char* kSkip = "Skip";                // under each task row
@@ -273,6 +274,12 @@ class UiManager : public Singleton<UiManager> {
   void ShowGuide();
   /// The house door opens: the house picture grows over 1 s, then goes.
   void ShowHouseImageEffect();
+  /// Esc and Back: the open dialog or panel drawn on top is closed as a tap on its close button
+  /// (kContent/kClose) would close it, callbacks, sound and movement lock alike. Nothing happens
+  /// when none is open, or when the top one has no close button a tap could reach (a reveal waits
+  /// for its confirm). True when one was closed.
+  bool CloseTopDialog();
+
   /// The indoor HUD's exit: HUD back, the house cameras out, layer 8 drawn again, the avatar free.
   void QuitIndoor();
   /// The cannery HUD's exit.
@@ -294,6 +301,8 @@ class UiManager : public Singleton<UiManager> {
  protected:
   void OnAwake() override;
   void Start() override;
+  /// Esc (a desktop's) and Back (a phone's) close the top dialog.
+  void Update() override;
 
  private:
   struct Flight;

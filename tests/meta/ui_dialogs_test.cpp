@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "foundation/sprites_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
 #include "platform/l10n/localization.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/ui/button.h"
@@ -388,6 +390,101 @@ TEST_F(UiDialogsTest, VideoButtonsWorkOnlyWithAVideoLoaded) {
       EXPECT_TRUE(button->ActiveSelf()) << "it stays in sight either way";
     }
   }
+}
+
+// Esc and Back close what a tap on a close button would. The close buttons are made as the HUD
+// makes them: "Content/Close", clicking the dialog's hide.
+class CloseTopDialogTest : public UiDialogsTest {
+ protected:
+  CloseTopDialogTest() { tw::Input::Reset(); }
+  ~CloseTopDialogTest() override { tw::Input::Reset(); }
+
+  tw::Button* AddClose(tw::GameObject* root, void (UiManager::*hide)()) {
+    auto* button = Element("Close", root->FindChild("Content"))->AddComponent<tw::Button>();
+    button->OnClick().Add([this, hide] { (ui->*hide)(); });
+    button->OnClick().Add([this] { ++clicks; });
+    return button;
+  }
+  // One frame with `key` pressed, as the window sends it.
+  void Press(const char* key) {
+    tw::Input::PressKey(key);
+    engine.Frame();
+    tw::Input::EndFrame();
+    tw::Input::ReleaseKey(key);
+  }
+  static bool Closed(tw::GameObject* root) { return ContentScale(root) < 1e-3f; }
+
+  int clicks = 0;
+};
+
+TEST_F(CloseTopDialogTest, EscapeClosesTheTopDialogAsItsCloseButtonWouldThenTheOneBelow) {
+  AddClose(ui->dailyTaskDialog, &UiManager::HideDailyTaskDialog);
+  AddClose(ui->signInDialog, &UiManager::HideSignInDialog);  // built later, so drawn over the tasks
+  ui->ShowDailyTaskDialog();
+  ui->ShowSignInDialog();
+  engine.Advance(0.35);
+  ASSERT_TRUE(player->IsGame());
+
+  Press("escape");
+  EXPECT_EQ(clicks, 1) << "the close button's own callbacks ran";
+  engine.Advance(0.35);
+  EXPECT_TRUE(Closed(ui->signInDialog));
+  EXPECT_FALSE(Closed(ui->dailyTaskDialog));
+  EXPECT_TRUE(player->IsGame()) << "the task dialog still holds the avatar";
+
+  Press("back");  // the phone's Back key does the same
+  engine.Advance(0.35);
+  EXPECT_TRUE(Closed(ui->dailyTaskDialog));
+  EXPECT_FALSE(player->IsGame()) << "the movement lock is released";
+  EXPECT_EQ(clicks, 2);
+
+  Press("escape");
+  EXPECT_EQ(clicks, 2) << "nothing open, nothing happens";
+  EXPECT_FALSE(ui->CloseTopDialog());
+}
+
+TEST_F(CloseTopDialogTest, PanelsCloseTooAndTheMapHandsTheHudBack) {
+  tw::GameObject* content = Element("Content", map);
+  Element("Close", content)->AddComponent<tw::Button>()->OnClick().Add([this] { ui->HideMapPanel(); });
+  ui->ShowMapPanel();
+  ASSERT_TRUE(player->IsGame());
+  EXPECT_TRUE(ui->CloseTopDialog());
+  EXPECT_FALSE(map->ActiveSelf());
+  EXPECT_TRUE(hud->ActiveSelf());
+  EXPECT_FALSE(player->IsGame());
+}
+
+TEST_F(CloseTopDialogTest, NothingClosesWhenTheTopDialogHasNoCloseButtonATapCouldReach) {
+  AddClose(ui->dailyTaskDialog, &UiManager::HideDailyTaskDialog);
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::function<void()> close;
+  };
+  tw::Button* disabled = AddClose(ui->eventDialog, &UiManager::HideEventDialog);
+  disabled->SetInteractable(false);
+  const Case cases[] = {
+      // A reveal over the tasks waits for its confirm; the tasks underneath cannot be tapped.
+      {"a reveal on top", [&] { ui->ShowFurnitureUnlockDialog(FurnitureType::Broom); },
+       [&] { ui->HideFurnitureUnlockDialog(); }},
+      {"a dialog without one", [&] { ui->ShowGoldFishDialog(); }, [&] { ui->HideGoldFishDialog(); }},
+      {"a close button that is switched off", [&] { ui->ShowEventDialog(); }, [&] { ui->HideEventDialog(); }},
+  };
+  ui->ShowDailyTaskDialog();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    engine.Advance(0.35);
+    Press("escape");
+    EXPECT_EQ(clicks, 0);
+    engine.Advance(0.35);
+    EXPECT_FALSE(Closed(ui->dailyTaskDialog));
+    EXPECT_TRUE(player->IsGame());
+    c.close();
+  }
+  engine.Advance(0.35);
+  EXPECT_TRUE(ui->CloseTopDialog()) << "with those gone, the tasks are on top again";
+  EXPECT_FALSE(player->IsGame());
 }
 
 }  // namespace
