@@ -265,17 +265,17 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
     }
   }
   if (pond) {
-    BuildPondPiece(model, "Left", g.size, true, false);
-    BuildPondPiece(model, "Right", g.size, false, true);
-    BuildPondPiece(model, "Middle", g.size, false, false);
-    BuildPondPiece(model, "Loop", g.size, true, true);
+    BuildPondPiece(model, WholeFishPondController::kPieceLeft, g.size, true, false);
+    BuildPondPiece(model, WholeFishPondController::kPieceRight, g.size, false, true);
+    BuildPondPiece(model, WholeFishPondController::kPieceMiddle, g.size, false, false);
+    BuildPondPiece(model, WholeFishPondController::kPieceLoop, g.size, true, true);
     // The piece the pond itself would pick for its open grounds.
     const int n = pond->poolGroundNum;
     const char* shown = nullptr;
-    if (n == 1 && pondIndex == 0) shown = "Loop";
-    if (n >= 2 && pondIndex == 0) shown = "Left";
-    if (n >= 2 && pondIndex == n - 1) shown = "Right";
-    if (n >= 2 && pondIndex > 0 && pondIndex < n - 1) shown = "Middle";
+    if (n == 1 && pondIndex == 0) shown = WholeFishPondController::kPieceLoop;
+    if (n >= 2 && pondIndex == 0) shown = WholeFishPondController::kPieceLeft;
+    if (n >= 2 && pondIndex == n - 1) shown = WholeFishPondController::kPieceRight;
+    if (n >= 2 && pondIndex > 0 && pondIndex < n - 1) shown = WholeFishPondController::kPieceMiddle;
     for (int i = 0; i < model->ChildCount(); ++i) {
       model->Child(i)->SetActive(shown && model->Child(i)->Name() == shown);
     }

@@ -236,17 +236,17 @@ void WholeFishPondController::SelectEdgePieces() {
   }
   const auto ground = [this](int i) { return poolContainGrounds[static_cast<std::size_t>(i)]; };
   if (g == 1) {
-    ShowPiece(ground(0), "Loop");
+    ShowPiece(ground(0), kPieceLoop);
     return;
   }
   if (n == 0) return;
   if (n == 1) {
-    ShowPiece(ground(0), "Loop");
+    ShowPiece(ground(0), kPieceLoop);
     return;
   }
-  ShowPiece(ground(0), "Left");
-  for (int i = 1; i <= n - 2; ++i) ShowPiece(ground(i), "Middle");
-  ShowPiece(ground(n - 1), "Right");
+  ShowPiece(ground(0), kPieceLeft);
+  for (int i = 1; i <= n - 2; ++i) ShowPiece(ground(i), kPieceMiddle);
+  ShowPiece(ground(n - 1), kPieceRight);
 }
 
 void WholeFishPondController::AddPoolObserver(PoolObserver* o) { poolObservers.Add(o); }
