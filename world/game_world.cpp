@@ -266,7 +266,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   }
   AddIslandNav(*managers, layout);
 
-  const BagList bagList = BuildBagList(scene, hud.canvas->FindChild("Ui/LeftContent"));
+  const BagList bagList = BuildBagList(scene, ui->ui->FindChild(UiManager::kLeftContent));
   ui->bagContent = bagList.bagContent;
   ui->bagListChange = bagList.bagListChange;
   auto* bag = managers->AddComponent<BagManager>();
