@@ -184,18 +184,17 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   Label(scene, greeting, "Arabic", "مرحبا بك في الجزيرة", {0.5f, 0.5f}, {0, -90}, {780, 70}, 46, kInk,
         tw::TextAlign::Center);
 
-  // The gear's click is the settings panel's, added with it.
   const struct {
     const char* icon;
     void (UiManager::*click)();
   } buttons[] = {{"Map", &UiManager::ShowMapPanel},
                  {"TaskList", &UiManager::ShowDailyTaskDialog},
                  {"Calendar", &UiManager::ShowSignInDialog},
-                 {"Settings", nullptr}};
+                 {"Settings", &UiManager::ShowSettingDialog}};
   for (int i = 0; i < 4; ++i) {
     const Vector2 at{-300.0f + 200.0f * static_cast<float>(i), 180};
-    std::function<void()> click = buttons[i].click ? Ui(buttons[i].click) : nullptr;
-    tw::UiImage* button = ImageButton(scene, canvas, buttons[i].icon, "ButtonRound", bottom, at, {150, 150}, click);
+    tw::UiImage* button =
+        ImageButton(scene, canvas, buttons[i].icon, "ButtonRound", bottom, at, {150, 150}, Ui(buttons[i].click));
     Image(scene, &button->GetGameObject(), "Icon", buttons[i].icon, {0.5f, 0.5f}, {0, 4}, {96, 96});
   }
   RoundButton(scene, canvas, "Video", "ButtonRoundYellow", "Video", {1, 0.5f}, {-110, 300},

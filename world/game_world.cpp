@@ -230,11 +230,6 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   auto* sprites = managers->AddComponent<SpritesManager>();
   sprites->illustrationSprites.assign(15, "FurnitureBox");
   sprites->lostPropertySprites.assign(5, "Briefcase");
-  if (tw::GameObject* gear = hud.canvas->FindChild("Ui/Settings")) {
-    gear->AddComponent<tw::Button>()->OnClick().Add([] {
-      if (UiManager* manager = UiManager::Instance()) manager->ShowSettingDialog();
-    });
-  }
   auto* game = managers->AddComponent<GameManager>();
   game->content = scene.CreateObject("Content");
   game->uiCheck = uiCheck;
