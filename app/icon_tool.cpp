@@ -1,12 +1,13 @@
 // Writes the game's icon as a PNG for installers and desktop entries:
 //   tidewater_icon_tool FILE [SIZE]     (SIZE in pixels, 256 by default)
-// The build runs it to make tidewater.png in the build folder.
+// The build runs it on the source tree's data to make tidewater.png in the build folder.
 
 #include <charconv>
 #include <cstdio>
 #include <string>
 
 #include "foundation/game_icon.h"
+#include "platform/assets/asset_source.h"
 #include "platform/sprite/png_writer.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!tw::WritePng(tidewater::PaintGameIcon(size), argv[1])) {
+  if (!tw::WritePng(tidewater::PaintGameIcon(tw::AssetSource(TIDEWATER_SOURCE_ASSETS), size), argv[1])) {
     std::fprintf(stderr, "tidewater_icon_tool: cannot write %s\n", argv[1]);
     return 1;
   }

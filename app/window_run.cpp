@@ -27,7 +27,7 @@ void SavePlacement(const tw::SdlWindowHost& host) {
 
 }  // namespace
 
-int RunWindow(const Options& options) {
+int RunWindow(const Options& options, const tw::AssetSource& assets) {
   {
     StorageSession storage;
     if (const std::string error = storage.Open(options.dataDir); !error.empty()) {
@@ -39,7 +39,7 @@ int RunWindow(const Options& options) {
     window.gles = options.gles;
     window.placement = tw::LoadWindowPlacement(tw::PrefsStore::Current(), kWindowPlacementKey);
     tw::SdlWindowHost host(engine, window);
-    host.SetIcon(PaintGameIcon(128));
+    host.SetIcon(PaintGameIcon(assets, 128));
     if (const auto error = host.Open()) {
       std::cout << "Tidewater cannot open a window here (" << *error << "): running the headless demo instead.\n";
     } else {
@@ -57,7 +57,7 @@ int RunWindow(const Options& options) {
       };
       host.SetOnCloseRequested(flush);
       host.SetOnSaveRequested(flush);
-      GameWorld world(engine);
+      GameWorld world(engine, assets);
       if (!world.Error().empty()) {
         std::cerr << "tidewater: " << world.Error() << "\n";
         return 1;
@@ -67,7 +67,7 @@ int RunWindow(const Options& options) {
       return 0;
     }
   }
-  return RunHeadless(options);
+  return RunHeadless(options, assets);
 }
 
 }  // namespace tidewater::app

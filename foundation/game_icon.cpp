@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/assets/asset_source.h"
 #include "platform/data/json_value.h"
 #include "platform/log/log.h"
 #include "platform/sprite/sprite_painter.h"
@@ -28,13 +29,12 @@ tw::JsonValue AtSize(const tw::JsonValue& recipe, int size) {
 
 }  // namespace
 
-tw::Image PaintGameIcon(int size, const std::string& recipeFile) {
+tw::Image PaintGameIcon(const tw::AssetSource& assets, int size, std::string_view path) {
   size = std::clamp(size, 1, 2048);
-  const std::string path = recipeFile.empty() ? std::string(TIDEWATER_ASSET_DIR) + "/icon.json" : recipeFile;
   std::string text;
   tw::JsonParseResult recipe;
-  if (!tw::ReadTextFile(path, text)) {
-    tw::Log::Warning("Icon recipe ", path, " cannot be read; painting a plain icon");
+  if (!assets.ReadText(path, text)) {
+    tw::Log::Warning("Icon recipe ", path, " cannot be read under ", assets.Root(), "; painting a plain icon");
     recipe = tw::ParseJson(kPlainIcon);
   } else if (recipe = tw::ParseJson(text); !recipe.Ok() || !recipe.value.IsObject()) {
     tw::Log::Warning("Icon recipe ", path, " is broken (", recipe.Ok() ? "not an object" : recipe.error,

@@ -4,6 +4,7 @@
 
 #include "economy/bag_manager.h"
 #include "foundation/adaptive.h"
+#include "foundation/designer_assets.h"
 #include "foundation/loading_manager.h"
 #include "foundation/loading_manager2.h"
 #include "foundation/notification_manager.h"
@@ -15,6 +16,7 @@
 #include "meta/settings_panel.h"
 #include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
+#include "platform/assets/asset_source.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_brain.h"
@@ -157,22 +159,22 @@ class PlayOnStart : public tw::Component {
 
 }  // namespace
 
-GameWorld::GameWorld(tw::Engine& engine) {
-  const std::string assets = TIDEWATER_ASSET_DIR;
-  if (!atlas_.LoadDirectory(assets + "/sprites")) {
-    tw::Log::Warning("Sprites not found under ", assets, "; using plain colours");
+GameWorld::GameWorld(tw::Engine& engine, const tw::AssetSource& assets) {
+  const std::string& root = assets.Root();
+  DesignerAssets::SetSource(assets);
+  if (!atlas_.LoadFolder(assets, "sprites")) {
+    tw::Log::Warning("Sprites not found under ", root, "; using plain colours");
   }
-  if (!clips_.LoadDirectory(assets + "/sounds")) {
-    tw::Log::Warning("Sounds not found under ", assets, "; playing silence");
-  }
-  if (!tw::Localization::Instance().LoadDirectory(assets + "/l10n")) tw::Log::Warning("Texts not found under ", assets);
+  if (!clips_.LoadFolder(assets, "sounds")) tw::Log::Warning("Sounds not found under ", root, "; playing silence");
+  if (!tw::Localization::Instance().LoadFolder(assets, "l10n")) tw::Log::Warning("Texts not found under ", root);
   kit_ = ModelKit::Load(assets);
   // The islands are read once and checked before any scene is built: without them there is no
   // game to play, so the caller is told rather than shown an empty sea.
   for (const auto& [scene, file] : {std::pair{"Game", "main.json"}, std::pair{"FirstGame", "first_game.json"}}) {
-    std::optional<IslandLayout> layout = LoadIslandLayout(assets + "/island/" + file);
+    const std::string path = std::string("island/") + file;
+    std::optional<IslandLayout> layout = LoadIslandLayout(assets, path);
     if (!layout) {
-      error_ = "the island " + assets + "/island/" + file + " cannot be used (see the log)";
+      error_ = "the island " + path + " under " + root + " cannot be used (see the log)";
       return;
     }
     layouts_.emplace(scene, std::move(*layout));

@@ -5,7 +5,9 @@
 #include <fstream>
 
 #include "platform/log/log.h"
+#include "platform/assets/asset_source.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_assets.h"
 
 namespace tidewater {
 namespace {
@@ -17,7 +19,7 @@ const uint8_t* At(const tw::Image& icon, float viewX, float viewY) {
 
 TEST(GameIcon, TheRecipePaintsSeaIslandAndFishInsideARoundedSquare) {
   tw::LogCapture log;
-  const tw::Image icon = PaintGameIcon(256);
+  const tw::Image icon = PaintGameIcon(tw::test::SourceAssets(), 256);
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
   ASSERT_EQ(icon.width, 256);
   ASSERT_EQ(icon.height, 256);
@@ -35,7 +37,7 @@ TEST(GameIcon, TheRecipePaintsSeaIslandAndFishInsideARoundedSquare) {
 }
 
 TEST(GameIcon, AnySizeHasTheSameDrawing) {
-  const tw::Image small = PaintGameIcon(48);
+  const tw::Image small = PaintGameIcon(tw::test::SourceAssets(), 48);
   ASSERT_EQ(small.width, 48);
   ASSERT_EQ(small.height, 48);
   EXPECT_EQ(At(small, 0.5f, 0.5f)[3], 0);
@@ -45,10 +47,11 @@ TEST(GameIcon, AnySizeHasTheSameDrawing) {
 TEST(GameIcon, AMissingOrBrokenRecipeGivesAPlainIconAndOneLine) {
   tw::test::TempDir dir;
   std::ofstream(dir / "broken.json") << "{\"layers\": [";
-  for (const std::string& file : {dir / "missing.json", dir / "broken.json"}) {
+  const tw::AssetSource assets(dir.Path().string());
+  for (const char* file : {"missing.json", "broken.json"}) {
     SCOPED_TRACE(file);
     tw::LogCapture log;
-    const tw::Image icon = PaintGameIcon(64, file);
+    const tw::Image icon = PaintGameIcon(assets, 64, file);
     EXPECT_EQ(log.Lines().size(), 1u);
     ASSERT_EQ(icon.width, 64);
     EXPECT_EQ(At(icon, 0.5f, 0.5f)[3], 0);

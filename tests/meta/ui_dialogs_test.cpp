@@ -18,6 +18,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "tests/support/test_assets.h"
 #include "world/player.h"
 
 namespace tidewater {
@@ -33,7 +34,7 @@ class UiDialogsTest : public ::testing::Test {
  protected:
   UiDialogsTest() : scene(engine.Scenes().CreateRunningScene("Game")) {
     previous = tw::PrefsStore::Bind(&store);
-    EXPECT_TRUE(tw::Localization::Instance().LoadDirectory(std::string(TIDEWATER_TEST_ASSETS) + "/l10n"));
+    EXPECT_TRUE(tw::Localization::Instance().LoadFolder(tw::test::SourceAssets(), "l10n"));
     tw::Localization::Instance().SetCurrentLanguage("English");
     player = scene.CreateObject("Player")->AddComponent<Player>();
     canvas = scene.CreateObject("Canvas");

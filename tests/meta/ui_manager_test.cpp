@@ -11,6 +11,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "tests/support/test_assets.h"
 
 namespace tidewater {
 namespace {
@@ -19,7 +20,7 @@ class UiManagerTest : public ::testing::Test {
  protected:
   UiManagerTest() : scene(engine.Scenes().CreateRunningScene("Game")) {
     previous = tw::PrefsStore::Bind(&store);
-    EXPECT_TRUE(tw::Localization::Instance().LoadDirectory(std::string(TIDEWATER_TEST_ASSETS) + "/l10n"));
+    EXPECT_TRUE(tw::Localization::Instance().LoadFolder(tw::test::SourceAssets(), "l10n"));
     tw::Localization::Instance().SetCurrentLanguage("English");
     canvas = scene.CreateObject("Canvas");
     canvas->AddComponent<tw::CanvasScaler>();

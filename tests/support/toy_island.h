@@ -10,6 +10,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/palette.h"
 #include "platform/render/render_system.h"
+#include "tests/support/test_assets.h"
 
 namespace tidewater::fixtures {
 
@@ -17,7 +18,7 @@ using namespace tw;
 
 inline Palette LoadPalette() {
   Palette palette;
-  if (!palette.Load(std::string(TIDEWATER_TEST_ASSETS) + "/palette.json")) palette.Parse("{}");
+  if (!palette.Load(tw::test::SourceAssets(), "palette.json")) palette.Parse("{}");
   return palette;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "tests/support/test_assets.h"
 #include "world/effect.h"
 #include "world/ground.h"
 #include "world/guide_manager.h"
@@ -41,13 +42,12 @@ namespace {
 using tw::GameObject;
 using W = WholeFishPondController;
 
-const std::string kIslands = std::string(TIDEWATER_TEST_ASSETS) + "/island/";
 constexpr float kWalkSpeed = 7.5f;    // the avatar's walking speed
 constexpr float kCastSeconds = 2.0f;  // casting the net over a pond and netting every section
 
 const IslandLayout& MainIsland() {
   static const IslandLayout layout = [] {
-    auto loaded = LoadIslandLayout(kIslands + "main.json");
+    auto loaded = LoadIslandLayout(tw::test::SourceAssets(), "island/main.json");
     return loaded ? *loaded : IslandLayout{};
   }();
   return layout;
@@ -55,7 +55,7 @@ const IslandLayout& MainIsland() {
 
 int UnitPrice(ResourceType type) {
   std::string text;
-  if (!tw::ReadTextFile(std::string(TIDEWATER_TEST_ASSETS) + "/tables/BagData.json", text)) return 0;
+  if (!tw::test::SourceAssets().ReadText("tables/BagData.json", text)) return 0;
   const tw::JsonParseResult table = tw::ParseJson(text);  // kept: the loop below walks inside it
   for (const tw::JsonValue& row : table.value["resourcesData"].Items()) {
     if (row["type"].AsInt() == static_cast<int>(type)) return row["unitPrice"].AsInt();
@@ -85,7 +85,7 @@ const IslandGround* GroundWith(const IslandLayout& layout, std::string_view kind
 
 TEST(ShippedIsland, MainIslandHasNinetyFiveGroundsThreeOpenWithUniqueIds) {
   tw::LogCapture log;
-  const auto layout = LoadIslandLayout(kIslands + "main.json");
+  const auto layout = LoadIslandLayout(tw::test::SourceAssets(), "island/main.json");
   ASSERT_TRUE(layout.has_value());
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
   EXPECT_EQ(layout->name, "Game");
@@ -305,7 +305,7 @@ TEST(ShippedIsland, TheCanneryGroundTakesAboutTenMinutesAndTheWholeIslandHours) 
 
 TEST(ShippedIsland, ThePrologueHasOneOpenGroundWithAPondAndACounterAndOneToBuy) {
   tw::LogCapture log;
-  const auto layout = LoadIslandLayout(kIslands + "first_game.json");
+  const auto layout = LoadIslandLayout(tw::test::SourceAssets(), "island/first_game.json");
   ASSERT_TRUE(layout.has_value());
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
   EXPECT_EQ(layout->name, "FirstGame");
@@ -413,9 +413,21 @@ TEST(IslandData, BadDataIsLoggedOnceAndRefusedOrLeftOut) {
 
 TEST(IslandData, AMissingFileIsLoggedAndRefused) {
   tw::LogCapture log;
-  EXPECT_FALSE(LoadIslandLayout(kIslands + "no_such_island.json").has_value());
+  EXPECT_FALSE(LoadIslandLayout(tw::test::SourceAssets(), "island/no_such_island.json").has_value());
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_TRUE(log.Contains("no_such_island.json"));
+}
+
+// An island named by data cannot reach outside the game's data, even where the file exists.
+TEST(IslandData, APathOutOfTheDataIsRefused) {
+  const std::string absolute = std::string(TIDEWATER_TEST_ASSETS) + "/island/main.json";
+  for (const std::string& path :
+       {std::string("../assets/island/main.json"), std::string("island/../../assets/island/main.json"), absolute}) {
+    SCOPED_TRACE(path);
+    tw::LogCapture log;
+    EXPECT_FALSE(LoadIslandLayout(tw::test::SourceAssets(), path).has_value());
+    EXPECT_TRUE(log.Contains("refused")) << "the refusal says why, beside the island's own error";
+  }
 }
 
 // The main island built into a scene that has not started, so only the builder's work is seen.
@@ -429,7 +441,7 @@ class BuiltIslandTest : public ::testing::Test {
 
   tw::Engine engine;
   tw::Scene scene;
-  ModelKit kit = ModelKit::Load(TIDEWATER_TEST_ASSETS);
+  ModelKit kit = ModelKit::Load(tw::test::SourceAssets());
   BuiltIsland island;
 };
 
