@@ -18,6 +18,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     };
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--dev-keys") {
@@ -89,6 +91,7 @@ std::string HelpText() {
          "                 [--utc SECONDS] [--script FILE|-] [--autoplay SECONDS]\n"
          "       tidewater prefs dump [--data-dir DIR]   every stored entry: store, key, kind, value\n"
          "       tidewater prefs get KEY [--data-dir DIR]\n"
+         "       tidewater --version\n"
          "\n"
          "  --headless       run without a window, in fixed 1/60 s frames\n"
          "  --gles           draw with GLES 3.0 (the phone's dialect) instead of desktop GL 3.3\n"
@@ -116,10 +119,13 @@ std::string HelpText() {
          "                     autoplay SECONDS        let the bot play for SECONDS of game time\n"
          "                     quit\n"
          "  --autoplay SECONDS  let a simple bot play for SECONDS of game time; implies --headless\n"
+         "  --version        print the version\n"
          "  --help           show this text\n"
          "\n"
          "In the window: WASD or the arrow keys walk, Esc closes the dialog on top, F11 or\n"
          "Alt+Enter switches fullscreen.\n";
 }
+
+std::string VersionLine() { return std::string("tidewater ") + TIDEWATER_VERSION; }
 
 }  // namespace tidewater::app

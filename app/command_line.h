@@ -10,6 +10,7 @@ namespace tidewater::app {
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   std::optional<bool> devKeys;  // --dev-keys / --no-dev-keys; unset: the build's default
   bool gles = false;  // ask for GLES 3.0, the phone's dialect, instead of desktop GL 3.3
@@ -29,5 +30,7 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
+/// "tidewater <version>", the line --version prints.
+std::string VersionLine();
 
 }  // namespace tidewater::app

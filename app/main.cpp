@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::puts(VersionLine().c_str());
+    return 0;
+  }
   if (!options.command.empty() && options.command.front() == "prefs") {
     return RunPrefsCommand(options, std::cout, std::cerr);
   }

@@ -1,5 +1,6 @@
-// Where the program finds its data: a program without data says so and stops, and a folder the
-// player names is used or refused.
+// Where the program finds its data: `cmake --install` into a fresh prefix gives a program that
+// finds the data beside it from any working folder, a program without data says so and stops,
+// and a folder the player names is used or refused.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/asset_source.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_assets.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using tw::test::RunProgram;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // Runs `program` with TIDEWATER_ASSETS unset, from the folder `cwd`.
 tw::test::ProgramRun RunWithoutVariable(const std::string& program, const fs::path& cwd, std::vector<std::string> args,
@@ -24,6 +34,48 @@ tw::test::ProgramRun RunWithoutVariable(const std::string& program, const fs::pa
   std::vector<std::string> command{"-u", "TIDEWATER_ASSETS", "-C", cwd.string(), program};
   command.insert(command.end(), args.begin(), args.end());
   return RunProgram("env", command, errFile, inputFile);
+}
+
+TEST(Install, AFreshPrefixRunsTheGameFromAnyFolderOnTheDataBesideIt) {
+  tw::test::TempDir prefix;
+  tw::test::TempDir elsewhere;
+  const std::vector<std::string> installArgs{"--install", TIDEWATER_BUILD_DIR, "--prefix", prefix.Path()};
+  const auto install = RunProgram(TIDEWATER_CMAKE_COMMAND, installArgs, elsewhere / "install.err");
+  ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+
+  const fs::path program = prefix.Path() / "bin/tidewater";
+  ASSERT_TRUE(fs::exists(program));
+  EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
+  const tw::AssetSource installed((prefix.Path() / "share/tidewater").string());
+  EXPECT_TRUE(installed.UsesManifest()) << "an installed tree is listed from its manifest";
+  EXPECT_EQ(installed.Files(), tw::test::SourceAssets().Files()) << "every file is installed and listed";
+  const std::string desktop = ReadFile(prefix.Path() / "share/applications/tidewater.desktop");
+  for (const char* line : {"[Desktop Entry]\n", "\nName=Tidewater\n", "\nExec=tidewater\n", "\nIcon=tidewater\n",
+                           "\nCategories=Game;\n"}) {
+    EXPECT_NE(desktop.find(line), std::string::npos) << line << " in\n" << desktop;
+  }
+  if (fs::exists(std::string(TIDEWATER_BUILD_DIR) + "/tidewater.png")) {
+    EXPECT_TRUE(fs::exists(prefix.Path() / "share/icons/hicolor/256x256/apps/tidewater.png"));
+  }
+
+  const auto version = RunWithoutVariable(program.string(), elsewhere.Path(), {"--version"}, elsewhere / "err.txt");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "tidewater " TIDEWATER_VERSION "\n");
+
+  // The installed program lies outside the build tree, so the source tree is not among the places
+  // it looks: the island it reaches can only have come from the prefix.
+  std::ofstream(elsewhere / "script.txt") << "state\nwait 1\nstate\nquit\n";
+  const std::vector<std::string> args{"--headless", "--data-dir", elsewhere / "data", "--utc", "1000000",
+                                      "--script", "-"};
+  const auto run =
+      RunWithoutVariable(program.string(), elsewhere.Path(), args, elsewhere / "err.txt", elsewhere / "script.txt");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<std::string> states;
+  for (std::string line; std::getline(lines, line);) states.push_back(line);
+  ASSERT_EQ(states.size(), 2u) << run.out;
+  EXPECT_NE(states[0].find("\"scene\":\"Boot\""), std::string::npos) << states[0];
+  EXPECT_NE(states[1].find("\"scene\":\"Game\""), std::string::npos) << states[1];
 }
 
 // A copy of the program with no data beside it, away from its build tree.
@@ -56,7 +108,8 @@ TEST_F(NoDataTest, EveryRunOfTheGameSaysSoInOneLineAndExitsOne) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
   // The tools need no data.
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"prefs", "dump", "--data-dir", dir / "data"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"prefs", "dump", "--data-dir", dir / "data"},
+                                               std::vector<std::string>{"--version"}}) {
     EXPECT_EQ(RunWithoutVariable(program, dir.Path(), args, dir / "err.txt").exitCode, 0) << args.front();
   }
 }

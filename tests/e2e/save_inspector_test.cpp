@@ -81,6 +81,8 @@ TEST(CommandLine, BadArgumentsAreOneLineErrors) {
   EXPECT_EQ(ok.options.seed, 42u);
   EXPECT_EQ(ok.options.dataDir, "/tmp/x");
   EXPECT_EQ(ok.options.assetsDir, "/opt/data");
+  EXPECT_FALSE(ok.options.version);
+  EXPECT_TRUE(ParseCommandLine({"--version"}).options.version);
 }
 
 }  // namespace
