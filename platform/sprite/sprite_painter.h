@@ -22,7 +22,7 @@
 #include <string>
 
 #include "platform/render/image.h"
-#include "platform/data/json_value.h"
+#include "platform/data/json.h"
 
 namespace tw {
 
