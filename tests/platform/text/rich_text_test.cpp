@@ -68,6 +68,21 @@ TEST(RichText, InvalidUtf8ReadsAsReplacementCharacters) {
   EXPECT_EQ(Plain("\xE4\xBD"), U"\uFFFD\uFFFD");  // cut short at the end
 }
 
+TEST(RichText, RecordsWhereEachTagAndCodePointStandsInTheSource) {
+  const std::string source = "a<color=#FF0000>\xC3\xA9<size=50%>b</size></color><b>";
+  const RichText r = ParseRichText(source, true);
+  ASSERT_EQ(r.text, U"a\u00E9b<b>");
+  EXPECT_EQ(r.sourceEnd, (std::vector<std::size_t>{1, 18, 29, source.size() - 2, source.size() - 1, source.size()}));
+  ASSERT_EQ(r.tags.size(), 4u);
+  EXPECT_EQ(source.substr(r.tags[0].begin, r.tags[0].end - r.tags[0].begin), "<color=#FF0000>");
+  EXPECT_EQ(source.substr(r.tags[1].begin, r.tags[1].end - r.tags[1].begin), "<size=50%>");
+  EXPECT_EQ(r.tags[0].partner, 3);
+  EXPECT_EQ(r.tags[1].partner, 2);
+  EXPECT_TRUE(r.tags[2].closing);
+  EXPECT_EQ(r.tags[3].partner, 0);
+  EXPECT_EQ(ParseRichText("<size=40>open", true).tags[0].partner, -1);
+}
+
 TEST(VisibleCharacterCount, CountsWhatTheReaderSeesNotMarkup) {
   const struct {
     const char* text;
@@ -84,6 +99,14 @@ TEST(VisibleCharacterCount, CountsWhatTheReaderSeesNotMarkup) {
       {"e\u0301", 1},   // e with a combining acute
       {"one\ntwo", 6},  // line breaks are not revealed
       {"<colour>", 8},  // an unknown tag is text, so it counts
+      {"الرَّحْمَٰنِ", 6},  // shadda, fatha and the dagger alef U+0670 ride on their letters
+      {"\u0301a", 1},      // a stray mark at the start belongs to the first letter
+      {"a\u200Db", 1},     // the joiner glues what follows onto what came before
+      {"🇫🇷🇩🇪", 2},           // two regional indicators make one flag
+      {"🇫🇷🇩", 2},
+      {"1\uFE0F\u20E3", 1},  // a keycap
+      {"👍🏽", 1},           // a skin tone modifies the hand
+      {"a\tb", 3},          // a tab shows as a space
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TextEngine::VisibleCharacterCount(c.text), c.expected) << c.text;
