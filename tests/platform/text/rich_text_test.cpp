@@ -22,6 +22,9 @@ TEST(RichText, KnownTagsAreStrippedAndEverythingElseStaysText) {
       {"<colour=#FF0000>x", U"<colour=#FF0000>x"},
       {"<color=#FF00>x", U"<color=#FF00>x"},
       {"<color=#GG0000>x", U"<color=#GG0000>x"},
+      {"<color=#-F0000>x", U"<color=#-F0000>x"},
+      {"<color=##FF0000>x", U"<color=##FF0000>x"},
+      {"<color=FF0000>x", U"<color=FF0000>x"},
       {"<color=red>x", U"<color=red>x"},
       {"<size=abc>x", U"<size=abc>x"},
       {"<size=-4>x", U"<size=-4>x"},
@@ -66,6 +69,9 @@ TEST(RichText, InvalidUtf8ReadsAsReplacementCharacters) {
             U"a\uFFFDb");
   EXPECT_EQ(Plain("\xC0\x80"), U"\uFFFD");        // an overlong NUL must not slip through
   EXPECT_EQ(Plain("\xE4\xBD"), U"\uFFFD\uFFFD");  // cut short at the end
+  EXPECT_EQ(Plain("\xED\xA0\x80"), U"\uFFFD");     // a UTF-16 surrogate has no place in UTF-8
+  EXPECT_EQ(Plain("\xF4\x90\x80\x80"), U"\uFFFD"); // beyond U+10FFFF
+  EXPECT_EQ(Plain("\xE4x"), U"\uFFFDx") << "a broken sequence must not swallow the next character";
 }
 
 TEST(RichText, RecordsWhereEachTagAndCodePointStandsInTheSource) {
