@@ -209,6 +209,13 @@ void AppendNumberText(std::string& text, const char* begin, const char* end) {
   }
 }
 
+template <class Integer>
+void AppendInteger(std::string& text, Integer value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text.append(buffer, result.ptr);
+}
+
 }  // namespace
 
 void JsonWriter::Separate() {
@@ -285,16 +292,12 @@ void JsonWriter::PutBool(bool value) {
 
 void JsonWriter::PutInteger(std::int64_t value) {
   Separate();
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text_.append(buffer, result.ptr);
+  AppendInteger(text_, value);
 }
 
 void JsonWriter::PutUnsigned(std::uint64_t value) {
   Separate();
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text_.append(buffer, result.ptr);
+  AppendInteger(text_, value);
 }
 
 void JsonWriter::PutFloat(float value) {
