@@ -102,21 +102,21 @@ struct Color {
   static constexpr Color FromBytes(int r, int g, int b, int a = 255) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
   }
-  /// "#RRGGBB" or "#RRGGBBAA" (hex digits of either case, the '#' optional) as a colour; nothing
-  /// for any other text. The one hex form of colours in designer data and rich-text tags.
+  /// "#RGB", "#RRGGBB" or "#RRGGBBAA" (hex digits of either case) as a colour; nothing for any
+  /// other text. The one hex form of colours in designer data, sprites and rich-text tags.
   static constexpr std::optional<Color> FromHex(std::string_view text) {
-    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-    if (text.size() != 6 && text.size() != 8) return std::nullopt;
-    const auto digit = [](char c) {
-      return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    };
-    int bytes[4] = {0, 0, 0, 255};
-    for (std::size_t i = 0; i < text.size() / 2; ++i) {
-      const int high = digit(text[i * 2]), low = digit(text[i * 2 + 1]);
-      if (high < 0 || low < 0) return std::nullopt;
-      bytes[i] = high * 16 + low;
+    if (text.empty() || text.front() != '#') return std::nullopt;
+    text.remove_prefix(1);
+    if (text.size() != 3 && text.size() != 6 && text.size() != 8) return std::nullopt;
+    int digits[8] = {0, 0, 0, 0, 0, 0, 15, 15};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      digits[i] = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (digits[i] < 0) return std::nullopt;
     }
-    return FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+    if (text.size() == 3) return FromBytes(digits[0] * 17, digits[1] * 17, digits[2] * 17);
+    return FromBytes(digits[0] * 16 + digits[1], digits[2] * 16 + digits[3], digits[4] * 16 + digits[5],
+                     digits[6] * 16 + digits[7]);
   }
   static constexpr Color White() { return {1, 1, 1, 1}; }
   static constexpr Color Black() { return {0, 0, 0, 1}; }

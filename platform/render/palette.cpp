@@ -18,7 +18,9 @@ int Palette::Parse(std::string_view text, std::string_view source) {
   }
   int taken = 0;
   for (const auto& [name, value] : parsed.value.Members()) {
-    const std::optional<Color> color = Color::FromHex(value.AsString());
+    // The palette has always taken its colours with or without the '#'.
+    const std::string text = value.AsString();
+    const std::optional<Color> color = Color::FromHex(text.starts_with('#') ? text : '#' + text);
     if (!value.IsString() || !color) {
       Log::Warning("palette: ", source, ": '", name, "' is not a colour: '", value.AsString(), "'");
       continue;

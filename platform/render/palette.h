@@ -1,6 +1,6 @@
 #pragma once
-// Named colours from designer data: a flat JSON object of names to "#RRGGBB" or "#RRGGBBAA"
-// strings (assets/palette.json).
+// Named colours from designer data: a flat JSON object of names to hex colour strings
+// ("#RRGGBB", "#RRGGBBAA" or "#RGB", the '#' optional; assets/palette.json).
 
 #include <map>
 #include <string>

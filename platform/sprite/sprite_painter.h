@@ -38,7 +38,4 @@ struct PaintedSprite {
 /// Paints the sprite described by `description`; `groups` resolves group layers.
 PaintedSprite PaintSprite(const JsonValue& description, const SpriteGroups& groups);
 
-/// Reads "#rgb", "#rrggbb" or "#rrggbbaa"; false (and `out` untouched) for anything else.
-bool ParseHexColor(std::string_view text, Color& out);
-
 }  // namespace tw

@@ -56,7 +56,8 @@ struct RichText {
 };
 
 /// Parses `utf8`. With `richText` off every character is literal. Tags: <color=#RRGGBB>,
-/// <color=#RRGGBBAA>, </color>, <size=N>, <size=N%> (0 < N <= 1000), </size>; a closer ends the
+/// <color=#RRGGBBAA>, <color=#RGB> (as Color::FromHex reads them), </color>, <size=N>,
+/// <size=N%> (0 < N <= 1000), </size>; a closer ends the
 /// latest open tag of its own name. Anything else between angle brackets, a '<' with another '<'
 /// before its '>', and a closing tag with nothing of its name open stay as text.
 RichText ParseRichText(std::string_view utf8, bool richText);

@@ -11,21 +11,27 @@
 namespace tw {
 namespace {
 
-TEST(Palette, ReadsHexColoursWithAndWithoutAlpha) {
+// One reader for every hex colour the designers write: palette entries, sprite fills, text tags.
+TEST(ColorFromHex, ReadsThreeSixAndEightDigitsAfterTheHash) {
   struct Case {
     const char* text;
     std::optional<Color> expected;
   };
   const Case cases[] = {
       {"#ff8000", Color::FromBytes(255, 128, 0)},
-      {"2c4A63cc", Color::FromBytes(44, 74, 99, 204)},
-      {"#FFF", std::nullopt},
+      {"#2c4A63cc", Color::FromBytes(44, 74, 99, 204)},
+      {"#FF800080", Color::FromBytes(255, 128, 0, 128)},
+      {"#fff", Color(1, 1, 1, 1)},
+      {"#1a9", Color::FromBytes(0x11, 0xaa, 0x99)},
+      {"ff8000", std::nullopt},   // a bare word such as a material name is never a colour
+      {"#ff80", std::nullopt},
       {"#12345g", std::nullopt},
+      {"#gg0000", std::nullopt},
       {"", std::nullopt},
       {"#", std::nullopt},
       {"#1234567", std::nullopt},
       {"##123456", std::nullopt},
-      {"#-F0000", std::nullopt},   // a sign is not a digit
+      {"#-F0000", std::nullopt},  // a sign is not a digit
       {"#+F0000", std::nullopt},
       {"# F0000", std::nullopt},
   };
@@ -35,7 +41,9 @@ TEST(Palette, ReadsHexColoursWithAndWithoutAlpha) {
 TEST(Palette, SkipsBadEntriesAndFallsBackForMissingNamesLoggingOnce) {
   LogCapture log;
   Palette p;
-  EXPECT_EQ(p.Parse(R"({ "sea": "#2fa3c7", "broken": "blue", "sand" : "#F2D9A0" })"), 2);
+  EXPECT_EQ(p.Parse(R"({ "sea": "#2fa3c7", "broken": "blue", "sand" : "#F2D9A0", "bare": "2c4A63cc", "n": 7 })"), 3);
+  EXPECT_TRUE(log.Contains("'n'"));
+  EXPECT_EQ(p.Get("bare"), Color::FromBytes(44, 74, 99, 204)) << "palette colours may leave out the '#'";
   EXPECT_TRUE(log.Contains("broken"));
   EXPECT_EQ(p.Get("sand"), Color::FromBytes(242, 217, 160));
   log.Clear();

@@ -58,6 +58,7 @@ TEST(RichText, AlphaAndSizesNest) {
       ParseRichText("<color=#FFFFFF80>a</color><size=40>b<size=50%>c</size></size><size=200%>d</size>", true);
   ASSERT_EQ(r.text, U"abcd");
   EXPECT_NEAR(r.styles[r.styleOf[0]].color.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(ParseRichText("<color=#F80>x", true).styles.back().color, Color::FromBytes(255, 136, 0));
   EXPECT_FLOAT_EQ(r.styles[r.styleOf[1]].SizeFor(10), 40);
   EXPECT_FLOAT_EQ(r.styles[r.styleOf[2]].SizeFor(10), 20);
   EXPECT_FLOAT_EQ(r.styles[r.styleOf[3]].SizeFor(10), 20);
