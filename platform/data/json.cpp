@@ -8,7 +8,6 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-
 namespace tw {
 namespace {
 
@@ -126,11 +125,11 @@ bool JsonValue::operator==(const JsonValue& other) const {
   return false;
 }
 
-// Copies a parsed document into the engine's own tree, so no header outside this file needs the
+// Moves a parsed document into the engine's own tree, so no header outside this file needs the
 // library's types.
 class JsonTreeBuilder {
  public:
-  static bool Build(const OrderedJson& json, int depth, JsonValue& out) {
+  static bool Build(OrderedJson& json, int depth, JsonValue& out) {
     if (depth > kMaxDepth) return false;
     switch (json.type()) {
       case OrderedJson::value_t::null:
@@ -150,7 +149,9 @@ class JsonTreeBuilder {
         return true;
       }
       case OrderedJson::value_t::number_float: out = JsonValue::MakeNumber(json.get<double>()); return true;
-      case OrderedJson::value_t::string: out = JsonValue::MakeString(json.get<std::string>()); return true;
+      case OrderedJson::value_t::string:
+        out = JsonValue::MakeString(std::move(json.get_ref<std::string&>()));
+        return true;
       case OrderedJson::value_t::array: {
         std::vector<JsonValue> items(json.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -162,7 +163,7 @@ class JsonTreeBuilder {
       case OrderedJson::value_t::object: {
         std::vector<JsonValue::Member> members;
         members.reserve(json.size());
-        for (const auto& [key, value] : json.items()) {
+        for (auto& [key, value] : json.get_ref<OrderedJson::object_t&>()) {
           members.emplace_back(key, JsonValue());
           if (!Build(value, depth + 1, members.back().second)) return false;
         }

@@ -111,8 +111,15 @@ struct Color {
     int digits[8] = {0, 0, 0, 0, 0, 0, 15, 15};
     for (std::size_t i = 0; i < text.size(); ++i) {
       const char c = text[i];
-      digits[i] = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-      if (digits[i] < 0) return std::nullopt;
+      if (c >= '0' && c <= '9') {
+        digits[i] = c - '0';
+      } else if (c >= 'a' && c <= 'f') {
+        digits[i] = c - 'a' + 10;
+      } else if (c >= 'A' && c <= 'F') {
+        digits[i] = c - 'A' + 10;
+      } else {
+        return std::nullopt;
+      }
     }
     if (text.size() == 3) return FromBytes(digits[0] * 17, digits[1] * 17, digits[2] * 17);
     return FromBytes(digits[0] * 16 + digits[1], digits[2] * 16 + digits[3], digits[4] * 16 + digits[5],

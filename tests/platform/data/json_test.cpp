@@ -182,7 +182,8 @@ TEST(JsonWriterTest, NumbersTakeTheirShortestExactFormAndNonFiniteOnesNull) {
 }
 
 TEST(JsonWriterTest, EscapesEveryStringSoItParsesBackEqual) {
-  std::string everything = "quote \" backslash \\ slash / tab \t newline \n return \r one \x01 bell \x07 us \x1F del \x7F";
+  std::string everything = "quote \" backslash \\ slash / tab \t newline \n return \r";
+  everything += " one \x01 bell \x07 us \x1F del \x7F";
   everything += std::string(1, '\0');
   const std::string texts[] = {
       everything,
