@@ -60,9 +60,12 @@ void UiManager::OnAwake() {
 
   // Each dialog locks under its root's name; the warehouse dialog lets the avatar walk out of the
   // zone that closes it.
-  auto animation = [](tw::GameObject* root, bool locks) -> std::unique_ptr<AnimatedDialog> {
+  animatedDialogs_.clear();
+  auto animation = [this](tw::GameObject* root, bool locks) -> std::unique_ptr<AnimatedDialog> {
     if (!root) return nullptr;
-    return std::make_unique<AnimatedDialog>(root, locks ? root->Name() : std::string());
+    auto dialog = std::make_unique<AnimatedDialog>(root, locks ? root->Name() : std::string());
+    animatedDialogs_.push_back(dialog.get());
+    return dialog;
   };
   dailyTaskDialogAnimation = animation(dailyTaskDialog, true);
   signInDialogAnimation = animation(signInDialog, true);
@@ -98,11 +101,8 @@ std::vector<int> DrawOrder(const tw::GameObject* object) {
 
 bool UiManager::CloseTopDialog() {
   std::vector<tw::GameObject*> open;
-  for (const std::unique_ptr<AnimatedDialog>* dialog :
-       {&dailyTaskDialogAnimation, &signInDialogAnimation, &settingDialogAnimation, &warehouseDialogAnimation,
-        &factoryDialogAnimation, &furnitureDialogAnimation, &eventDialogAnimation, &sceneEventRemindDialogAnimation,
-        &goldFishDialogAnimation}) {
-    if (*dialog && (*dialog)->IsOpen() && (*dialog)->Root()->ActiveInHierarchy()) open.push_back((*dialog)->Root());
+  for (const AnimatedDialog* dialog : animatedDialogs_) {
+    if (dialog->IsOpen() && dialog->Root()->ActiveInHierarchy()) open.push_back(dialog->Root());
   }
   // Panels and reveals are open while they are active.
   for (tw::GameObject* panel : {mapPanel, videoPanel, furnitureUnlockDialog, getLostPropertyDialog}) {

@@ -355,6 +355,7 @@ class UiManager : public Singleton<UiManager> {
   std::unique_ptr<AnimatedDialog> eventDialogAnimation;
   std::unique_ptr<AnimatedDialog> sceneEventRemindDialogAnimation;
   std::unique_ptr<AnimatedDialog> goldFishDialogAnimation;
+  std::vector<AnimatedDialog*> animatedDialogs_;  // every one of the above that was built
   tw::Sequence furnitureUnlockReveal{0};
   tw::Sequence getLostPropertyReveal{0};
   tw::CallbackList<int, int, bool, int> onGetCoinListener;
