@@ -6,11 +6,6 @@
 
 #include "platform/core/scene.h"
 
-namespace tw {
-class UiImage;
-class UiText;
-}  // namespace tw
-
 namespace tidewater {
 
 /// Where the HUD puts things, in pixels of the 1080x1920 reference screen (origin
