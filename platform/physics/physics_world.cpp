@@ -1,11 +1,11 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/log/assert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/tap_handler.h"
@@ -114,7 +114,7 @@ void NotifyPair(Collider& first, Collider& second, bool enter) {
 void PhysicsWorld::FixedStep() { Step(Time::FixedDeltaTime()); }
 
 void PhysicsWorld::Step(float seconds) {
-  assert(!delivering_ && "PhysicsWorld::Step called from inside a contact handler");
+  TW_ASSERT(!delivering_, "PhysicsWorld::Step called from inside a contact handler");
   RefreshEntries();
   MoveBodies(seconds);
   UpdateContacts();
@@ -401,7 +401,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
 }
 
 bool PhysicsWorld::Tap(const Ray& ray, float maxDistance, LayerMask mask) {
-  assert(!delivering_ && "PhysicsWorld::Tap called from inside a contact handler");
+  TW_ASSERT(!delivering_, "PhysicsWorld::Tap called from inside a contact handler");
   for (const RaycastHit& hit : RaycastAll(ray, maxDistance, mask)) {
     if (TapHandler* handler = FindTapHandler(hit.gameObject)) {
       handler->OnTap(hit);
