@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/data/json_value.h"
 #include "platform/log/log.h"
 
 namespace tw {
 
-Localization& Localization::Instance() {
-  static Localization instance;
-  return instance;
-}
+Localization& Localization::Instance() { return Engine::Current().Service<Localization>(); }
 
 bool Localization::LoadDirectory(const std::string& directory) {
   return ForEachJsonFile(directory, "Localization", [this](const std::filesystem::path& file, std::string_view text) {

@@ -22,8 +22,6 @@ using tw::Vector2;
 class JoystickTest : public ::testing::Test {
  protected:
   JoystickTest() : scene(engine.Scenes().CreateRunningScene("Game")) {
-    tw::Input::Reset();
-    tw::Screen::SetSize(1080, 1920);
     tw::GameObject* canvas = scene.CreateObject("Canvas");
     canvas->AddComponent<tw::CanvasScaler>()->SetReferenceResolution({1080, 1920});
     canvas->AddComponent<tw::Canvas>();
@@ -49,7 +47,6 @@ class JoystickTest : public ::testing::Test {
     Frame({});
     rest = knob->MoveBackPos();
   }
-  ~JoystickTest() override { tw::Input::Reset(); }
 
   void Frame(std::vector<PointerEvent> events) {
     for (const PointerEvent& e : events) tw::Input::PushPointer(e);
