@@ -13,7 +13,7 @@
 //     names it (TextEngine::Instance(), Localization::Instance()). Dependencies keep pointing down.
 // Exactly one Engine exists at a time; making a second while one lives asserts. The facades of
 // engine-owned state assert when no engine runs, so code and tests that use them make an engine
-// first; only Random (a process default) and UtcClock (the system clock) answer without one.
+// first. UtcClock alone answers without one, with the system clock, which holds no state.
 
 #include <cstdint>
 #include <memory>
