@@ -150,6 +150,8 @@ void PhysicsWorld::Add(Collider& collider) {
 void PhysicsWorld::Remove(Collider& collider) {
   const int index = collider.registryIndex_;
   if (index < 0) return;
+  const auto at = static_cast<std::size_t>(index);
+  TW_ASSERT(at < colliders_.size() && colliders_[at] == &collider, "collider registry out of step");
   Collider* last = colliders_.back();
   colliders_[static_cast<std::size_t>(index)] = last;
   last->registryIndex_ = index;
@@ -180,6 +182,8 @@ void PhysicsWorld::Add(Rigidbody& body) {
 void PhysicsWorld::Remove(Rigidbody& body) {
   const int index = body.registryIndex_;
   if (index < 0) return;
+  const auto at = static_cast<std::size_t>(index);
+  TW_ASSERT(at < bodies_.size() && bodies_[at] == &body, "rigidbody registry out of step");
   Rigidbody* last = bodies_.back();
   bodies_[static_cast<std::size_t>(index)] = last;
   last->registryIndex_ = index;

@@ -108,7 +108,8 @@ void RenderSystem::Add(MeshRenderer& renderer) {
 void RenderSystem::Remove(MeshRenderer& renderer) {
   const int index = renderer.registryIndex_;
   if (index < 0) return;
-  TW_ASSERT(static_cast<std::size_t>(index) < renderers_.size() && renderers_[static_cast<std::size_t>(index)] == &renderer,
+  TW_ASSERT(static_cast<std::size_t>(index) < renderers_.size() &&
+                renderers_[static_cast<std::size_t>(index)] == &renderer,
             "mesh renderer registry out of step");
   renderers_[static_cast<std::size_t>(index)] = renderers_.back();
   renderers_[static_cast<std::size_t>(index)]->registryIndex_ = index;

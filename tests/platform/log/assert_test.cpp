@@ -71,7 +71,8 @@ TEST(Assert, SetAssertHandlerHandsBackThePreviousOne) {
 
 TEST(AssertDeathTest, TheDefaultHandlerLogsWhereAndAborts) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(CheckedHalf(3), "Assert failed: CheckedHalf needs an even number \\(even % 2 == 0\\) at .*assert_test.cpp:[0-9]+");
+  EXPECT_DEATH(CheckedHalf(3),
+               "Assert failed: CheckedHalf needs an even number \\(even % 2 == 0\\) at .*assert_test.cpp:[0-9]+");
 }
 
 }  // namespace
