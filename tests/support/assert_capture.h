@@ -3,12 +3,21 @@
 // handler either throws AssertCaught (leaving the failing call at once, for code that would go
 // on to crash) or returns (for code that falls back safely after its assert). The previous
 // handler comes back when the object goes. One capture at a time.
+// A test of what an assert catches starts with TW_TEST_NEEDS_ASSERTS(): in a build whose asserts
+// are off (an explicit Release build) there is nothing to catch, so it is skipped.
+
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/log/assert.h"
+
+#define TW_TEST_NEEDS_ASSERTS()                                               \
+  do {                                                                        \
+    if (!TW_ASSERTS_ENABLED) GTEST_SKIP() << "asserts are off in this build"; \
+  } while (false)
 
 namespace tw::test {
 

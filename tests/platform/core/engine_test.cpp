@@ -140,6 +140,7 @@ TEST_F(ServiceTest, ServicesOutliveTheScenesAndGoNewestFirst) {
 }
 
 TEST(EngineOrder, ASecondEngineWhileOneRunsAsserts) {
+  TW_TEST_NEEDS_ASSERTS();
   Engine first;
   Screen::SetSize(720, 1280);
   AssertCapture capture;
@@ -150,6 +151,7 @@ TEST(EngineOrder, ASecondEngineWhileOneRunsAsserts) {
 }
 
 TEST(EngineOrder, EngineStateWithNoEngineAsserts) {
+  TW_TEST_NEEDS_ASSERTS();
   ASSERT_EQ(Engine::TryCurrent(), nullptr);
   AssertCapture capture;
   EXPECT_THROW(Engine::Current(), AssertCaught);

@@ -36,6 +36,7 @@ TEST_F(RefTest, ALiveRefDereferencesWithoutAsserting) {
 }
 
 TEST_F(RefTest, DereferencingADestroyedRefReachesTheAssertHandler) {
+  TW_TEST_NEEDS_ASSERTS();
   const Ref<Counter> ref(counter);
   Scene::Destroy(&counter->GetGameObject());
   EXPECT_EQ(ref->value, 7) << "still usable until the frame ends";
@@ -51,6 +52,7 @@ TEST_F(RefTest, DereferencingADestroyedRefReachesTheAssertHandler) {
 }
 
 TEST_F(RefTest, DereferencingAnEmptyRefReachesTheAssertHandler) {
+  TW_TEST_NEEDS_ASSERTS();
   AssertCapture capture;
   const Ref<Counter> never;
   EXPECT_THROW(static_cast<void>(never->value), AssertCaught);

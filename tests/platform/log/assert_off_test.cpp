@@ -5,17 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/assert_capture.h"
-
 namespace tw {
 namespace {
 
+int reported = 0;
+
 TEST(AssertOff, TheConditionIsNotEvaluatedAndNothingIsReported) {
-  test::AssertCapture capture;
+  const AssertHandler previous = SetAssertHandler([](const AssertFailure&) { ++reported; });
   int evaluations = 0;
   TW_ASSERT(++evaluations < 0, "never checked");
+  SetAssertHandler(previous);
   EXPECT_EQ(evaluations, 0);
-  EXPECT_TRUE(capture.Failures().empty());
+  EXPECT_EQ(reported, 0);
 }
 
 }  // namespace

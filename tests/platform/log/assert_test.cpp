@@ -17,6 +17,7 @@ int CheckedHalf(int even) {
 }
 
 TEST(Assert, AFailureReachesTheHandlerWithMessageFileAndLine) {
+  TW_TEST_NEEDS_ASSERTS();
   AssertCapture capture(AssertCapture::Then::Return);
   const int line = __LINE__ + 1;
   TW_ASSERT(1 + 1 == 3, "arithmetic is broken");
@@ -29,12 +30,14 @@ TEST(Assert, AFailureReachesTheHandlerWithMessageFileAndLine) {
 }
 
 TEST(Assert, AHandlerThatReturnsLetsTheCallGoOn) {
+  TW_TEST_NEEDS_ASSERTS();
   AssertCapture capture(AssertCapture::Then::Return);
   EXPECT_EQ(CheckedHalf(7), 3);
   EXPECT_TRUE(capture.Caught("even number"));
 }
 
 TEST(Assert, AThrowingHandlerLeavesTheFailingCall) {
+  TW_TEST_NEEDS_ASSERTS();
   AssertCapture capture;
   int reached = 0;
   const auto call = [&] {
@@ -47,6 +50,7 @@ TEST(Assert, AThrowingHandlerLeavesTheFailingCall) {
 }
 
 TEST(Assert, AHoldingConditionIsEvaluatedOnceAndReportsNothing) {
+  TW_TEST_NEEDS_ASSERTS();
   AssertCapture capture;
   int evaluations = 0;
   TW_ASSERT(++evaluations == 1, "evaluated once");
@@ -55,6 +59,7 @@ TEST(Assert, AHoldingConditionIsEvaluatedOnceAndReportsNothing) {
 }
 
 TEST(Assert, SetAssertHandlerHandsBackThePreviousOne) {
+  TW_TEST_NEEDS_ASSERTS();
   const AssertHandler original = SetAssertHandler(nullptr);
   EXPECT_EQ(original, &DefaultAssertHandler);
   {
@@ -70,6 +75,7 @@ TEST(Assert, SetAssertHandlerHandsBackThePreviousOne) {
 }
 
 TEST(AssertDeathTest, TheDefaultHandlerLogsWhereAndAborts) {
+  TW_TEST_NEEDS_ASSERTS();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(CheckedHalf(3),
                "Assert failed: CheckedHalf needs an even number \\(even % 2 == 0\\) at .*assert_test.cpp:[0-9]+");
