@@ -18,6 +18,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     };
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--dev-keys") {
@@ -30,6 +32,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       const std::string* v = value("--data-dir");
       if (!v) return result;
       o.dataDir = *v;
+    } else if (a == "--assets") {
+      const std::string* v = value("--assets");
+      if (!v) return result;
+      if (v->empty()) {
+        result.error = "--assets needs a folder";
+        return result;
+      }
+      o.assetsDir = *v;
     } else if (a == "--seed") {
       const std::string* v = value("--seed");
       if (!v) return result;
@@ -77,10 +87,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-  return "usage: tidewater [--headless] [--gles] [--dev-keys] [--data-dir DIR] [--seed N] [--utc SECONDS]\n"
-         "                 [--script FILE|-] [--autoplay SECONDS]\n"
+  return "usage: tidewater [--headless] [--gles] [--dev-keys] [--data-dir DIR] [--assets DIR] [--seed N]\n"
+         "                 [--utc SECONDS] [--script FILE|-] [--autoplay SECONDS]\n"
          "       tidewater prefs dump [--data-dir DIR]   every stored entry: store, key, kind, value\n"
          "       tidewater prefs get KEY [--data-dir DIR]\n"
+         "       tidewater --version\n"
          "\n"
          "  --headless       run without a window, in fixed 1/60 s frames\n"
          "  --gles           draw with GLES 3.0 (the phone's dialect) instead of desktop GL 3.3\n"
@@ -88,6 +99,10 @@ std::string HelpText() {
          "                   time scale between 1 and 3 (on by default in debug builds;\n"
          "                   --no-dev-keys turns them off)\n"
          "  --data-dir DIR   keep the saves in DIR instead of the player's data folder\n"
+         "  --assets DIR     read the game's data from DIR. Without it: $TIDEWATER_ASSETS, then\n"
+         "                   ../share/tidewater beside the program, then (a program still in its\n"
+         "                   build tree) the source tree's assets/. A named folder without the\n"
+         "                   data is an error\n"
          "  --seed N         seed the game's random source, for repeatable runs\n"
          "  --utc SECONDS    start the headless UTC clock at SECONDS since 1970 (default: now)\n"
          "  --script FILE    run a driver script ('-' reads standard input); implies --headless.\n"
@@ -104,7 +119,13 @@ std::string HelpText() {
          "                     autoplay SECONDS        let the bot play for SECONDS of game time\n"
          "                     quit\n"
          "  --autoplay SECONDS  let a simple bot play for SECONDS of game time; implies --headless\n"
-         "  --help           show this text\n";
+         "  --version        print the version\n"
+         "  --help           show this text\n"
+         "\n"
+         "In the window: WASD or the arrow keys walk, Esc closes the dialog on top, F11 or\n"
+         "Alt+Enter switches fullscreen.\n";
 }
+
+std::string VersionLine() { return std::string("tidewater ") + TIDEWATER_VERSION; }
 
 }  // namespace tidewater::app

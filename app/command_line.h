@@ -1,5 +1,5 @@
 #pragma once
-// The game's command line: what to run and where the saves live.
+// The game's command line: what to run, where the saves live and where the game's data is.
 
 #include <cstdint>
 #include <optional>
@@ -10,10 +10,12 @@ namespace tidewater::app {
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   std::optional<bool> devKeys;  // --dev-keys / --no-dev-keys; unset: the build's default
   bool gles = false;  // ask for GLES 3.0, the phone's dialect, instead of desktop GL 3.3
   std::string dataDir;          // empty: the player's data folder
+  std::string assetsDir;        // empty: look for the game's data (see asset_location.h)
   std::optional<uint64_t> seed;
   std::optional<long long> utcSeconds;  // start the simulated UTC clock here (headless)
   std::string script;                   // a driver script file, or "-" for standard input
@@ -28,5 +30,7 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
+/// "tidewater <version>", the line --version prints.
+std::string VersionLine();
 
 }  // namespace tidewater::app

@@ -1,5 +1,5 @@
 #pragma once
-// The short headless run shown until the island exists: a few seconds of the demo scene.
+// The short headless run of a plain `--headless` start: a few seconds of the game, one line each.
 
 #include "platform/backend/headless/headless_host.h"
 

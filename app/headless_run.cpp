@@ -46,7 +46,7 @@ int RunAutoplay(tw::HeadlessHost& host, double seconds, std::ostream& out) {
   return 0;
 }
 
-int RunHeadless(const Options& options) {
+int RunHeadless(const Options& options, const tw::AssetSource& assets) {
   ParsedScript script;
   if (!options.script.empty()) {
     std::string text;
@@ -78,7 +78,7 @@ int RunHeadless(const Options& options) {
   // No speakers headless: what would have played is recorded instead.
   engine.System<tw::AudioMixer>().SetDevice(std::make_unique<tw::RecordingAudioDevice>());
   host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>(options.gles));
-  GameWorld world(engine);
+  GameWorld world(engine, assets);
   if (!world.Error().empty()) {
     std::cerr << "tidewater: " << world.Error() << "\n";
     return 1;

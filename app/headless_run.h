@@ -7,13 +7,14 @@
 #include "app/command_line.h"
 
 namespace tw {
+class AssetSource;
 class HeadlessHost;
 }
 
 namespace tidewater::app {
 
-/// Returns the process exit code (2 for a bad script).
-int RunHeadless(const Options& options);
+/// Runs the game on the data in `assets`; returns the process exit code (2 for a bad script).
+int RunHeadless(const Options& options, const tw::AssetSource& assets);
 /// Lets the bot play for `seconds` of game time on `host`, printing one progress line a game
 /// minute to `out`.
 int RunAutoplay(tw::HeadlessHost& host, double seconds, std::ostream& out);

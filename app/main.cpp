@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_location.h"
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/window_run.h"
 #include "world/game_manager.h"
 #include "app/save_inspector.h"
+#include "platform/assets/asset_source.h"
 
 int main(int argc, char** argv) {
   using namespace tidewater::app;
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::puts(VersionLine().c_str());
+    return 0;
+  }
   if (!options.command.empty() && options.command.front() == "prefs") {
     return RunPrefsCommand(options, std::cout, std::cerr);
   }
@@ -30,6 +36,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tidewater: unknown command '%s' (see --help)\n", options.command.front().c_str());
     return 2;
   }
+  // Every run of the game needs its data; the tools above do not.
+  const AssetLocation location = LocateAssets(ProcessAssetSearch(options));
+  if (!location.error.empty()) {
+    std::fprintf(stderr, "tidewater: %s\n", location.error.c_str());
+    return 1;
+  }
+  const tw::AssetSource assets(location.root);
   if (options.devKeys) tidewater::GameManager::devKeys = *options.devKeys;
-  return options.headless ? RunHeadless(options) : RunWindow(options);
+  return options.headless ? RunHeadless(options, assets) : RunWindow(options, assets);
 }

@@ -4,9 +4,13 @@
 
 #include "app/command_line.h"
 
+namespace tw {
+class AssetSource;
+}
+
 namespace tidewater::app {
 
-/// Returns the process exit code.
-int RunWindow(const Options& options);
+/// Runs the game on the data in `assets`; returns the process exit code.
+int RunWindow(const Options& options, const tw::AssetSource& assets);
 
 }  // namespace tidewater::app

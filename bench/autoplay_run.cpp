@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_location.h"
 #include "app/driver/autoplay.h"
 #include "world/game_world.h"
 #include "app/storage_session.h"
+#include "platform/assets/asset_source.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/recording_audio_device.h"
 #include "platform/backend/headless/headless_host.h"
@@ -27,6 +29,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   tw::Log::SetMinimumLevel(tw::LogLevel::Warning);
+  // The game's data is found as the game finds it (TIDEWATER_ASSETS, else the source tree).
+  const tidewater::app::AssetLocation assets = tidewater::app::LocateAssets(tidewater::app::ProcessAssetSearch({}));
+  if (!assets.error.empty()) {
+    std::fprintf(stderr, "%s\n", assets.error.c_str());
+    return 1;
+  }
   std::string folder = (std::filesystem::temp_directory_path() / "tidewater-autoplay-XXXXXX").string();
   if (!mkdtemp(folder.data())) {
     std::perror("mkdtemp");
@@ -41,7 +49,7 @@ int main(int argc, char** argv) {
     tw::Engine engine(2024);
     tw::HeadlessHost host(engine);
     engine.System<tw::AudioMixer>().SetDevice(std::make_unique<tw::RecordingAudioDevice>());
-    tidewater::GameWorld world(engine);
+    tidewater::GameWorld world(engine, tw::AssetSource(assets.root));
     engine.Scenes().LoadScene(tidewater::GameWorld::kBootScene);
 
     tidewater::app::AutoplayBot bot;

@@ -16,20 +16,20 @@ namespace tidewater {
 
 void ShopController::Start() {
   tw::GameObject& self = GetGameObject();
-  shopMan = self.FindChild("Man");
+  shopMan = self.FindChild(kMan);
   if (!shopMan) {
     // The sale still needs somewhere to fly to; the counter itself is the nearest such place.
     tw::Log::Warning("Shop counter '", self.Name(), "' has no \"Man\"; its goods fly to the counter");
     shopMan = &self;
   }
-  tw::GameObject* canvas = self.FindChild("Man/Canvas");
+  tw::GameObject* canvas = self.FindChild({kMan, kCanvas});
   if (canvas) {
     // Once only: the counters stand still and the island's view keeps its angle.
     if (const tw::Camera* camera = tw::Camera::Main()) {
       canvas->GetTransform().SetRotation(camera->GetTransform().Rotation());
     }
-    goldRemind = canvas->FindChild("Gold");
-    resourcePanel = canvas->FindChild("Panel");
+    goldRemind = canvas->FindChild(kGoldRemind);
+    resourcePanel = canvas->FindChild(kPanel);
   } else {
     tw::Log::Warning("Shop counter '", self.Name(), "' has no \"Man/Canvas\"; no badge and no price board");
   }
@@ -58,7 +58,7 @@ bool ShopController::BagChangeNotify() {
 }
 
 void ShopController::InitSellList() {
-  tw::GameObject* content = resourcePanel ? resourcePanel->FindChild("Content") : nullptr;
+  tw::GameObject* content = resourcePanel ? resourcePanel->FindChild(kContent) : nullptr;
   if (!content) return;
   const BagManager* bag = BagManager::Instance();
   if (static_cast<int>(sellType.size()) > content->ChildCount()) {
@@ -71,10 +71,10 @@ void ShopController::InitSellList() {
     row->SetActive(listed);
     if (!listed) continue;
     const ResourceType type = sellType[static_cast<std::size_t>(i)];
-    if (tw::GameObject* icon = row->FindChild("IconBg/Icon")) {
+    if (tw::GameObject* icon = row->FindChild({kRowIconBg, kRowIcon})) {
       if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite(BagManager::GetResourceIcon(type));
     }
-    if (tw::GameObject* text = row->FindChild("Text")) {
+    if (tw::GameObject* text = row->FindChild(kRowText)) {
       if (auto* label = text->GetComponent<tw::UiText>()) {
         label->SetText(std::to_string(bag ? bag->GetResourceUnitPrice(type) : 0));
       }

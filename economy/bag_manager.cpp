@@ -193,7 +193,7 @@ void BagManager::SellGoods(tw::GameObject* shopMan, const std::vector<ResourceTy
 
 tw::Vector3 BagManager::RowIconWorldPoint(std::size_t position, tw::Vector3 fallback) const {
   tw::GameObject* row = bagContent ? bagContent->Child(static_cast<int>(position)) : nullptr;
-  tw::GameObject* icon = row ? row->FindChild("Icon") : nullptr;
+  tw::GameObject* icon = row ? row->FindChild(kRowIcon) : nullptr;
   const auto* rect = icon ? icon->GetComponent<tw::RectTransform>() : nullptr;
   const CameraManager* cameras = CameraManager::Instance();
   if (!rect || !cameras) return fallback;
@@ -206,7 +206,7 @@ tw::GameObject* BagManager::GetResourceTarget(ResourceType type) const {
   for (int i = 0; i < rows; ++i) {
     if (bagData.resourcesData[static_cast<std::size_t>(i)].type != type) continue;
     tw::GameObject* row = bagContent->Child(i);
-    tw::GameObject* icon = row->FindChild("Icon");
+    tw::GameObject* icon = row->FindChild(kRowIcon);
     return icon ? icon : row;
   }
   return bagContent;
@@ -232,9 +232,9 @@ bool BagManager::AnyRowShown() const {
   return false;
 }
 
-tw::UiText* BagManager::RowText(int position, std::string_view path) const {
+tw::UiText* BagManager::RowText(int position, std::initializer_list<std::string_view> names) const {
   tw::GameObject* row = bagContent && position >= 0 ? bagContent->Child(position) : nullptr;
-  tw::GameObject* text = row ? row->FindChild(path) : nullptr;
+  tw::GameObject* text = row ? row->FindChild(names) : nullptr;
   return text ? text->GetComponent<tw::UiText>() : nullptr;
 }
 
@@ -255,12 +255,12 @@ void BagManager::RefreshBagItem(int position) {
     return;
   }
   if (!row->ActiveSelf()) row->SetActive(true);
-  if (tw::UiText* num = RowText(position, "Num")) num->SetText(std::to_string(shown));
-  if (tw::GameObject* icon = row->FindChild("Icon")) {
+  if (tw::UiText* num = RowText(position, {kRowNum})) num->SetText(std::to_string(shown));
+  if (tw::GameObject* icon = row->FindChild(kRowIcon)) {
     if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite(GetResourceIcon(data.type));
   }
-  if (tw::UiText* unit = RowText(position, "MoneyContent/UnitPrice")) unit->SetText(std::to_string(data.unitPrice));
-  if (tw::UiText* total = RowText(position, "MoneyContent/TotalPrice")) {
+  if (tw::UiText* unit = RowText(position, {kRowMoney, kRowUnitPrice})) unit->SetText(std::to_string(data.unitPrice));
+  if (tw::UiText* total = RowText(position, {kRowMoney, kRowTotalPrice})) {
     total->SetText(GoldNum(static_cast<int64_t>(data.unitPrice) * shown).GoldCountText());
   }
 }
@@ -275,8 +275,8 @@ void BagManager::ChangeBagListStates(bool isShowPriceList) {
   const tw::Vector2 size{isShowPriceList ? 292.0f : 200.0f, 84.0f};
   for (int i = 0; i < bagContent->ChildCount(); ++i) {
     tw::GameObject* row = bagContent->Child(i);
-    if (tw::GameObject* num = row->FindChild("Num")) num->SetActive(!isShowPriceList);
-    if (tw::GameObject* money = row->FindChild("MoneyContent")) money->SetActive(isShowPriceList);
+    if (tw::GameObject* num = row->FindChild(kRowNum)) num->SetActive(!isShowPriceList);
+    if (tw::GameObject* money = row->FindChild(kRowMoney)) money->SetActive(isShowPriceList);
     if (auto* rect = row->GetComponent<tw::RectTransform>()) {
       // A second press before the first has finished turns the row round from where it is.
       tw::Tweens::Kill(rect);
@@ -314,8 +314,8 @@ tw::Routine BagManager::Sale(tw::Ref<tw::GameObject> shopMan, std::vector<Resour
     // The count-downs only animate; at their end the row shows what is really left.
     const int row = static_cast<int>(position);
     auto refresh = [this, row] { RefreshBagItem(row); };
-    if (tw::UiText* num = RowText(row, "Num")) StartRoutine(Change(n, -n, tokens.tokens, num, kStep, refresh));
-    if (tw::UiText* total = RowText(row, "MoneyContent/TotalPrice")) {
+    if (tw::UiText* num = RowText(row, {kRowNum})) StartRoutine(Change(n, -n, tokens.tokens, num, kStep, refresh));
+    if (tw::UiText* total = RowText(row, {kRowMoney, kRowTotalPrice})) {
       StartRoutine(Change(totalValue, -totalValue, tokens.tokens, total, kStep, refresh));
     }
     const tw::Vector3 from = RowIconWorldPoint(position, shopMan->GetTransform().Position());
@@ -372,7 +372,7 @@ void BagManager::FlyToken(tw::GameObject* shopMan, std::size_t position, tw::Vec
     dropCoin(shop);
     return;
   }
-  if (tw::GameObject* icon = token->FindChild("Icon")) {
+  if (tw::GameObject* icon = token->FindChild(GameManager::kTokenIcon)) {
     if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite(GetResourceIcon(type));
   }
   token->GetTransform().SetPosition(from);

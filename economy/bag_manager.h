@@ -33,6 +33,12 @@ class BagManager : public Singleton<BagManager> {
   static constexpr int kMaxTokensPerRow = 15;
   /// Seconds of real time a save request waits for more changes.
   static constexpr float kSaveDelay = 0.2f;
+  // The children of each bag row the bag list builds and the bag fills, by name.
+  static constexpr const char* kRowIcon = "Icon";
+  static constexpr const char* kRowNum = "Num";                 // the count, in the count view
+  static constexpr const char* kRowMoney = "MoneyContent";      // the prices, in the price view
+  static constexpr const char* kRowUnitPrice = "UnitPrice";     // under kRowMoney
+  static constexpr const char* kRowTotalPrice = "TotalPrice";   // under kRowMoney
 
   int PlotNum() const { return plotNum; }
   int GoldCoinNum() const { return goldCoinNum; }
@@ -132,7 +138,7 @@ class BagManager : public Singleton<BagManager> {
   void WriteBagData();
   void WriteGoldNum();
   bool AnyRowShown() const;
-  tw::UiText* RowText(int position, std::string_view path) const;
+  tw::UiText* RowText(int position, std::initializer_list<std::string_view> names) const;
   tw::Vector3 RowIconWorldPoint(std::size_t position, tw::Vector3 fallback) const;
   tw::Routine Sale(tw::Ref<tw::GameObject> shopMan, std::vector<ResourceType> types);
   void FlyToken(tw::GameObject* shopMan, std::size_t position, tw::Vector3 from, int carried, int unitPrice,

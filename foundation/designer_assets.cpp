@@ -1,16 +1,15 @@
 #include "foundation/designer_assets.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
+#include "platform/assets/asset_source.h"
 #include "platform/log/log.h"
 
 namespace tidewater {
 namespace {
 
 struct AssetCache {
-  std::string folder = std::string(TIDEWATER_ASSET_DIR) + "/tables";
+  tw::AssetSource source;
   std::map<std::string, std::string, std::less<>> texts;
 };
 
@@ -24,21 +23,16 @@ AssetCache& Cache() {
 const std::string& DesignerAssets::Text(std::string_view name) {
   AssetCache& cache = Cache();
   if (auto it = cache.texts.find(name); it != cache.texts.end()) return it->second;
-  const std::string path = cache.folder + "/" + std::string(name) + ".json";
-  std::ifstream in(path, std::ios::binary);
+  const std::string path = "tables/" + std::string(name) + ".json";
   std::string text;
-  if (in) {
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-  } else {
-    tw::Log::Error("Designer table '", name, "' is missing (", path, ")");
+  if (!cache.source.ReadText(path, text)) {
+    tw::Log::Error("Designer table '", name, "' is missing (", path, " under '", cache.source.Root(), "')");
   }
   return cache.texts.emplace(std::string(name), std::move(text)).first->second;
 }
 
-void DesignerAssets::SetFolder(std::string folder) {
-  Cache().folder = std::move(folder);
+void DesignerAssets::SetSource(const tw::AssetSource& source) {
+  Cache().source = source;
   Cache().texts.clear();
 }
 

@@ -1,10 +1,14 @@
 #pragma once
-// The designers' tables, loaded by name from assets/tables/<name>.json ("BagData", ...). The
-// text is read once and kept; a missing table logs one line and reads as empty text, so the
-// records built from it keep their initial values.
+// The designers' tables, loaded by name from tables/<name>.json of the game's data ("BagData",
+// ...). The text is read once and kept; a missing table logs one line and reads as empty text, so
+// the records built from it keep their initial values.
 
 #include <string>
 #include <string_view>
+
+namespace tw {
+class AssetSource;
+}
 
 namespace tidewater {
 
@@ -12,8 +16,9 @@ class DesignerAssets {
  public:
   /// The JSON text of the table `name`, or "" when there is none.
   static const std::string& Text(std::string_view name);
-  /// Where tables are read from (tests point it at their own folder); clears what was read.
-  static void SetFolder(std::string folder);
+  /// Where tables are read from: the game's world sets it when it is made, tests point it at
+  /// their own data. Clears what was read. Before the first call every table reads as "".
+  static void SetSource(const tw::AssetSource& source);
 };
 
 }  // namespace tidewater

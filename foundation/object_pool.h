@@ -35,9 +35,9 @@ class ObjectPool {
   /// As above, but placed at `pos`'s world position before it is parented.
   tw::GameObject* Spawn(const tw::GameObject& prefab, const std::string& poolName, tw::GameObject* parent,
                         const tw::GameObject& pos);
-  /// Recycles from pool `poolName` at `pos`'s world position under `parent`. Loading a new copy
-  /// from the asset of that name is not available yet: with nothing to recycle it logs and
-  /// returns null.
+  /// Recycles from pool `poolName` at `pos`'s world position under `parent`. There are no
+  /// templates by asset name to load a new copy from: with nothing to recycle it logs and returns
+  /// null.
   tw::GameObject* Spawn(const std::string& poolName, const tw::GameObject& pos, tw::GameObject* parent);
 
   /// Deactivates `go` if it belongs to a pool and is active; anything else is left alone.

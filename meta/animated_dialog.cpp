@@ -20,7 +20,7 @@ AnimatedDialog::AnimatedDialog(tw::GameObject* root, std::string lockHolder)
     : root_(root), lockHolder_(std::move(lockHolder)) {
   if (!root_) return;
   backdrop_ = root_->GetComponent<tw::UiImage>();
-  content_ = root_->FindChild("Content");
+  content_ = root_->FindChild(kContent);
   if (!backdrop_ || !content_) {
     tw::Log::Warning("Dialog '", root_->Name(), "' needs a backdrop image and a \"Content\" child");
   }
@@ -48,6 +48,7 @@ void AnimatedDialog::SetLock(bool hold) const {
 
 void AnimatedDialog::Show() {
   if (!built_) Build();
+  open_ = true;
   SetLock(true);
   if (backdrop_) backdrop_->SetRaycastTarget(true);
   sequence_.PlayForward();
@@ -58,6 +59,7 @@ void AnimatedDialog::Hide() {
   // Given back at the hide, not when the closed end is reached: a hide in the same frame as the
   // show has no closing to wait for, and the lock must never outlive the dialog's last hide.
   SetLock(false);
+  open_ = false;
   if (built_) sequence_.PlayBackwards();
   PlayClick();
 }

@@ -22,6 +22,8 @@ class AnimatedDialog {
  public:
   static constexpr float kShowTime = 0.3f;
   static constexpr float kFadeValue = 0.3f;
+  /// The child of a dialog's root that holds its panel.
+  static constexpr const char* kContent = "Content";
 
   /// `root` carries the full-screen backdrop image and a child named "Content"; `lockHolder`
   /// names the movement lock it holds while open (empty: the avatar may walk meanwhile).
@@ -36,6 +38,8 @@ class AnimatedDialog {
   void SetOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
 
   bool IsBuilt() const { return built_; }
+  /// Between a Show and the next Hide (while opening, too).
+  bool IsOpen() const { return open_; }
   tw::GameObject* Root() const { return root_; }
   const std::string& LockHolder() const { return lockHolder_; }
 
@@ -50,6 +54,7 @@ class AnimatedDialog {
   tw::GameObject* content_ = nullptr;
   tw::Sequence sequence_{0};
   bool built_ = false;
+  bool open_ = false;
   std::function<void()> onClosed_;
 };
 

@@ -1,5 +1,7 @@
 #include "meta/bag_list.h"
 
+#include "economy/bag_manager.h"
+
 #include <memory>
 #include <string>
 
@@ -68,23 +70,23 @@ std::unique_ptr<tw::GameObject> RowTemplate() {
   Rect(row.get(), {0, 1}, {0, 1}, {}, {L::kRowWidth, L::kRowHeight});
   Image(row.get(), "Panel")->SetSliced(true);
 
-  tw::GameObject* icon = row->CreateChild("Icon");
+  tw::GameObject* icon = row->CreateChild(BagManager::kRowIcon);
   Rect(icon, left, {0.5f, 0.5f}, {44, 0}, {64, 64});
   Image(icon, "Clownfish")->SetPreserveAspect(true);
 
-  tw::GameObject* num = row->CreateChild("Num");
+  tw::GameObject* num = row->CreateChild(BagManager::kRowNum);
   Rect(num, left, {0, 0.5f}, {88, 0}, {104, 70});
   Label(num, 44, tw::TextAlign::Center);
 
-  tw::GameObject* money = row->CreateChild("MoneyContent");
+  tw::GameObject* money = row->CreateChild(BagManager::kRowMoney);
   Rect(money, left, {0, 0.5f}, {84, 0}, {L::kPriceRowWidth - 84, L::kRowHeight});
-  tw::GameObject* unit = money->CreateChild("UnitPrice");
+  tw::GameObject* unit = money->CreateChild(BagManager::kRowUnitPrice);
   Rect(unit, left, {0, 0.5f}, {0, 0}, {56, 60});
   Label(unit, 30, tw::TextAlign::Center);
   tw::GameObject* coin = money->CreateChild("Coin");
   Rect(coin, left, {0.5f, 0.5f}, {72, 0}, {34, 34});
   Image(coin, "GoldCoin");
-  tw::GameObject* total = money->CreateChild("TotalPrice");
+  tw::GameObject* total = money->CreateChild(BagManager::kRowTotalPrice);
   Rect(total, left, {0, 0.5f}, {92, 0}, {110, 70});  // room for "999.99K"
   Label(total, 34, tw::TextAlign::Left);
   money->SetActive(false);  // the list opens in the count view
@@ -111,8 +113,8 @@ BagList BuildBagList(tw::Scene& scene, tw::GameObject* parent) {
 
   list.bagListChange = scene.CreateObject("BagListChange", parent);
   Rect(list.bagListChange, topLeft, {0, 1}, {L::kLeft, -L::kToggleTop}, {L::kToggleWidth, L::kToggleHeight});
-  ToggleButton(scene, list.bagListChange, "PriceList", "ButtonGreen", "GoldCoin");
-  ToggleButton(scene, list.bagListChange, "Close", "ButtonOrange", "Close")->SetActive(false);
+  ToggleButton(scene, list.bagListChange, UiManager::kPriceList, "ButtonGreen", "GoldCoin");
+  ToggleButton(scene, list.bagListChange, UiManager::kPriceListClose, "ButtonOrange", "Close")->SetActive(false);
   list.bagListChange->SetActive(false);
 
   list.bagContent = scene.CreateObject("BagContent", parent);

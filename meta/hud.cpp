@@ -80,11 +80,12 @@ tw::GameObject* DialogRoot(tw::Scene& scene, tw::GameObject* canvas, const char*
 tw::GameObject* DialogFrame(tw::Scene& scene, tw::GameObject* canvas, const char* name, const char* title,
                             void (UiManager::*hide)()) {
   tw::GameObject* root = DialogRoot(scene, canvas, name);
-  tw::UiImage* content = Image(scene, root, "Content", "Panel", {0.5f, 0.5f}, {0, 60}, {860, 1100});
+  tw::UiImage* content = Image(scene, root, UiManager::kContent, "Panel", {0.5f, 0.5f}, {0, 60}, {860, 1100});
   content->SetSliced(true);
   content->GetTransform().SetLocalScale(tw::Vector3::Zero());
   Term(scene, &content->GetGameObject(), "Title", title, {0, 470}, {700, 90}, 64);
-  ImageButton(scene, &content->GetGameObject(), "Close", "Close", {0.5f, 0.5f}, {380, 500}, {110, 110}, Ui(hide));
+  ImageButton(scene, &content->GetGameObject(), UiManager::kClose, "Close", {0.5f, 0.5f}, {380, 500}, {110, 110},
+              Ui(hide));
   return root;
 }
 
@@ -93,16 +94,16 @@ tw::GameObject* RevealDialog(tw::Scene& scene, tw::GameObject* canvas, const cha
                              void (UiManager::*confirm)()) {
   tw::GameObject* root = DialogRoot(scene, canvas, name);
   root->GetComponent<tw::UiImage>()->SetRaycastTarget(true);
-  tw::GameObject* content = Element(scene, root, "Content", {0.5f, 0.5f}, {0, 60}, {860, 1100});
-  tw::UiImage* plate = Image(scene, content, "TitleBg", "Panel", {0.5f, 0.5f}, {0, 400}, {600, 130});
+  tw::GameObject* content = Element(scene, root, UiManager::kContent, {0.5f, 0.5f}, {0, 60}, {860, 1100});
+  tw::UiImage* plate = Image(scene, content, UiManager::kTitleBg, "Panel", {0.5f, 0.5f}, {0, 400}, {600, 130});
   plate->SetSliced(true);
-  Label(scene, &plate->GetGameObject(), "Title", "", {0.5f, 0.5f}, {}, {560, 100}, 60, kInk, tw::TextAlign::Center);
-  Image(scene, content, "Light", "Light", {0.5f, 0.5f}, {0, 60}, {620, 620})->SetRaycastTarget(false);
-  Image(scene, content, "Icon", "FurnitureBox", {0.5f, 0.5f}, {0, 60}, {320, 320});
-  tw::UiImage* plaque = Image(scene, content, "Message", "Panel", {0.5f, 0.5f}, {0, -300}, {760, 130});
+  Label(scene, &plate->GetGameObject(), UiManager::kTitle, "", {0.5f, 0.5f}, {}, {560, 100}, 60, kInk, tw::TextAlign::Center);
+  Image(scene, content, UiManager::kLight, "Light", {0.5f, 0.5f}, {0, 60}, {620, 620})->SetRaycastTarget(false);
+  Image(scene, content, UiManager::kIcon, "FurnitureBox", {0.5f, 0.5f}, {0, 60}, {320, 320});
+  tw::UiImage* plaque = Image(scene, content, UiManager::kMessage, "Panel", {0.5f, 0.5f}, {0, -300}, {760, 130});
   plaque->SetSliced(true);
   Term(scene, &plaque->GetGameObject(), "Text", message, {}, {720, 100}, 44);
-  tw::UiImage* ok = ImageButton(scene, content, "Confirm", "ButtonGreen", {0.5f, 0.5f}, {0, -460}, {300, 120},
+  tw::UiImage* ok = ImageButton(scene, content, UiManager::kConfirm, "ButtonGreen", {0.5f, 0.5f}, {0, -460}, {300, 120},
                                 Ui(confirm));
   ok->SetSliced(true);
   tw::UiText* label = Term(scene, &ok->GetGameObject(), "Label", "Confirm", {0, 4}, {280, 90}, 52);
@@ -117,7 +118,7 @@ tw::GameObject* RevealDialog(tw::Scene& scene, tw::GameObject* canvas, const cha
 tw::GameObject* RoundButton(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* base,
                             const char* icon, Vector2 anchor, Vector2 at, std::function<void()> onClick) {
   tw::UiImage* button = ImageButton(scene, parent, name, base, anchor, at, {170, 170}, std::move(onClick));
-  Image(scene, &button->GetGameObject(), "Icon", icon, {0.5f, 0.5f}, {0, 4}, {110, 110});
+  Image(scene, &button->GetGameObject(), UiManager::kIcon, icon, {0.5f, 0.5f}, {0, 4}, {110, 110});
   return &button->GetGameObject();
 }
 
@@ -140,23 +141,23 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   };
   hud.canvas = root;
   tw::GameObject* canvas = stretched(root, "Ui");
-  tw::GameObject* left = stretched(canvas, "LeftContent");
+  tw::GameObject* left = stretched(canvas, UiManager::kLeftContent);
   ui.ui = canvas;
   ui.temporaryUi = {canvas};
 
   const Vector2 topLeft{0, 1}, top{0.5f, 1}, bottom{0.5f, 0};
 
-  tw::UiImage* gold = Image(scene, left, "Gold", "Panel", topLeft, {190, -90}, {300, 100});
+  tw::UiImage* gold = Image(scene, left, UiManager::kGold, "Panel", topLeft, {190, -90}, {300, 100});
   gold->SetSliced(true);
   tw::UiImage* coin = Image(scene, &gold->GetGameObject(), "Icon", "GoldCoin", {0, 0.5f}, {56, 0}, {84, 84});
   hud.goldIcon = &coin->GetGameObject();
-  Label(scene, &gold->GetGameObject(), "Num", "12,580", {0, 0.5f}, {175, 0}, {170, 80}, 52, kInk, tw::TextAlign::Left);
+  Label(scene, &gold->GetGameObject(), UiManager::kNum, "12,580", {0, 0.5f}, {175, 0}, {170, 80}, 52, kInk, tw::TextAlign::Left);
 
   tw::UiImage* plot = Image(scene, left, "Plot", "Panel", topLeft, {470, -90}, {200, 100});
   plot->SetSliced(true);
-  Image(scene, &plot->GetGameObject(), "Icon", "Plot", {0, 0.5f}, {52, 0}, {84, 84});
+  Image(scene, &plot->GetGameObject(), UiManager::kIcon, "Plot", {0, 0.5f}, {52, 0}, {84, 84});
   ui.plot = &plot->GetGameObject();
-  Label(scene, &plot->GetGameObject(), "Num", "3", {0, 0.5f}, {140, 0}, {90, 80}, 52, kInk, tw::TextAlign::Left);
+  Label(scene, &plot->GetGameObject(), UiManager::kNum, "3", {0, 0.5f}, {140, 0}, {90, 80}, 52, kInk, tw::TextAlign::Left);
 
   // The land-unlock bar: a dark track with a green fill.
   const Vector2 barCentre{HudLayout::kBarX + HudLayout::kBarWidth / 2 - 540, HudLayout::kBarY - 1920};
@@ -183,18 +184,17 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   Label(scene, greeting, "Arabic", "مرحبا بك في الجزيرة", {0.5f, 0.5f}, {0, -90}, {780, 70}, 46, kInk,
         tw::TextAlign::Center);
 
-  // The gear's click is the settings panel's, added with it.
   const struct {
     const char* icon;
     void (UiManager::*click)();
   } buttons[] = {{"Map", &UiManager::ShowMapPanel},
                  {"TaskList", &UiManager::ShowDailyTaskDialog},
                  {"Calendar", &UiManager::ShowSignInDialog},
-                 {"Settings", nullptr}};
+                 {"Settings", &UiManager::ShowSettingDialog}};
   for (int i = 0; i < 4; ++i) {
     const Vector2 at{-300.0f + 200.0f * static_cast<float>(i), 180};
-    std::function<void()> click = buttons[i].click ? Ui(buttons[i].click) : nullptr;
-    tw::UiImage* button = ImageButton(scene, canvas, buttons[i].icon, "ButtonRound", bottom, at, {150, 150}, click);
+    tw::UiImage* button =
+        ImageButton(scene, canvas, buttons[i].icon, "ButtonRound", bottom, at, {150, 150}, Ui(buttons[i].click));
     Image(scene, &button->GetGameObject(), "Icon", buttons[i].icon, {0.5f, 0.5f}, {0, 4}, {96, 96});
   }
   RoundButton(scene, canvas, "Video", "ButtonRoundYellow", "Video", {1, 0.5f}, {-110, 300},
@@ -206,15 +206,17 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   const struct {
     const char* name;
     void (UiManager::*click)();
-  } actions[] = {{"Farming", &UiManager::Farming}, {"Feed", &UiManager::Feed}, {"Fishing", &UiManager::Fishing}};
+  } actions[] = {{UiManager::kFarming, &UiManager::Farming},
+                 {UiManager::kFeed, &UiManager::Feed},
+                 {UiManager::kFishing, &UiManager::Fishing}};
   for (const auto& action : actions) {
     tw::GameObject* button = RoundButton(scene, ui.behaviorContent, action.name, "ButtonRoundYellow", "Clownfish",
                                          {1, 0}, {-160, 760}, Ui(action.click));
     // The good the cast is for shows as "Mask/Type".
-    tw::GameObject* icon = button->FindChild("Icon");
-    icon->SetName("Mask");
+    tw::GameObject* icon = button->FindChild(UiManager::kIcon);
+    icon->SetName(UiManager::kMask);
     icon->GetComponent<tw::UiImage>()->SetColor(tw::Color(1, 1, 1, 0));
-    Image(scene, icon, "Type", "Clownfish", {0.5f, 0.5f}, {}, {110, 110});
+    Image(scene, icon, UiManager::kType, "Clownfish", {0.5f, 0.5f}, {}, {110, 110});
     button->SetActive(false);
   }
   const struct {
@@ -222,8 +224,8 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
     const char* play;
     const char* ads;
     const char* icon;
-  } games[] = {{"FruitTreeBtnContent", "FruitTree", "FruitTreeAds", "Apple"},
-               {"GopherBtnContent", "Gopher", "GopherAds", "Gopher"}};
+  } games[] = {{UiManager::kFruitTreeBtnContent, UiManager::kFruitTree, UiManager::kFruitTreeAds, "Apple"},
+               {UiManager::kGopherBtnContent, UiManager::kGopher, UiManager::kGopherAds, "Gopher"}};
   for (const auto& game : games) {
     tw::GameObject* group = stretched(ui.behaviorContent, game.group);
     RoundButton(scene, group, game.play, "ButtonRoundYellow", game.icon, {1, 0}, {-160, 760}, nullptr);
@@ -236,7 +238,7 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
                   Ui(&UiManager::ShowSceneEventRemindDialog));
   // Flying icons cross everything else, so their layer comes last; coin bursts start at "Target".
   ui.uiContent = stretched(root, "UiContent");
-  Element(scene, ui.uiContent, "Target", {0.5f, 0.5f}, {0, 200}, {10, 10});
+  Element(scene, ui.uiContent, UiManager::kTarget, {0.5f, 0.5f}, {0, 200}, {10, 10});
   return hud;
 }
 
@@ -265,10 +267,10 @@ void BuildHudDialogs(tw::Scene& scene, UiManager& ui) {
     tw::GameObject* root = DialogRoot(scene, canvas, name);
     root->GetComponent<tw::UiImage>()->SetColor(tw::Color(0, 0, 0, 0.3f));
     root->GetComponent<tw::UiImage>()->SetRaycastTarget(true);
-    tw::UiImage* content = Image(scene, root, "Content", "Panel", {0.5f, 0.5f}, {0, 60}, {860, 1100});
+    tw::UiImage* content = Image(scene, root, UiManager::kContent, "Panel", {0.5f, 0.5f}, {0, 60}, {860, 1100});
     content->SetSliced(true);
     Term(scene, &content->GetGameObject(), "Title", title, {0, 470}, {700, 90}, 64);
-    ImageButton(scene, &content->GetGameObject(), "Close", "Close", {0.5f, 0.5f}, {380, 500}, {110, 110},
+    ImageButton(scene, &content->GetGameObject(), UiManager::kClose, "Close", {0.5f, 0.5f}, {380, 500}, {110, 110},
                 Ui(close));
     root->SetActive(false);
     return root;

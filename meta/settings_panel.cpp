@@ -48,7 +48,7 @@ SettingsPanel BuildSettingsPanel(tw::Scene& scene, tw::GameObject* canvas) {
   backdrop->SetColor(tw::Color(0, 0, 0, 0));
   backdrop->SetRaycastTarget(false);
 
-  tw::GameObject* content = Element(scene, panel.root, "Content", {0.5f, 0.5f}, {0, 80}, {820, 900});
+  tw::GameObject* content = Element(scene, panel.root, UiManager::kContent, {0.5f, 0.5f}, {0, 80}, {820, 900});
   content->GetTransform().SetLocalScale(tw::Vector3::Zero());
   auto* frame = content->AddComponent<tw::UiImage>();
   frame->SetSprite("Panel");
@@ -85,7 +85,8 @@ SettingsPanel BuildSettingsPanel(tw::Scene& scene, tw::GameObject* canvas) {
   tw::UiImage* right = ImageButton(scene, content, "Right", "Arrow", {290, -290}, {90, 90},
                                    Call(&SettingManager::LanguageRight));
   right->GetTransform().SetLocalEulerAngles({0, 0, 90});
-  ImageButton(scene, content, "Close", "Close", {360, 400}, {110, 110}, Call(&UiManager::HideSettingDialog));
+  ImageButton(scene, content, UiManager::kClose, "Close", {360, 400}, {110, 110},
+              Call(&UiManager::HideSettingDialog));
   return panel;
 }
 

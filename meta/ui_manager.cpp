@@ -1,5 +1,6 @@
 #include "meta/ui_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "economy/bag_manager.h"
@@ -11,6 +12,7 @@
 #include "foundation/object_pool.h"
 #include "foundation/sprites_manager.h"
 #include "platform/camera/camera.h"
+#include "platform/input/input.h"
 #include "platform/input/screen.h"
 #include "platform/random/random.h"
 #include "platform/log/log.h"
@@ -28,31 +30,33 @@
 namespace tidewater {
 
 void UiManager::OnAwake() {
-  auto find = [](tw::GameObject* from, const char* path) { return from ? from->FindChild(path) : nullptr; };
+  auto find = [](tw::GameObject* from, std::initializer_list<std::string_view> names) {
+    return from ? from->FindChild(names) : nullptr;
+  };
   auto text = [](tw::GameObject* object) { return object ? object->GetComponent<tw::UiText>() : nullptr; };
   auto image = [](tw::GameObject* object) { return object ? object->GetComponent<tw::UiImage>() : nullptr; };
-  goldCoinText = text(find(ui, "LeftContent/Gold/Num"));
-  plotNumText = text(find(plot, "Num"));
-  plotIcon = find(plot, "Icon");
-  priceList = find(bagListChange, "PriceList");
-  priceListClose = find(bagListChange, "Close");
-  framingBtn = find(behaviorContent, "Farming");
-  feedBtn = find(behaviorContent, "Feed");
-  fishingBtn = find(behaviorContent, "Fishing");
-  farmingType = image(find(framingBtn, "Mask/Type"));
-  feedType = image(find(feedBtn, "Mask/Type"));
-  fishingType = image(find(fishingBtn, "Mask/Type"));
-  fruitTreeBtnContent = find(behaviorContent, "FruitTreeBtnContent");
-  fruitTreeBtn = find(fruitTreeBtnContent, "FruitTree");
-  fruitTreeAdsBtn = find(fruitTreeBtnContent, "FruitTreeAds");
-  gopherBtnContent = find(behaviorContent, "GopherBtnContent");
-  gopherBtn = find(gopherBtnContent, "Gopher");
-  gopherAdsBtn = find(gopherBtnContent, "GopherAds");
-  gopherProgress = image(find(gopherPanel, "Top/ProgressBg/Progress"));
-  gopherNumText = text(find(gopherPanel, "NumBg/Num"));
-  shakeFruitTreeProgress = image(find(shakeFruitTreePanel, "Top/ProgressBg/Progress"));
-  dailyTaskContent = find(dailyTaskDialog, "Content");
-  signInAdsBtn = find(signInDialog, "Content/Double");
+  goldCoinText = text(find(ui, {kLeftContent, kGold, kNum}));
+  plotNumText = text(find(plot, {kNum}));
+  plotIcon = find(plot, {kIcon});
+  priceList = find(bagListChange, {kPriceList});
+  priceListClose = find(bagListChange, {kPriceListClose});
+  framingBtn = find(behaviorContent, {kFarming});
+  feedBtn = find(behaviorContent, {kFeed});
+  fishingBtn = find(behaviorContent, {kFishing});
+  farmingType = image(find(framingBtn, {kMask, kType}));
+  feedType = image(find(feedBtn, {kMask, kType}));
+  fishingType = image(find(fishingBtn, {kMask, kType}));
+  fruitTreeBtnContent = find(behaviorContent, {kFruitTreeBtnContent});
+  fruitTreeBtn = find(fruitTreeBtnContent, {kFruitTree});
+  fruitTreeAdsBtn = find(fruitTreeBtnContent, {kFruitTreeAds});
+  gopherBtnContent = find(behaviorContent, {kGopherBtnContent});
+  gopherBtn = find(gopherBtnContent, {kGopher});
+  gopherAdsBtn = find(gopherBtnContent, {kGopherAds});
+  gopherProgress = image(find(gopherPanel, {kTop, kProgressBg, kProgress}));
+  gopherNumText = text(find(gopherPanel, {kNumBg, kNum}));
+  shakeFruitTreeProgress = image(find(shakeFruitTreePanel, {kTop, kProgressBg, kProgress}));
+  dailyTaskContent = find(dailyTaskDialog, {kContent});
+  signInAdsBtn = find(signInDialog, {kContent, kDouble});
 
   // Each dialog locks under its root's name; the warehouse dialog lets the avatar walk out of the
   // zone that closes it.
@@ -75,6 +79,45 @@ void UiManager::Start() {
   RefreshAdsButton();
   SetActive(mapPanel, false);
   if (mapContent) mapContent->GetTransform().SetLocalScale(tw::Vector3::One());
+}
+
+void UiManager::Update() {
+  if (tw::Input::GetKeyDown("escape") || tw::Input::GetKeyDown("back")) CloseTopDialog();
+}
+
+namespace {
+
+// Sibling indices from the scene's root down: a later key is drawn later, over an earlier one.
+std::vector<int> DrawOrder(const tw::GameObject* object) {
+  std::vector<int> path;
+  for (; object; object = object->Parent()) path.insert(path.begin(), object->SiblingIndex());
+  return path;
+}
+
+}  // namespace
+
+bool UiManager::CloseTopDialog() {
+  std::vector<tw::GameObject*> open;
+  for (const std::unique_ptr<AnimatedDialog>* dialog :
+       {&dailyTaskDialogAnimation, &signInDialogAnimation, &settingDialogAnimation, &warehouseDialogAnimation,
+        &factoryDialogAnimation, &furnitureDialogAnimation, &eventDialogAnimation, &sceneEventRemindDialogAnimation,
+        &goldFishDialogAnimation}) {
+    if (*dialog && (*dialog)->IsOpen() && (*dialog)->Root()->ActiveInHierarchy()) open.push_back((*dialog)->Root());
+  }
+  // Panels and reveals are open while they are active.
+  for (tw::GameObject* panel : {mapPanel, videoPanel, furnitureUnlockDialog, getLostPropertyDialog}) {
+    if (panel && panel->ActiveInHierarchy()) open.push_back(panel);
+  }
+  if (open.empty()) return false;
+  tw::GameObject* top = *std::max_element(open.begin(), open.end(), [](tw::GameObject* a, tw::GameObject* b) {
+    return DrawOrder(a) < DrawOrder(b);
+  });
+  tw::GameObject* content = top->FindChild(kContent);
+  tw::GameObject* close = content ? content->FindChild(kClose) : nullptr;
+  auto* button = close ? close->GetComponent<tw::Button>() : nullptr;
+  if (!button || !close->ActiveInHierarchy() || !button->IsInteractableInHierarchy()) return false;
+  button->Click();
+  return true;
 }
 
 void UiManager::SetActive(tw::GameObject* object, bool active) {
@@ -144,7 +187,7 @@ void UiManager::PlayFlyGold(int num) {
 
 tw::Routine UiManager::CreateFlyCoin(int num) {
   const GameManager* game = GameManager::Instance();
-  tw::GameObject* start = uiContent ? uiContent->FindChild("Target") : nullptr;
+  tw::GameObject* start = uiContent ? uiContent->FindChild(kTarget) : nullptr;
   if (!game || !game->UiResourcePrefab() || !start) {
     // Without the icon the gold still arrives, at the pace the coins would bring it.
     for (int i = 0; i < 10; ++i) {
@@ -157,7 +200,7 @@ tw::Routine UiManager::CreateFlyCoin(int num) {
   for (int i = 0; i < 10; ++i) {
     tw::GameObject* coin = ObjectPool::Instance().Spawn(prefab, prefab.Name(), uiContent);
     if (coin) {
-      if (tw::GameObject* icon = coin->FindChild("Icon")) {
+      if (tw::GameObject* icon = coin->FindChild(GameManager::kTokenIcon)) {
         if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite("GoldCoin");
       }
       const tw::Vector3 from = start->GetTransform().Position();
@@ -339,11 +382,11 @@ void UiManager::RefreshAdsButton() {
   auto refresh = [loaded](tw::GameObject* object) {
     if (!object) return;
     if (tw::Button* button = ButtonOf(object)) button->SetInteractable(loaded);
-    SetActive(object->FindChild("Loading"), !loaded);
+    SetActive(object->FindChild(kLoading), !loaded);
   };
   refresh(signInAdsBtn);
-  if (tw::GameObject* tasks = dailyTaskDialog ? dailyTaskDialog->FindChild("Content/TaskContent") : nullptr) {
-    for (int i = 0; i < tasks->ChildCount(); ++i) refresh(tasks->Child(i)->FindChild("Skip"));
+  if (tw::GameObject* tasks = dailyTaskDialog ? dailyTaskDialog->FindChild({kContent, kTaskContent}) : nullptr) {
+    for (int i = 0; i < tasks->ChildCount(); ++i) refresh(tasks->Child(i)->FindChild(kSkip));
   }
 }
 
@@ -468,18 +511,18 @@ tw::Sequence UiManager::ShowReveal(tw::GameObject* dialog, std::string_view hold
     tw::Log::Warning("UiManager: no reveal dialog for ", term);
     return tw::Sequence{0};
   }
-  tw::GameObject* content = dialog->FindChild("Content");
+  tw::GameObject* content = dialog->FindChild(kContent);
   auto part = [content](const char* name) { return content ? content->FindChild(name) : nullptr; };
-  if (tw::GameObject* title = part("TitleBg/Title")) {
+  if (tw::GameObject* title = content ? content->FindChild({kTitleBg, kTitle}) : nullptr) {
     if (auto* label = title->GetComponent<tw::UiText>()) label->SetText(tw::Localization::Instance().Get(term));
   }
-  if (tw::GameObject* icon = part("Icon")) {
+  if (tw::GameObject* icon = part(kIcon)) {
     if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite(sprite);
   }
   dialog->SetActive(true);
   auto* backdrop = dialog->GetComponent<tw::UiImage>();
   if (backdrop) backdrop->SetColor(tw::Color(0, 0, 0, 0));
-  const char* parts[] = {"TitleBg", "Light", "Icon", "Message", "Confirm"};
+  const char* parts[] = {kTitleBg, kLight, kIcon, kMessage, kConfirm};
   for (const char* name : parts) {
     if (tw::GameObject* g = part(name)) g->GetTransform().SetLocalScale(tw::Vector3::Zero());
   }
@@ -487,7 +530,7 @@ tw::Sequence UiManager::ShowReveal(tw::GameObject* dialog, std::string_view hold
   const struct {
     const char* name;
     float at;
-  } steps[] = {{"TitleBg", 0.3f}, {"Light", 0.7f}, {"Icon", 0.7f}, {"Message", 1.1f}, {"Confirm", 1.5f}};
+  } steps[] = {{kTitleBg, 0.3f}, {kLight, 0.7f}, {kIcon, 0.7f}, {kMessage, 1.1f}, {kConfirm, 1.5f}};
   tw::Sequence reveal = tw::Tweens::Sequence();
   if (backdrop) reveal.Insert(0, tw::Tweens::Fade(backdrop, 0.6f, 0.3f).SetEase(tw::Ease::Linear));
   for (const auto& step : steps) {
@@ -565,7 +608,7 @@ struct UiManager::Flight {
 
 namespace {
 void SetIconSprite(tw::GameObject* icon, ResourceType type) {
-  tw::GameObject* image = icon ? icon->FindChild("Icon") : nullptr;
+  tw::GameObject* image = icon ? icon->FindChild(GameManager::kTokenIcon) : nullptr;
   if (auto* ui = image ? image->GetComponent<tw::UiImage>() : nullptr) ui->SetSprite(ResourceTypeName(type));
 }
 }  // namespace
@@ -641,7 +684,7 @@ void UiManager::CreateDropResourcesForDrone(tw::Vector3 dropPos, ResourceType re
       arrive();
       return;
     }
-    tw::GameObject* box = d->FindChild("Mode/Box");
+    tw::GameObject* box = d->FindChild({kDroneModel, kDroneBox});
     // Read once: the good flies to where the box is now, even if the drone moves on meanwhile.
     const tw::Vector3 to = (box ? box : d)->GetTransform().Position();
     const tw::Vector3 from = icon->GetTransform().Position();

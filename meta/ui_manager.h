@@ -7,7 +7,7 @@
 //
 // Every dialog and panel that freezes the avatar holds the movement lock under its own name
 // while it is open, so two of them open at once keep the avatar still until both have closed.
-// Operations whose other half belongs to a module that has not joined yet do the half they can.
+// An operation whose other half belongs to a manager missing from the scene does the half it can.
 
 #include <functional>
 #include <memory>
@@ -54,6 +54,44 @@ class UiManager : public Singleton<UiManager> {
   static constexpr std::string_view kMapPanelLock = "mapPanel";
   static constexpr std::string_view kFurnitureUnlockLock = "furnitureUnlockDialog";
   static constexpr std::string_view kGetLostPropertyLock = "getLostPropertyDialog";
+
+  // The names of the children that the HUD's builders make under the elements set below and that
+  // Awake looks up; builders, this manager and the tests share them.
+  static constexpr const char* kLeftContent = "LeftContent";  // under ui
+  static constexpr const char* kGold = "Gold";                // under kLeftContent: the gold counter
+  static constexpr const char* kNum = "Num";                  // a counter's figure
+  static constexpr const char* kIcon = "Icon";                // a counter's or a button's picture
+  static constexpr const char* kPriceList = "PriceList";      // under bagListChange
+  static constexpr const char* kPriceListClose = "Close";     // under bagListChange
+  static constexpr const char* kFarming = "Farming";          // under behaviorContent, and the next two
+  static constexpr const char* kFeed = "Feed";
+  static constexpr const char* kFishing = "Fishing";
+  static constexpr const char* kMask = "Mask";                // under each pond button
+  static constexpr const char* kType = "Type";                // under kMask: the good it casts for
+  static constexpr const char* kFruitTreeBtnContent = "FruitTreeBtnContent";  // under behaviorContent
+  static constexpr const char* kFruitTree = "FruitTree";
+  static constexpr const char* kFruitTreeAds = "FruitTreeAds";
+  static constexpr const char* kGopherBtnContent = "GopherBtnContent";  // under behaviorContent
+  static constexpr const char* kGopher = "Gopher";
+  static constexpr const char* kGopherAds = "GopherAds";
+  static constexpr const char* kTop = "Top";                  // a mini-game panel's bar: kProgressBg/kProgress
+  static constexpr const char* kProgressBg = "ProgressBg";
+  static constexpr const char* kProgress = "Progress";
+  static constexpr const char* kNumBg = "NumBg";              // the gopher panel's count: kNumBg/kNum
+  static constexpr const char* kContent = AnimatedDialog::kContent;  // under every dialog root
+  static constexpr const char* kClose = "Close";              // a dialog's or panel's close button, under kContent
+  static constexpr const char* kDouble = "Double";            // under the sign-in dialog's content
+  static constexpr const char* kTaskContent = "TaskContent";  // under the task dialog's content
+  static constexpr const char* kSkip = "Skip";                // under each task row
+  static constexpr const char* kLoading = "Loading";          // under a video button, while none is loaded
+  static constexpr const char* kTarget = "Target";            // under uiContent: where coin bursts start
+  static constexpr const char* kTitleBg = "TitleBg";          // a reveal dialog's parts, under kContent
+  static constexpr const char* kTitle = "Title";              // under kTitleBg
+  static constexpr const char* kLight = "Light";
+  static constexpr const char* kMessage = "Message";
+  static constexpr const char* kConfirm = "Confirm";
+  static constexpr const char* kDroneModel = "Mode";          // under a drone: its model, holding kDroneBox
+  static constexpr const char* kDroneBox = "Box";
 
   UiManager() = default;
   UiManager(const UiManager&) = delete;
@@ -236,6 +274,12 @@ class UiManager : public Singleton<UiManager> {
   void ShowGuide();
   /// The house door opens: the house picture grows over 1 s, then goes.
   void ShowHouseImageEffect();
+  /// Esc and Back: the open dialog or panel drawn on top is closed as a tap on its close button
+  /// (kContent/kClose) would close it, callbacks, sound and movement lock alike. Nothing happens
+  /// when none is open, or when the top one has no close button a tap could reach (a reveal waits
+  /// for its confirm). True when one was closed.
+  bool CloseTopDialog();
+
   /// The indoor HUD's exit: HUD back, the house cameras out, layer 8 drawn again, the avatar free.
   void QuitIndoor();
   /// The cannery HUD's exit.
@@ -257,6 +301,8 @@ class UiManager : public Singleton<UiManager> {
  protected:
   void OnAwake() override;
   void Start() override;
+  /// Esc (a desktop's) and Back (a phone's) close the top dialog.
+  void Update() override;
 
  private:
   struct Flight;

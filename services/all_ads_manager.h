@@ -1,6 +1,6 @@
 #pragma once
 // Holds the first-game flag: until the first pond harvest clears it, every start opens the
-// tutorial's opening conversation. The advertising it is named for joins later.
+// tutorial's opening conversation. It shows no advertising: there is no ad network in the scene.
 
 #include "foundation/singleton.h"
 

@@ -38,21 +38,21 @@ std::shared_ptr<tw::AnimatorController> AvatarController() {
 // on over water, the spot casts leave from, the panel above its head and the ship of the first
 // landing (both hidden until needed).
 void AddAvatarProps(tw::Scene& scene, tw::GameObject* avatar, const ModelKit& kit) {
-  tw::GameObject* ray = scene.CreateObject("Ray", avatar);
+  tw::GameObject* ray = scene.CreateObject(Player::kRay, avatar);
   ray->GetTransform().SetLocalPosition({0, 1.0f, 0});
-  tw::GameObject* raft = scene.CreateObject("Raft", avatar);
+  tw::GameObject* raft = scene.CreateObject(Player::kRaft, avatar);
   kit.Build(scene, raft, "raft");
   raft->SetActive(false);
-  tw::GameObject* effect = scene.CreateObject("Effect", avatar);
+  tw::GameObject* effect = scene.CreateObject(Player::kEffect, avatar);
   effect->GetTransform().SetLocalPosition({0, 1.3f, 0.5f});
-  tw::GameObject* panel = scene.CreateObject("Canvas", avatar);
+  tw::GameObject* panel = scene.CreateObject(Player::kCanvas, avatar);
   panel->GetTransform().SetLocalPosition({0, 2.3f, 0});
   panel->AddComponent<tw::RectTransform>()->SetSizeDelta({400, 300});
   auto* canvas = panel->AddComponent<tw::Canvas>();
   canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
   canvas->SetWorldSize({400, 300});
   canvas->SetWorldScale(0.006f);
-  tw::GameObject* ship = scene.CreateObject("Ship", avatar);
+  tw::GameObject* ship = scene.CreateObject(Player::kShip, avatar);
   kit.Build(scene, ship, "ship");
   ship->SetActive(false);
 }
@@ -67,7 +67,7 @@ tw::GameObject* BuildAvatar(tw::Scene& scene, const ModelKit& kit, tw::Vector3 s
   avatar->AddComponent<tw::CharacterMover>();
   avatar->AddComponent<Player>();
   // The rig the ready-made clips move: six parts, each pivoting at its joint, limbs hanging down.
-  tw::GameObject* model = scene.CreateObject("Mode", avatar);
+  tw::GameObject* model = scene.CreateObject(Player::kMode, avatar);
   auto joint = [&](const char* name, tw::Vector3 at) {
     tw::GameObject* g = scene.CreateObject(name, model);
     g->GetTransform().SetLocalPosition(at);

@@ -13,6 +13,8 @@ namespace tidewater {
 class GameManager : public Singleton<GameManager> {
  public:
   static constexpr int StartupPriority = -1000;
+  /// The child of every flying-token template that shows its good.
+  static constexpr const char* kTokenIcon = "Icon";
   /// Whether the developer keys work in this run (--dev-keys; on by default in debug builds).
   static inline bool devKeys =
 #ifdef NDEBUG

@@ -4,6 +4,7 @@
 
 #include "economy/bag_manager.h"
 #include "foundation/adaptive.h"
+#include "foundation/designer_assets.h"
 #include "foundation/loading_manager.h"
 #include "foundation/loading_manager2.h"
 #include "foundation/notification_manager.h"
@@ -15,6 +16,7 @@
 #include "meta/settings_panel.h"
 #include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
+#include "platform/assets/asset_source.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_brain.h"
@@ -109,7 +111,7 @@ void BuildGuideLoading(tw::Scene& scene) {
 }
 
 // The icon of a good as it flies: in the world, a small canvas that faces the camera; on the
-// screen, an interface element. Both show their good on the child "Icon".
+// screen, an interface element. Both show their good on their icon child.
 std::unique_ptr<tw::GameObject> ResourceToken(bool inWorld) {
   auto token = tw::GameObject::CreateDetached(inWorld ? "Resource" : "UiResource");
   token->AddComponent<tw::RectTransform>()->SetSizeDelta({120, 120});
@@ -120,7 +122,7 @@ std::unique_ptr<tw::GameObject> ResourceToken(bool inWorld) {
     canvas->SetWorldScale(0.006f);
     canvas->SetSortOrder(5);
   }
-  tw::GameObject* icon = token->CreateChild("Icon");
+  tw::GameObject* icon = token->CreateChild(GameManager::kTokenIcon);
   icon->AddComponent<tw::RectTransform>()->SetStretch();
   icon->AddComponent<tw::UiImage>()->SetRaycastTarget(false);
   return token;
@@ -157,22 +159,22 @@ class PlayOnStart : public tw::Component {
 
 }  // namespace
 
-GameWorld::GameWorld(tw::Engine& engine) {
-  const std::string assets = TIDEWATER_ASSET_DIR;
-  if (!atlas_.LoadDirectory(assets + "/sprites")) {
-    tw::Log::Warning("Sprites not found under ", assets, "; using plain colours");
+GameWorld::GameWorld(tw::Engine& engine, const tw::AssetSource& assets) {
+  const std::string& root = assets.Root();
+  DesignerAssets::SetSource(assets);
+  if (!atlas_.LoadFolder(assets, "sprites")) {
+    tw::Log::Warning("Sprites not found under ", root, "; using plain colours");
   }
-  if (!clips_.LoadDirectory(assets + "/sounds")) {
-    tw::Log::Warning("Sounds not found under ", assets, "; playing silence");
-  }
-  if (!tw::Localization::Instance().LoadDirectory(assets + "/l10n")) tw::Log::Warning("Texts not found under ", assets);
+  if (!clips_.LoadFolder(assets, "sounds")) tw::Log::Warning("Sounds not found under ", root, "; playing silence");
+  if (!tw::Localization::Instance().LoadFolder(assets, "l10n")) tw::Log::Warning("Texts not found under ", root);
   kit_ = ModelKit::Load(assets);
   // The islands are read once and checked before any scene is built: without them there is no
   // game to play, so the caller is told rather than shown an empty sea.
   for (const auto& [scene, file] : {std::pair{"Game", "main.json"}, std::pair{"FirstGame", "first_game.json"}}) {
-    std::optional<IslandLayout> layout = LoadIslandLayout(assets + "/island/" + file);
+    const std::string path = std::string("island/") + file;
+    std::optional<IslandLayout> layout = LoadIslandLayout(assets, path);
     if (!layout) {
-      error_ = "the island " + assets + "/island/" + file + " cannot be used (see the log)";
+      error_ = "the island " + path + " under " + root + " cannot be used (see the log)";
       return;
     }
     layouts_.emplace(scene, std::move(*layout));
@@ -230,11 +232,6 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   auto* sprites = managers->AddComponent<SpritesManager>();
   sprites->illustrationSprites.assign(15, "FurnitureBox");
   sprites->lostPropertySprites.assign(5, "Briefcase");
-  if (tw::GameObject* gear = hud.canvas->FindChild("Ui/Settings")) {
-    gear->AddComponent<tw::Button>()->OnClick().Add([] {
-      if (UiManager* manager = UiManager::Instance()) manager->ShowSettingDialog();
-    });
-  }
   auto* game = managers->AddComponent<GameManager>();
   game->content = scene.CreateObject("Content");
   game->uiCheck = uiCheck;
@@ -266,7 +263,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   }
   AddIslandNav(*managers, layout);
 
-  const BagList bagList = BuildBagList(scene, hud.canvas->FindChild("Ui/LeftContent"));
+  const BagList bagList = BuildBagList(scene, ui->ui->FindChild(UiManager::kLeftContent));
   ui->bagContent = bagList.bagContent;
   ui->bagListChange = bagList.bagListChange;
   auto* bag = managers->AddComponent<BagManager>();

@@ -13,16 +13,21 @@
 #include "world/island_layout.h"
 #include "world/model_kit.h"
 
+namespace tw {
+class AssetSource;
+}
+
 namespace tidewater {
 
 class GameWorld {
  public:
   static constexpr const char* kBootScene = "Boot";
 
-  /// Loads the assets and registers the scenes with `engine`. Missing sprites, sounds or texts
-  /// log and leave plain colours, silence and term keys; an island that cannot be read leaves
-  /// the scenes unregistered and says why in Error().
-  explicit GameWorld(tw::Engine& engine);
+  /// Loads the game's data from `assets` (and points the designer tables at it) and registers the
+  /// scenes with `engine`. Missing sprites, sounds or texts log and leave plain colours, silence
+  /// and term keys; an island that cannot be read leaves the scenes unregistered and says why in
+  /// Error().
+  GameWorld(tw::Engine& engine, const tw::AssetSource& assets);
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/input/input.h"
 #include "platform/ui/opacity_group.h"
 #include "platform/ui/rect_transform.h"
 
@@ -19,6 +20,16 @@ float PixelsPerUnit(const tw::GameObject& object) {
 
 }  // namespace
 
+tw::Vector2 KeyboardDirection() {
+  const auto held = [](const char* letter, const char* arrow) {
+    return tw::Input::GetKey(letter) || tw::Input::GetKey(arrow);
+  };
+  const tw::Vector2 d{static_cast<float>(held("d", "right")) - static_cast<float>(held("a", "left")),
+                      static_cast<float>(held("w", "up")) - static_cast<float>(held("s", "down"))};
+  const float length = d.Magnitude();
+  return length > 0 ? d * (1.0f / length) : tw::Vector2{};
+}
+
 void GestureController::Start() {
   downType = DownType::Up;
   if (tw::GameObject* base = Base(*this)) {
@@ -28,6 +39,11 @@ void GestureController::Start() {
 }
 
 void GestureController::Update() {
+  SteerByKeys(KeyboardDirection());
+  ReadOffset();
+}
+
+void GestureController::ReadOffset() {
   const tw::Vector3 local = GetTransform().LocalPosition();
   horizontal = local.x;
   vertical = local.y;
@@ -41,13 +57,13 @@ void GestureController::PlaceKnob(tw::Vector2 origin, tw::Vector2 pointer) {
   const tw::Vector2 offset = length > 1e-4f && std::isfinite(length) ? d * (std::min(length, radius) / length)
                                                                       : tw::Vector2{};
   GetTransform().SetPosition({origin.x + offset.x, origin.y + offset.y, GetTransform().Position().z});
-  Update();
+  ReadOffset();
 }
 
 void GestureController::Centre(tw::Vector2 origin) {
   GetTransform().SetPosition({origin.x, origin.y, GetTransform().Position().z});
   GetTransform().SetLocalPosition(tw::Vector3::Zero());
-  Update();
+  ReadOffset();
 }
 
 void GestureController::ShowBase(bool show) {
@@ -62,6 +78,26 @@ bool GestureController::Claims(int pointerId) {
 
 void GestureController::Release(int pointerId) {
   if (steeringPointer_ == pointerId) steeringPointer_ = -1;
+}
+
+void GestureController::SteerByKeys(tw::Vector2 direction) {
+  if (steeringPointer_ != -1) return;
+  tw::GameObject* base = Base(*this);
+  const tw::Vector3 at = base ? base->GetTransform().Position() : GetTransform().Position();
+  const tw::Vector2 origin{at.x, at.y};
+  if (direction.SqrMagnitude() == 0) {
+    if (!keysSteer_) return;
+    keysSteer_ = false;
+    downType = DownType::Up;
+    Centre(origin);
+    return;
+  }
+  if (isClickUp) return;
+  keysSteer_ = true;
+  downType = DownType::Move;
+  // From the base where it stands: a finger's drag would start there too, and the offset comes
+  // out as the full radius in the keys' direction.
+  PlaceKnob(origin, origin + direction * (maxRadius * PixelsPerUnit(GetGameObject())));
 }
 
 void GestureController::OnPointerDown(const tw::PointerEventData& event) {

@@ -3,7 +3,8 @@
 // the knob away from it, at most maxRadius; the knob's offset is the steering the player reads.
 // Releasing hides the base and sends it back to its rest place. Only the first finger steers
 // until it is lifted; a drag that comes back exactly to where it went down puts the knob at the
-// centre, never a direction of zero length.
+// centre, never a direction of zero length. The WASD and arrow keys steer the same knob while no
+// finger does, as a finger held at the rim in their direction would.
 
 #include "foundation/singleton.h"
 #include "platform/math/vector.h"
@@ -16,6 +17,11 @@ class OpacityGroup;
 namespace tidewater {
 
 enum class DownType { Down = 0, Up = 1, Move = 2 };
+
+/// The walking direction the held keys ask for, in the joystick's screen directions: W or the up
+/// arrow is +y, S or down -y, A or left -x, D or right +x. Opposite keys cancel, a diagonal has
+/// length 1, and nothing held (or only opposites) is zero.
+tw::Vector2 KeyboardDirection();
 
 /// The knob ("Core" under the base "Gesture").
 class GestureController : public Singleton<GestureController>,
@@ -49,6 +55,10 @@ class GestureController : public Singleton<GestureController>,
   /// (the interface reports the end of a drag after the release).
   bool MayEndDrag(int pointerId) const { return steeringPointer_ == pointerId || steeringPointer_ == -1; }
   void Release(int pointerId);
+  /// The keys' direction for this frame (length 1, or 0): drags the knob to the rim that way, as
+  /// a finger's drag does; a zero after a steering one lets go. Ignored while a finger steers or
+  /// drags are ignored. Called from Update; tests may call it directly.
+  void SteerByKeys(tw::Vector2 direction);
 
   void OnPointerDown(const tw::PointerEventData& event) override;
   void OnDrag(const tw::PointerEventData& event) override;
@@ -60,11 +70,15 @@ class GestureController : public Singleton<GestureController>,
   void Update() override;
 
  private:
+  /// Reads the knob's offset into horizontal and vertical.
+  void ReadOffset();
+
   float maxRadius = 100;
   tw::Vector2 moveBackPos;
   float horizontal = 0;
   float vertical = 0;
   int steeringPointer_ = -1;
+  bool keysSteer_ = false;
 };
 
 /// The touch area around the joystick.

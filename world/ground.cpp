@@ -35,7 +35,7 @@ void SetVolume(tw::Collider* volume, bool enabled) {
 }
 
 tw::UiText* TextOf(tw::GameObject* badge) {
-  tw::GameObject* text = badge ? badge->FindChild("Text") : nullptr;
+  tw::GameObject* text = badge ? badge->FindChild(Ground::kBadgeText) : nullptr;
   return text ? text->GetComponent<tw::UiText>() : nullptr;
 }
 
@@ -79,12 +79,12 @@ void Ground::SetRequiredCost(int cost) {
 
 void Ground::Awake() {
   tw::GameObject& self = GetGameObject();
-  mode = self.FindChild("Model");
-  resources = self.FindChild("Resources");
-  roadsContent = self.FindChild("Roads");
-  canvas = self.FindChild("Canvas");
-  plot = canvas ? canvas->FindChild("Plot") : nullptr;
-  gold = canvas ? canvas->FindChild("Gold") : nullptr;
+  mode = self.FindChild(kModel);
+  resources = self.FindChild(kResources);
+  roadsContent = self.FindChild(kRoads);
+  canvas = self.FindChild(kCanvas);
+  plot = canvas ? canvas->FindChild(kPlotBadge) : nullptr;
+  gold = canvas ? canvas->FindChild(kGoldBadge) : nullptr;
   plotText = TextOf(plot);
   goldText = TextOf(gold);
 }
@@ -167,7 +167,7 @@ void Ground::ShowContents(bool show) {
   for (tw::GameObject* warehouse : warehouseContent) {
     if (!warehouse) continue;
     warehouse->GetTransform().SetLocalScale(show ? tw::Vector3::One() : tw::Vector3::Zero());
-    SetActive(warehouse->FindChild("CircleLight"), show);
+    SetActive(warehouse->FindChild(kCircleLight), show);
   }
   if (roadsContent) {
     for (int i = 0; i < roadsContent->ChildCount(); ++i) roadsContent->Child(i)->SetActive(show);
@@ -267,7 +267,7 @@ tw::Routine Ground::Reveal() {
     if (!warehouse) continue;
     tw::Ref<tw::GameObject> ref(warehouse);
     tw::Tweens::Scale(warehouse, 1.0f, kShowTime).SetEase(tw::Ease::Linear).OnComplete([ref] {
-      if (tw::GameObject* w = ref.Get()) SetActive(w->FindChild("CircleLight"), true);
+      if (tw::GameObject* w = ref.Get()) SetActive(w->FindChild(kCircleLight), true);
       if (DataManager* data = DataManager::Instance(); data && data->LoadFirstUnlockWarehouse()) {
         data->SaveFirstUnlockWarehouse();
       }

@@ -35,6 +35,16 @@ class Ground : public tw::Component, public PlotObserver {
   static constexpr int StartupPriority = -101;
   /// How far past its path area a ground's opening re-scans the walkable map.
   static constexpr float kPathMargin = 1.5f;
+  // The children the island builder makes and Awake looks up, by name.
+  static constexpr const char* kModel = "Model";
+  static constexpr const char* kResources = "Resources";
+  static constexpr const char* kRoads = "Roads";
+  static constexpr const char* kCanvas = "Canvas";
+  static constexpr const char* kPlotBadge = "Plot";  // under kCanvas
+  static constexpr const char* kGoldBadge = "Gold";  // under kCanvas
+  static constexpr const char* kBadgeText = "Text";  // under each badge
+  static constexpr const char* kBadgeIcon = "Icon";  // under each badge: where coins fly
+  static constexpr const char* kCircleLight = "CircleLight";  // under a warehouse
 
   // Scene settings (island data), set before the scene starts.
   GroundType type = GroundType::NotShow;

@@ -205,13 +205,13 @@ GameObject* Builder::Badge(GameObject* canvas, const char* name, const char* ico
   badge->AddComponent<tw::UiImage>()->SetSprite("PanelDark");
   badge->GetComponent<tw::UiImage>()->SetSliced(true);
   if (icon) {
-    GameObject* iconObject = scene_.CreateObject("Icon", badge);
+    GameObject* iconObject = scene_.CreateObject(Ground::kBadgeIcon, badge);
     auto* iconRect = iconObject->AddComponent<tw::RectTransform>();
     iconRect->SetAnchoredPosition({-70, 0});
     iconRect->SetSizeDelta({70, 70});
     iconObject->AddComponent<tw::UiImage>()->SetSprite(icon);
   }
-  GameObject* textObject = scene_.CreateObject("Text", badge);
+  GameObject* textObject = scene_.CreateObject(Ground::kBadgeText, badge);
   auto* textRect = textObject->AddComponent<tw::RectTransform>();
   textRect->SetAnchoredPosition({icon ? 30.0f : 0.0f, 0});
   textRect->SetSizeDelta({icon ? 140.0f : 200.0f, 80});
@@ -253,7 +253,7 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
   mapCheck->SetActive(open);
   ground->checkMapTrigger = mapCheck;
 
-  GameObject* model = Object("Model", o);
+  GameObject* model = Object(Ground::kModel, o);
   model->GetTransform().SetLocalScale(Vector3::One() * kModelScale);
   const IslandPond* pond = nullptr;
   int pondIndex = 0;
@@ -265,17 +265,17 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
     }
   }
   if (pond) {
-    BuildPondPiece(model, "Left", g.size, true, false);
-    BuildPondPiece(model, "Right", g.size, false, true);
-    BuildPondPiece(model, "Middle", g.size, false, false);
-    BuildPondPiece(model, "Loop", g.size, true, true);
+    BuildPondPiece(model, WholeFishPondController::kPieceLeft, g.size, true, false);
+    BuildPondPiece(model, WholeFishPondController::kPieceRight, g.size, false, true);
+    BuildPondPiece(model, WholeFishPondController::kPieceMiddle, g.size, false, false);
+    BuildPondPiece(model, WholeFishPondController::kPieceLoop, g.size, true, true);
     // The piece the pond itself would pick for its open grounds.
     const int n = pond->poolGroundNum;
     const char* shown = nullptr;
-    if (n == 1 && pondIndex == 0) shown = "Loop";
-    if (n >= 2 && pondIndex == 0) shown = "Left";
-    if (n >= 2 && pondIndex == n - 1) shown = "Right";
-    if (n >= 2 && pondIndex > 0 && pondIndex < n - 1) shown = "Middle";
+    if (n == 1 && pondIndex == 0) shown = WholeFishPondController::kPieceLoop;
+    if (n >= 2 && pondIndex == 0) shown = WholeFishPondController::kPieceLeft;
+    if (n >= 2 && pondIndex == n - 1) shown = WholeFishPondController::kPieceRight;
+    if (n >= 2 && pondIndex > 0 && pondIndex < n - 1) shown = WholeFishPondController::kPieceMiddle;
     for (int i = 0; i < model->ChildCount(); ++i) {
       model->Child(i)->SetActive(shown && model->Child(i)->Name() == shown);
     }
@@ -284,19 +284,19 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
   }
   model->SetActive(open);
 
-  GameObject* resources = Object("Resources", o);
+  GameObject* resources = Object(Ground::kResources, o);
   for (const IslandResource& r : g.resources) BuildResource(resources, r);
   for (int i = 0; i < resources->ChildCount(); ++i) resources->Child(i)->SetActive(open);
 
-  GameObject* roads = Object("Roads", o);
+  GameObject* roads = Object(Ground::kRoads, o);
   for (const IslandRoad& r : g.roads) {
     Part(roads, "Road", MeshShape::Tile({r.size.x, r.size.y}, 0.06f, 0.1f), "road", {r.place.x, 0.03f, r.place.y});
   }
   for (int i = 0; i < roads->ChildCount(); ++i) roads->Child(i)->SetActive(open);
 
-  GameObject* canvas = BuildCanvas(o, "Canvas", {0, 1.6f, 0}, {300, 200});
-  GameObject* plot = Badge(canvas, "Plot", "Plot", {0, 0});
-  GameObject* gold = Badge(canvas, "Gold", "GoldCoin", {0, 0});
+  GameObject* canvas = BuildCanvas(o, Ground::kCanvas, {0, 1.6f, 0}, {300, 200});
+  GameObject* plot = Badge(canvas, Ground::kPlotBadge, "Plot", {0, 0});
+  GameObject* gold = Badge(canvas, Ground::kGoldBadge, "GoldCoin", {0, 0});
   plot->SetActive(g.type == GroundType::NeedPlotOfLand);
   gold->SetActive(g.type == GroundType::NeedGold);
 
@@ -320,7 +320,7 @@ void Builder::BuildSection(GameObject* content, Vector3 pondAt, const IslandGrou
   auto* box = section->AddComponent<tw::BoxCollider>(Vector3{s.size.x, 0.6f, s.size.y}, Vector3{0, -0.3f, 0});
   box->SetIsTrigger(true);
   section->AddComponent<PoolController>();
-  GameObject* mode = Object("Mode", section);
+  GameObject* mode = Object(WholeFishPondController::kSectionMode, section);
   mode->GetTransform().SetLocalScale({1, 0.12f, 1});
   auto* water = mode->AddComponent<tw::MeshRenderer>();
   water->SetShape(MeshShape::Water({s.size.x, s.size.y}, 4, 4));
@@ -346,11 +346,11 @@ void Builder::BuildSection(GameObject* content, Vector3 pondAt, const IslandGrou
   fish->Settings().shape.type = tw::ParticleShape::Sphere;
   fish->Settings().shape.radius = 0.6f;
   fish->Settings().startSize = 0.4f;
-  GameObject* wave = Object("WaterWave", section, {0, 0.02f, 0});
+  GameObject* wave = Object(PoolController::kWaterWave, section, {0, 0.02f, 0});
   particles(wave, 0, 0, 1.5f, "ring");
-  GameObject* left = Object("FishLeft", section, {-s.size.x / 4, 0, 0});
+  GameObject* left = Object(PoolController::kFishLeft, section, {-s.size.x / 4, 0, 0});
   particles(left, 2.4f, 1.0f, 0.7f, "fish");
-  GameObject* right = Object("FishRight", section, {s.size.x / 4, 0, 0});
+  GameObject* right = Object(PoolController::kFishRight, section, {s.size.x / 4, 0, 0});
   particles(right, 2.4f, 1.0f, 0.7f, "fish");
   // Emitting along +z would skim the water; the leaping fish start upwards.
   for (GameObject* jumper : {left, right}) jumper->GetTransform().SetLocalEulerAngles({-70, 0, 0});
@@ -371,7 +371,7 @@ void Builder::BuildPonds() {
     pond->poolGroundNum = p.poolGroundNum;
     for (int id : p.poolContainGrounds) pond->poolContainGrounds.push_back(groundObjects_.at(id));
 
-    GameObject* content = Object("Content", o);
+    GameObject* content = Object(WholeFishPondController::kContent, o);
     int index = 0;
     for (int id : p.poolContainGrounds) {
       const IslandGround& g = *layout_.FindGround(id);
@@ -382,18 +382,18 @@ void Builder::BuildPonds() {
       }
     }
 
-    GameObject* canvas = BuildCanvas(o, "Canvas", {0, 1.85f, 0}, {200, 200});
-    GameObject* gold = scene_.CreateObject("Gold", canvas);
+    GameObject* canvas = BuildCanvas(o, WholeFishPondController::kCanvas, {0, 1.85f, 0}, {200, 200});
+    GameObject* gold = scene_.CreateObject(WholeFishPondController::kRemind, canvas);
     gold->AddComponent<tw::RectTransform>()->SetSizeDelta({150, 150});
     gold->AddComponent<tw::UiImage>()->SetSprite("ButtonRound");
-    GameObject* progress = scene_.CreateObject("Progress", gold);
+    GameObject* progress = scene_.CreateObject(WholeFishPondController::kProgress, gold);
     progress->AddComponent<tw::RectTransform>()->SetStretch();
     auto* fill = progress->AddComponent<tw::UiImage>();
     fill->SetSprite("ButtonRoundYellow");
     fill->SetFillMethod(tw::FillMethod::Radial360);
     fill->SetFillOrigin(tw::FillOrigin::Top);
     fill->SetFillAmount(0);
-    GameObject* icon = scene_.CreateObject("Icon", gold);
+    GameObject* icon = scene_.CreateObject(WholeFishPondController::kIcon, gold);
     icon->AddComponent<tw::RectTransform>()->SetSizeDelta({100, 100});
     icon->AddComponent<tw::UiImage>()->SetSprite(ResourceTypeName(p.type));
     // A pond with no open ground has nothing to remind of until its first ground is bought.
@@ -420,18 +420,18 @@ void Builder::BuildShop(const IslandShop& s, std::size_t rows) {
   crate->GetTransform().SetLocalScale(Vector3::One() * 0.45f);
   kit_.Build(scene_, crate, "box");
 
-  GameObject* man = Object("Man", o, {0, 0, 0.9f}, 180);
+  GameObject* man = Object(ShopController::kMan, o, {0, 0, 0.9f}, 180);
   Part(man, "Body", MeshShape::Capsule(0.24f, 0.9f, 8), "shirt", {0, 0.2f, 0});
   Part(man, "Head", MeshShape::Sphere(0.2f, 8, 6), "skin", {0, 1.15f, 0});
   Part(man, "Hat", MeshShape::Cylinder(0.24f, 0.1f, 8), "awning", {0, 1.5f, 0});
-  GameObject* canvas = BuildCanvas(man, "Canvas", {0, 2.3f, 0}, {400, 400});
-  Badge(canvas, "Gold", "GoldCoin", {0, 40})->SetActive(false);
-  GameObject* panel = scene_.CreateObject("Panel", canvas);
+  GameObject* canvas = BuildCanvas(man, ShopController::kCanvas, {0, 2.3f, 0}, {400, 400});
+  Badge(canvas, ShopController::kGoldRemind, "GoldCoin", {0, 40})->SetActive(false);
+  GameObject* panel = scene_.CreateObject(ShopController::kPanel, canvas);
   panel->AddComponent<tw::RectTransform>()->SetSizeDelta({360, 100 * static_cast<float>(rows) + 30});
   panel->AddComponent<tw::UiImage>()->SetSprite("Panel");
   panel->GetComponent<tw::UiImage>()->SetSliced(true);
   panel->GetTransform().SetLocalScale(Vector3::Zero());
-  GameObject* content = scene_.CreateObject("Content", panel);
+  GameObject* content = scene_.CreateObject(ShopController::kContent, panel);
   content->AddComponent<tw::RectTransform>()->SetStretch();
   for (std::size_t i = 0; i < rows; ++i) {
     GameObject* row = scene_.CreateObject("Row_" + std::to_string(i), content);
@@ -439,15 +439,15 @@ void Builder::BuildShop(const IslandShop& s, std::size_t rows) {
     rect->SetAnchors({0.5f, 1}, {0.5f, 1});
     rect->SetAnchoredPosition({0, -65 - 100 * static_cast<float>(i)});
     rect->SetSizeDelta({320, 90});
-    GameObject* iconBg = scene_.CreateObject("IconBg", row);
+    GameObject* iconBg = scene_.CreateObject(ShopController::kRowIconBg, row);
     auto* bgRect = iconBg->AddComponent<tw::RectTransform>();
     bgRect->SetAnchoredPosition({-100, 0});
     bgRect->SetSizeDelta({86, 86});
     iconBg->AddComponent<tw::UiImage>()->SetSprite("ButtonRound");
-    GameObject* icon = scene_.CreateObject("Icon", iconBg);
+    GameObject* icon = scene_.CreateObject(ShopController::kRowIcon, iconBg);
     icon->AddComponent<tw::RectTransform>()->SetSizeDelta({70, 70});
     icon->AddComponent<tw::UiImage>();
-    GameObject* textObject = scene_.CreateObject("Text", row);
+    GameObject* textObject = scene_.CreateObject(ShopController::kRowText, row);
     auto* textRect = textObject->AddComponent<tw::RectTransform>();
     textRect->SetAnchoredPosition({50, 0});
     textRect->SetSizeDelta({180, 80});

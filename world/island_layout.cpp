@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/assets/asset_source.h"
 #include "platform/data/json_value.h"
 #include "platform/log/log.h"
 
@@ -270,10 +271,10 @@ std::optional<IslandLayout> ParseIslandLayout(std::string_view text, std::string
   return LayoutReader(doc, source).Read();
 }
 
-std::optional<IslandLayout> LoadIslandLayout(const std::string& path) {
+std::optional<IslandLayout> LoadIslandLayout(const tw::AssetSource& assets, std::string_view path) {
   std::string text;
-  if (!tw::ReadTextFile(path, text)) {
-    tw::Log::Error("Island file ", path, " cannot be opened");
+  if (!assets.ReadText(path, text)) {
+    tw::Log::Error("Island file ", path, " cannot be opened under ", assets.Root());
     return std::nullopt;
   }
   return ParseIslandLayout(text, path);

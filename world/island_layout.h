@@ -12,6 +12,10 @@
 #include "foundation/types/resource_type.h"
 #include "platform/math/vector.h"
 
+namespace tw {
+class AssetSource;
+}
+
 namespace tidewater {
 
 /// Something standing on a ground: a building shell ("cannery", "house", "warehouse", ...) or a
@@ -83,11 +87,11 @@ struct IslandLayout {
   const IslandGround* GroundAt(tw::Vector2 point) const;
 };
 
-/// Reads and checks an island file. A missing or unreadable file, a syntax error, a repeated id or
-/// an island with no open ground logs one error line and answers nullopt; a bad entry (a neighbour
-/// or pond ground that does not exist, a pond whose grounds are out of unlock order, an unknown
-/// fish or good) logs one warning line and is dropped.
-std::optional<IslandLayout> LoadIslandLayout(const std::string& path);
+/// Reads and checks the island file at `path` in `assets`. A missing or unreadable file, a syntax
+/// error, a repeated id or an island with no open ground logs one error line and answers nullopt; a
+/// bad entry (a neighbour or pond ground that does not exist, a pond whose grounds are out of
+/// unlock order, an unknown fish or good) logs one warning line and is dropped.
+std::optional<IslandLayout> LoadIslandLayout(const tw::AssetSource& assets, std::string_view path);
 /// The same from text; `source` names it in log lines.
 std::optional<IslandLayout> ParseIslandLayout(std::string_view text, std::string_view source);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/assets/asset_source.h"
 #include "platform/data/json_value.h"
 #include "platform/log/log.h"
 
@@ -105,13 +106,14 @@ tw::MeshRenderer* AddMeshPart(tw::Scene& scene, tw::GameObject* parent, const ch
   return r;
 }
 
-ModelKit ModelKit::Load(const std::string& assets) {
+ModelKit ModelKit::Load(const tw::AssetSource& assets) {
   tw::Palette palette;
-  if (!palette.Load(assets + "/palette.json")) tw::Log::Error("The palette ", assets, "/palette.json cannot be read");
-  const std::string path = assets + "/models.json";
+  if (!palette.Load(assets, "palette.json")) tw::Log::Error("The palette cannot be read; colours show as magenta");
+  const std::string path = "models.json";
   std::string text;
-  if (!tw::ReadTextFile(path, text)) {
-    tw::Log::Error("The model kit ", path, " cannot be opened; every building stands as a crate");
+  if (!assets.ReadText(path, text)) {
+    tw::Log::Error("The model kit ", path, " cannot be opened under ", assets.Root(),
+                   "; every building stands as a crate");
     ModelKit kit;
     kit.palette_ = std::move(palette);
     return kit;

@@ -15,6 +15,7 @@
 #include "platform/render/palette.h"
 
 namespace tw {
+class AssetSource;
 class JsonValue;
 }
 
@@ -43,9 +44,9 @@ struct ModelKind {
 
 class ModelKit {
  public:
-  /// Reads the kit and the palette from the asset folder `assets`. A missing or broken file logs
-  /// one line and leaves the kit empty (every kind then builds as the stand-in crate).
-  static ModelKit Load(const std::string& assets);
+  /// Reads the kit (models.json) and the palette (palette.json) from `assets`. A missing or broken
+  /// file logs one line and leaves the kit empty (every kind then builds as the stand-in crate).
+  static ModelKit Load(const tw::AssetSource& assets);
   /// The same from text, for tests; `source` names it in log lines.
   static ModelKit Parse(std::string_view text, std::string_view source, tw::Palette palette);
 

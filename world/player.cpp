@@ -56,12 +56,12 @@ void Player::SetMovementLock(std::string_view holder, bool hold) {
 
 void Player::OnAwake() {
   tw::GameObject& self = GetGameObject();
-  if (tw::GameObject* mode = self.FindChild("Mode")) anim = mode->GetComponent<tw::Animator>();
+  if (tw::GameObject* mode = self.FindChild(kMode)) anim = mode->GetComponent<tw::Animator>();
   if (!anim) anim = self.GetComponentInChildren<tw::Animator>();
-  playRay = self.FindChild("Ray");
-  raft = self.FindChild("Raft");
-  effectContent = self.FindChild("Effect");
-  canvas = self.FindChild("Canvas");
+  playRay = self.FindChild(kRay);
+  raft = self.FindChild(kRaft);
+  effectContent = self.FindChild(kEffect);
+  canvas = self.FindChild(kCanvas);
   collider = GetComponent<tw::CapsuleCollider>();
   if (raft) raft->SetActive(false);
   if (speedUpEffect) speedUpEffect->SetActive(false);
@@ -69,7 +69,7 @@ void Player::OnAwake() {
 }
 
 void Player::FirstLanding() {
-  tw::GameObject* ship = GetGameObject().FindChild("Ship");
+  tw::GameObject* ship = GetGameObject().FindChild(kShip);
   SetMovementLock(kLandingLock, true);
   if (ship) ship->SetActive(true);
   if (collider) collider->SetEnabled(false);
@@ -150,7 +150,7 @@ void Player::ProbePond() {
     nowPool = pond;
     resourceType = controller->Type();
     PoolManager* pools = PoolManager::Instance();
-    if (pools && pools->CheckFishPoolStates(pond->FindChild("Content")) == PoolStates::Collect) {
+    if (pools && pools->CheckFishPoolStates(pond->FindChild(WholeFishPondController::kContent)) == PoolStates::Collect) {
       playerStates = PlayerStates::Collect;
       isSprinkle = true;
     }
@@ -280,7 +280,7 @@ void Player::FlyCoin(Ground& ground, int value) {
     land();
     return;
   }
-  if (tw::GameObject* icon = coin->FindChild("Icon")) {
+  if (tw::GameObject* icon = coin->FindChild(GameManager::kTokenIcon)) {
     if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite(ResourceTypeName(ResourceType::GoldCoin));
   }
   const tw::Vector3 start = GetTransform().Position();
@@ -298,7 +298,7 @@ void Player::FlyCoin(Ground& ground, int value) {
           if (c) ObjectPool::Instance().Unspawn(c);
           return;
         }
-        const tw::GameObject* icon = g->GetGameObject().FindChild("Canvas/Gold/Icon");
+        const tw::GameObject* icon = g->GetGameObject().FindChild({Ground::kCanvas, Ground::kGoldBadge, Ground::kBadgeIcon});
         const tw::Vector3 end = (icon ? icon : &g->GetGameObject())->GetTransform().Position();
         const BaseUtils::BallPath down = BaseUtils::CreateBallPath(c->GetTransform().Position(), end, 1, tw::Vector3::Up());
         tw::Tweens::Path(c, std::vector<tw::Vector3>(down.begin(), down.end()), 0.35f, tw::PathType::Linear, 10)

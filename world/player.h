@@ -47,6 +47,13 @@ class Player : public Singleton<Player> {
   static constexpr int kMaxCoinsPerPayment = 20;
   /// Length of the downward pond probe.
   static constexpr float kProbeLength = 2;
+  // The children the avatar's builder makes and Awake looks up, by name.
+  static constexpr const char* kMode = "Mode";      // the animated model
+  static constexpr const char* kRay = "Ray";        // the pond probe's origin
+  static constexpr const char* kRaft = "Raft";      // shown while on water
+  static constexpr const char* kEffect = "Effect";  // where casts leave from
+  static constexpr const char* kCanvas = "Canvas";  // the panel above the head
+  static constexpr const char* kShip = "Ship";      // the first landing's ship
 
   Player() = default;
   Player(const Player&) = delete;

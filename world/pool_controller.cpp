@@ -48,10 +48,10 @@ void ApplyLook(tw::ParticleSystem* wave, tw::ParticleSystem* left, tw::ParticleS
 void PoolController::Awake() {
   tw::GameObject& self = GetGameObject();
   fish = self.GetComponent<tw::ParticleSystem>();
-  if (!fish) fish = ChildSystem(self, "Fish");
-  waterWave = ChildSystem(self, "WaterWave");
-  fishLeft = ChildSystem(self, "FishLeft");
-  fishRight = ChildSystem(self, "FishRight");
+  if (!fish) fish = ChildSystem(self, kFish);
+  waterWave = ChildSystem(self, kWaterWave);
+  fishLeft = ChildSystem(self, kFishLeft);
+  fishRight = ChildSystem(self, kFishRight);
 
   const tw::GameObject* content = self.Parent();
   const tw::GameObject* pond = content ? content->Parent() : nullptr;

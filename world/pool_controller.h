@@ -16,6 +16,11 @@ namespace tidewater {
 
 class PoolController : public tw::Component {
  public:
+  // The section's particle children the island builder makes, by name.
+  static constexpr const char* kFish = "Fish";
+  static constexpr const char* kWaterWave = "WaterWave";
+  static constexpr const char* kFishLeft = "FishLeft";
+  static constexpr const char* kFishRight = "FishRight";
   PoolStates states = PoolStates::Null;  // scene setting; every section starts empty
 
   PoolStates States() const { return states; }

@@ -51,11 +51,11 @@ WholeFishPondController* PoolManager::GetPoolForId(int id) {
 
 bool PoolManager::GetPoolUnlockForId(int id) {
   const WholeFishPondController* pond = GetPoolForId(id);
-  const tw::GameObject* content = pond ? pond->GetGameObject().FindChild("Content") : nullptr;
+  const tw::GameObject* content = pond ? pond->GetGameObject().FindChild(WholeFishPondController::kContent) : nullptr;
   return content && content->ChildCount() > 0 && content->Child(0)->ActiveSelf();
 }
 
-// The warehouses that hear of opened ponds are not on the island yet.
+// No warehouse on the island listens for opened ponds, so there is no one to tell.
 void PoolManager::PoolUnlock(int) {}
 
 }  // namespace tidewater

@@ -11,6 +11,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_image.h"
 #include "services/camera_manager.h"
+#include "world/ground.h"
 #include "world/player.h"
 #include "world/pool_controller.h"
 #include "world/pool_manager.h"
@@ -24,7 +25,7 @@ void ShowPiece(tw::GameObject* ground, const char* piece) {
     tw::Log::Warning("WholeFishPondController: an edge ground is missing; its piece '", piece, "' is not shown");
     return;
   }
-  tw::GameObject* model = ground->FindChild("Model");
+  tw::GameObject* model = ground->FindChild(Ground::kModel);
   if (!model) {
     tw::Log::Warning("WholeFishPondController: ground '", ground->Name(), "' has no Model for its edge pieces");
     return;
@@ -41,7 +42,7 @@ void ShowPiece(tw::GameObject* ground, const char* piece) {
 
 // The world box of a section's "Mode" renderer, seen from `frame` (the pond's Content).
 std::optional<tw::Aabb> ModeBounds(const tw::GameObject& section, const tw::Matrix4& toFrame) {
-  tw::GameObject* mode = section.FindChild("Mode");
+  tw::GameObject* mode = section.FindChild(WholeFishPondController::kSectionMode);
   auto* renderer = mode ? mode->GetComponent<tw::MeshRenderer>() : nullptr;
   if (!renderer) return std::nullopt;
   const tw::MeshData* mesh = tw::RenderSystem::Current().Mesh(renderer->ResolveMesh());
@@ -66,10 +67,10 @@ float WholeFishPondController::RestockTime() const {
 
 void WholeFishPondController::FindChildren() {
   tw::GameObject& self = GetGameObject();
-  content = self.FindChild("Content");
-  canvas = self.FindChild("Canvas");
-  remind = canvas ? canvas->FindChild("Gold") : nullptr;
-  tw::GameObject* progress = canvas ? canvas->FindChild("Gold/Progress") : nullptr;
+  content = self.FindChild(kContent);
+  canvas = self.FindChild(kCanvas);
+  remind = canvas ? canvas->FindChild(kRemind) : nullptr;
+  tw::GameObject* progress = remind ? remind->FindChild(kProgress) : nullptr;
   progressIv = progress ? progress->GetComponent<tw::UiImage>() : nullptr;
 }
 
@@ -83,7 +84,7 @@ void WholeFishPondController::Start() {
     if (const tw::GameObject* camera = cameras ? cameras->MainCamera() : nullptr) {
       canvas->GetTransform().SetRotation(camera->GetTransform().Rotation());
     }
-    tw::GameObject* icon = canvas->FindChild("Gold/Icon");
+    tw::GameObject* icon = canvas->FindChild({kRemind, kIcon});
     if (auto* image = icon ? icon->GetComponent<tw::UiImage>() : nullptr) image->SetSprite(ResourceTypeName(type));
   }
   SelectEdgePieces();
@@ -235,17 +236,17 @@ void WholeFishPondController::SelectEdgePieces() {
   }
   const auto ground = [this](int i) { return poolContainGrounds[static_cast<std::size_t>(i)]; };
   if (g == 1) {
-    ShowPiece(ground(0), "Loop");
+    ShowPiece(ground(0), kPieceLoop);
     return;
   }
   if (n == 0) return;
   if (n == 1) {
-    ShowPiece(ground(0), "Loop");
+    ShowPiece(ground(0), kPieceLoop);
     return;
   }
-  ShowPiece(ground(0), "Left");
-  for (int i = 1; i <= n - 2; ++i) ShowPiece(ground(i), "Middle");
-  ShowPiece(ground(n - 1), "Right");
+  ShowPiece(ground(0), kPieceLeft);
+  for (int i = 1; i <= n - 2; ++i) ShowPiece(ground(i), kPieceMiddle);
+  ShowPiece(ground(n - 1), kPieceRight);
 }
 
 void WholeFishPondController::AddPoolObserver(PoolObserver* o) { poolObservers.Add(o); }

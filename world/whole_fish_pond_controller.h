@@ -30,13 +30,24 @@ class PoolController;
 class WholeFishPondController : public tw::Component {
  public:
   static constexpr int StartupPriority = -100;
+  // The children the island builder makes and the pond looks up, by name.
+  static constexpr const char* kContent = "Content";   // holds the sections
+  static constexpr const char* kCanvas = "Canvas";
+  static constexpr const char* kRemind = "Gold";        // under kCanvas: the restock ring
+  static constexpr const char* kProgress = "Progress";  // under kRemind
+  static constexpr const char* kIcon = "Icon";          // under kRemind: the pond's fish
+  static constexpr const char* kSectionMode = "Mode";   // under each section: its water
+  static constexpr const char* kPieceLeft = "Left";     // under each edge ground's Ground::kModel
+  static constexpr const char* kPieceRight = "Right";
+  static constexpr const char* kPieceMiddle = "Middle";
+  static constexpr const char* kPieceLoop = "Loop";     // a pond over one ground
 
   // Scene settings (island data), set before the scene starts.
   ResourceType type = ResourceType::Clownfish;
   PoolStates states = PoolStates::Null;
   int id = 0;
-  /// Grounds over which the pond's edge pieces lie, in unlock order; each has a "Model" holding
-  /// "Left", "Right", "Middle" and "Loop".
+  /// Grounds over which the pond's edge pieces lie, in unlock order; each has a Ground::kModel
+  /// holding kPieceLeft, kPieceRight, kPieceMiddle and kPieceLoop.
   std::vector<tw::GameObject*> poolContainGrounds;
   int poolGroundNum = 0;
 

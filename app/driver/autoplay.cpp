@@ -53,7 +53,7 @@ std::vector<WholeFishPondController*> Ponds() {
 std::vector<tw::GameObject*> OpenSections(const WholeFishPondController& pond, int* ripe = nullptr) {
   std::vector<tw::GameObject*> open;
   if (ripe) *ripe = 0;
-  const tw::GameObject* content = pond.GetGameObject().FindChild("Content");
+  const tw::GameObject* content = pond.GetGameObject().FindChild(WholeFishPondController::kContent);
   if (!content) return open;
   for (int i = 0; i < content->ChildCount(); ++i) {
     tw::GameObject* section = content->Child(i);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/assets/asset_source.h"
 #include "platform/audio/sound_synthesizer.h"
 #include "platform/log/log.h"
 #include "platform/data/json_value.h"
@@ -16,11 +17,11 @@ AudioClipLibrary::AudioClipLibrary() {
   silence_ = std::make_shared<const AudioClip>(std::move(silence));
 }
 
-bool AudioClipLibrary::LoadDirectory(const std::string& directory) {
-  return ForEachJsonFile(directory, "AudioClipLibrary",
-                         [this](const std::filesystem::path& file, std::string_view text) {
-                           AddRecipe(text, file.stem().string());
-                         });
+bool AudioClipLibrary::LoadFolder(const AssetSource& assets, std::string_view folder) {
+  return assets.ForEachFile(folder, ".json", "AudioClipLibrary",
+                            [this](const std::string& file, std::string_view text) {
+                              AddRecipe(text, std::filesystem::path(file).stem().string());
+                            }) > 0;
 }
 
 bool AudioClipLibrary::AddRecipe(std::string_view jsonText, std::string_view fallbackName) {

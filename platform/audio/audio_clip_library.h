@@ -12,13 +12,15 @@
 
 namespace tw {
 
+class AssetSource;
+
 class AudioClipLibrary {
  public:
   AudioClipLibrary();
 
-  /// Synthesises every *.json recipe of `directory` (name: its "name", else the file name without
-  /// extension). Bad files log a line and are skipped; false when the folder cannot be listed.
-  [[nodiscard]] bool LoadDirectory(const std::string& directory);
+  /// Synthesises every *.json recipe in `folder` of `assets` (name: its "name", else the file name
+  /// without extension). Bad files log a line and are skipped; false when the folder holds none.
+  [[nodiscard]] bool LoadFolder(const AssetSource& assets, std::string_view folder);
   /// Synthesises one recipe given as JSON text; false (logged) when the text is not valid JSON.
   bool AddRecipe(std::string_view jsonText, std::string_view fallbackName);
   /// Adds or replaces a ready clip.

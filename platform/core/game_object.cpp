@@ -35,6 +35,22 @@ GameObject* GameObject::CreateChild(std::string name) {
   return children_.back().get();
 }
 
+GameObject* GameObject::FindChild(std::initializer_list<std::string_view> names) const {
+  const GameObject* node = this;
+  for (std::string_view name : names) {
+    const GameObject* next = nullptr;
+    for (const auto& child : node->children_) {
+      if (child->name_ == name) {
+        next = child.get();
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    node = next;
+  }
+  return const_cast<GameObject*>(node);
+}
+
 GameObject* GameObject::FindChild(std::string_view path) const {
   const GameObject* node = this;
   while (!path.empty() && node) {

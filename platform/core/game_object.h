@@ -2,6 +2,7 @@
 // A node of a scene: a name, a tag, a layer, an active flag, a Transform, owned children and owned
 // components. Objects are made by a Scene (or detached, as templates to copy from).
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ class GameObject final : public Object {
   GameObject* CreateChild(std::string name);
   /// The descendant at a slash-separated path of child names ("Gold/Icon"), or nullptr.
   GameObject* FindChild(std::string_view path) const;
+  /// The descendant reached through these child names in turn ({"Gold", "Icon"}), or nullptr;
+  /// lets a component keep each name it expects as one constant that its builder shares.
+  GameObject* FindChild(std::initializer_list<std::string_view> names) const;
   /// Moves this object under `parent` (nullptr: a root of its scene), as the last sibling.
   /// With `worldPositionStays` the world pose is kept, else the local pose. Parent and child must
   /// share a scene, and a parent cannot become its own descendant.

@@ -6,7 +6,6 @@
 #include "platform/log/log.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 namespace tw {
@@ -318,39 +317,5 @@ class Parser {
 }  // namespace
 
 JsonParseResult ParseJson(std::string_view text) { return Parser(text).Run(); }
-
-bool ReadTextFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  out = buffer.str();
-  return true;
-}
-
-bool ForEachJsonFile(const std::string& directory, std::string_view owner,
-                     const std::function<void(const std::filesystem::path&, std::string_view)>& each) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  std::vector<fs::path> files;
-  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    if (it->path().extension() == ".json") files.push_back(it->path());
-  }
-  if (error) {
-    Log::Warning(owner, ": cannot list ", directory, ": ", error.message());
-    return false;
-  }
-  std::sort(files.begin(), files.end());
-  for (const fs::path& file : files) {
-    std::string text;
-    if (!ReadTextFile(file.string(), text)) {
-      Log::Warning(owner, ": cannot read ", file.string());
-      continue;
-    }
-    each(file, text);
-  }
-  return true;
-}
 
 }  // namespace tw

@@ -3,8 +3,6 @@
 // tables), where the storage layer's record JSON would fit badly. Lookups never throw: a missing key
 // or a wrong kind answers an empty value and the caller's fallback.
 
-#include <filesystem>
-#include <functional>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -70,13 +68,5 @@ struct JsonParseResult {
 
 /// Parses a whole document (standard JSON; `//` line comments are allowed for designers' notes).
 [[nodiscard]] JsonParseResult ParseJson(std::string_view text);
-
-/// Reads a whole file as text; false when it cannot be opened or read.
-[[nodiscard]] bool ReadTextFile(const std::string& path, std::string& out);
-
-/// Calls `each(file, text)` for every *.json file of `directory`, in name order. An unreadable
-/// file is logged (under `owner`) and skipped; false when the folder itself cannot be listed.
-[[nodiscard]] bool ForEachJsonFile(const std::string& directory, std::string_view owner,
-                                   const std::function<void(const std::filesystem::path&, std::string_view)>& each);
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/assets/asset_source.h"
 #include "platform/core/engine.h"
 #include "platform/data/json_value.h"
 #include "platform/log/log.h"
@@ -10,10 +11,9 @@ namespace tw {
 
 Localization& Localization::Instance() { return Engine::Current().Service<Localization>(); }
 
-bool Localization::LoadDirectory(const std::string& directory) {
-  return ForEachJsonFile(directory, "Localization", [this](const std::filesystem::path& file, std::string_view text) {
-    AddTable(text, file.filename().string());
-  });
+bool Localization::LoadFolder(const AssetSource& assets, std::string_view folder) {
+  return assets.ForEachFile(folder, ".json", "Localization",
+                            [this](const std::string& file, std::string_view text) { AddTable(text, file); }) > 0;
 }
 
 bool Localization::AddTable(std::string_view jsonText, std::string_view source) {

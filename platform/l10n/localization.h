@@ -15,6 +15,8 @@
 
 namespace tw {
 
+class AssetSource;
+
 class Localization {
  public:
   static constexpr std::string_view kFallbackLanguage = "English";
@@ -23,9 +25,9 @@ class Localization {
   /// engine: see platform/core/engine.h), made empty on first use; asserts when no engine runs.
   static Localization& Instance();
 
-  /// Reads every *.json table of `directory`; a bad table is logged and skipped. False when the
-  /// folder cannot be listed.
-  [[nodiscard]] bool LoadDirectory(const std::string& directory);
+  /// Reads every *.json table in `folder` of `assets`; a bad table is logged and skipped. False
+  /// when the folder holds no table.
+  [[nodiscard]] bool LoadFolder(const AssetSource& assets, std::string_view folder);
   /// Adds or replaces one language's table from its JSON text; false (and a log line) when bad.
   bool AddTable(std::string_view jsonText, std::string_view source);
 

@@ -1,8 +1,6 @@
 #include "platform/render/palette.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/assets/asset_source.h"
 #include "platform/log/log.h"
 
 namespace tw {
@@ -61,15 +59,13 @@ int Palette::Parse(std::string_view text) {
   return taken;
 }
 
-bool Palette::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Warning("palette: cannot read ", path);
+bool Palette::Load(const AssetSource& assets, std::string_view path) {
+  std::string text;
+  if (!assets.ReadText(path, text)) {
+    Log::Warning("palette: cannot read ", path, " under ", assets.Root());
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  Parse(text.str());
+  Parse(text);
   return true;
 }
 

@@ -11,11 +11,13 @@
 
 namespace tw {
 
+class AssetSource;
+
 class Palette {
  public:
-  /// Reads the palette at `path`; false (with a log line) when the file cannot be read. Entries
-  /// that are not valid colours are skipped with a log line each.
-  [[nodiscard]] bool Load(const std::string& path);
+  /// Reads the palette at `path` in `assets`; false (with a log line) when the file cannot be
+  /// read. Entries that are not valid colours are skipped with a log line each.
+  [[nodiscard]] bool Load(const AssetSource& assets, std::string_view path);
   /// Parses palette text; answers how many colours were taken.
   int Parse(std::string_view text);
 

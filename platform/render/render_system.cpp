@@ -184,7 +184,7 @@ void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
     source->AppendDrawList(particleScratch_);
     if (particleScratch_.Empty()) continue;
     // All particles share one blended pass and one sprite, so a colour material becomes a tint
-    // here; other names have no drawing of their own yet and keep the particles' colours.
+    // here; other names have no drawing of their own and keep the particles' colours.
     Color tint = Color::White();
     const bool tinted = !particleScratch_.material.empty() && Palette::ParseHex(particleScratch_.material, tint);
     for (Billboard b : particleScratch_.billboards) {

@@ -1,6 +1,7 @@
 #pragma once
-// Writes RGBA images as PNG files without a compression library: the pixel data goes into stored
-// (uncompressed) deflate blocks, which every PNG reader accepts. For atlases, screenshots and tests.
+// Writes RGBA images as compressed PNG files (zlib deflate, one adaptive filter chosen per row).
+// An image whose every pixel is opaque is stored as RGB, a quarter smaller before compression.
+// For atlases, screenshots, the game's icon and tests.
 
 #include <cstdint>
 #include <string>

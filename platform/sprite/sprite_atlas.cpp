@@ -1,9 +1,9 @@
 #include "platform/sprite/sprite_atlas.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <numeric>
 
+#include "platform/assets/asset_source.h"
 #include "platform/log/log.h"
 
 namespace tw {
@@ -41,13 +41,13 @@ SpriteAtlas::SpriteAtlas() : texture_(std::make_unique<TextureSource>()) {
   Build();
 }
 
-bool SpriteAtlas::LoadDirectory(const std::string& directory) {
-  const bool listed = ForEachJsonFile(directory, "SpriteAtlas",
-                                      [this](const std::filesystem::path& file, std::string_view text) {
-                                        AddDocument(text, file.filename().string());
-                                      });
+bool SpriteAtlas::LoadFolder(const AssetSource& assets, std::string_view folder) {
+  const std::size_t listed = assets.ForEachFile(folder, ".json", "SpriteAtlas",
+                                                [this](const std::string& file, std::string_view text) {
+                                                  AddDocument(text, file);
+                                                });
   Build();
-  return listed;
+  return listed > 0;
 }
 
 bool SpriteAtlas::AddDocument(std::string_view jsonText, std::string_view source) {

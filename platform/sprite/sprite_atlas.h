@@ -17,6 +17,8 @@
 
 namespace tw {
 
+class AssetSource;
+
 /// 9-slice insets in pixels of the sprite: these edges keep their size when the sprite stretches.
 struct SpriteBorder {
   float left = 0, bottom = 0, right = 0, top = 0;
@@ -40,9 +42,9 @@ class SpriteAtlas {
   SpriteAtlas(const SpriteAtlas&) = delete;
   SpriteAtlas& operator=(const SpriteAtlas&) = delete;
 
-  /// Reads every *.json file of `directory` in name order and builds the atlas. Unreadable or
-  /// malformed files log a line and are skipped; false when the directory cannot be listed.
-  [[nodiscard]] bool LoadDirectory(const std::string& directory);
+  /// Reads every *.json file in `folder` of `assets` in name order and builds the atlas.
+  /// Unreadable or malformed files log a line and are skipped; false when the folder holds none.
+  [[nodiscard]] bool LoadFolder(const AssetSource& assets, std::string_view folder);
   /// Queues the groups and sprites of one JSON document (`source` names it in log lines); false
   /// (logged) when the text is not valid JSON. Takes effect at the next Build.
   bool AddDocument(std::string_view jsonText, std::string_view source = "inline");

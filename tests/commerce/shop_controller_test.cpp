@@ -23,6 +23,7 @@ namespace tidewater {
 namespace {
 
 using RT = ResourceType;
+using SC = ShopController;
 
 class ShopControllerTest : public ::testing::Test {
  protected:
@@ -46,18 +47,18 @@ class ShopControllerTest : public ::testing::Test {
     tw::GameObject* counter = scene.CreateObject(name);
     counter->GetTransform().SetPosition(at);
     counter->AddComponent<tw::BoxCollider>(tw::Vector3{2, 2, 2})->SetIsTrigger(true);
-    tw::GameObject* man = scene.CreateObject("Man", counter);
-    tw::GameObject* canvas = scene.CreateObject("Canvas", man);
-    scene.CreateObject("Gold", canvas)->SetActive(false);
-    tw::GameObject* panel = scene.CreateObject("Panel", canvas);
+    tw::GameObject* man = scene.CreateObject(SC::kMan, counter);
+    tw::GameObject* canvas = scene.CreateObject(SC::kCanvas, man);
+    scene.CreateObject(SC::kGoldRemind, canvas)->SetActive(false);
+    tw::GameObject* panel = scene.CreateObject(SC::kPanel, canvas);
     panel->GetTransform().SetLocalScale(tw::Vector3::Zero());
-    tw::GameObject* content = scene.CreateObject("Content", panel);
+    tw::GameObject* content = scene.CreateObject(SC::kContent, panel);
     for (int i = 0; i < rows; ++i) {
       tw::GameObject* row = scene.CreateObject("Row" + std::to_string(i), content);
-      tw::GameObject* icon = scene.CreateObject("Icon", scene.CreateObject("IconBg", row));
+      tw::GameObject* icon = scene.CreateObject(SC::kRowIcon, scene.CreateObject(SC::kRowIconBg, row));
       icon->AddComponent<tw::RectTransform>();
       icon->AddComponent<tw::UiImage>();
-      tw::GameObject* text = scene.CreateObject("Text", row);
+      tw::GameObject* text = scene.CreateObject(SC::kRowText, row);
       text->AddComponent<tw::RectTransform>();
       text->AddComponent<tw::UiText>();
     }
@@ -91,7 +92,7 @@ TEST_F(ShopControllerTest, WithNoneOfItsGoodsTheEntryPopsUpTheBoardAndTheBadgeSt
   ShopController* shop = Counter("Shop", {6, 0, 0}, {RT::Clownfish, RT::Apple});
   engine.Frame();
   EXPECT_FALSE(Badge(shop));
-  EXPECT_EQ(shop->GetGameObject().FindChild("Man/Canvas")->GetTransform().Rotation(),
+  EXPECT_EQ(shop->GetGameObject().FindChild({SC::kMan, SC::kCanvas})->GetTransform().Rotation(),
             camera->GetTransform().Rotation())
       << "the board faces the camera";
 
@@ -179,7 +180,7 @@ TEST_F(ShopControllerTest, LeavingAfterASaleSetsTheBoardToFullSizeAndShrinksItAw
 TEST_F(ShopControllerTest, ASellListOfThreeFillsTheFirstRowsInOrderAndHidesTheRest) {
   ShopController* shop = Counter("Shop", {6, 0, 0}, {RT::RedFish, RT::Apple, RT::PinkFishCan}, 5);
   engine.Frame();
-  tw::GameObject* content = shop->ResourcePanel()->FindChild("Content");
+  tw::GameObject* content = shop->ResourcePanel()->FindChild(SC::kContent);
   const struct {
     const char* sprite;
     const char* price;
@@ -187,8 +188,9 @@ TEST_F(ShopControllerTest, ASellListOfThreeFillsTheFirstRowsInOrderAndHidesTheRe
   for (int i = 0; i < 3; ++i) {
     tw::GameObject* row = content->Child(i);
     EXPECT_TRUE(row->ActiveSelf()) << i;
-    EXPECT_EQ(row->FindChild("IconBg/Icon")->GetComponent<tw::UiImage>()->SpriteName(), shown[i].sprite) << i;
-    EXPECT_EQ(row->FindChild("Text")->GetComponent<tw::UiText>()->Text(), shown[i].price) << i;
+    const auto* icon = row->FindChild({SC::kRowIconBg, SC::kRowIcon})->GetComponent<tw::UiImage>();
+    EXPECT_EQ(icon->SpriteName(), shown[i].sprite) << i;
+    EXPECT_EQ(row->FindChild(SC::kRowText)->GetComponent<tw::UiText>()->Text(), shown[i].price) << i;
   }
   EXPECT_FALSE(content->Child(3)->ActiveSelf());
   EXPECT_FALSE(content->Child(4)->ActiveSelf());

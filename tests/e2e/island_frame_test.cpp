@@ -18,6 +18,7 @@
 #include "meta/ui_manager.h"
 #include "world/guide_manager.h"
 #include "platform/log/log.h"
+#include "tests/support/test_assets.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST(IslandFrame, TheIslandAndItsHudOffscreen) {
   tw::Engine engine;
   tw::HeadlessHost host(engine);
   host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
-  GameWorld world(engine);
+  GameWorld world(engine, tw::test::SourceAssets());
   engine.Scenes().LoadScene("Game");
   CloseOpeningConversation();
   host.Advance(0.25);
@@ -117,7 +118,7 @@ TEST(IslandFrame, TheBoatCrossesTheSeaBetweenTheIslands) {
   tw::Engine engine;
   tw::HeadlessHost host(engine);
   host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
-  GameWorld world(engine);
+  GameWorld world(engine, tw::test::SourceAssets());
   engine.Scenes().LoadScene("GuideLoading");
   host.Advance(1.8);  // the sailor is aboard and the boat is halfway over
   const tw::ScreenshotResult shot = host.Screenshot();
@@ -143,7 +144,7 @@ TEST(IslandFrame, TheBoatCrossesTheSeaBetweenTheIslands) {
 TEST(IslandFrame, GoodsAndCoinsFlyIntoTheHudOfTheIsland) {
   tw::Engine engine;
   tw::HeadlessHost host(engine);
-  GameWorld world(engine);
+  GameWorld world(engine, tw::test::SourceAssets());
   engine.Scenes().LoadScene("Game");
   host.Advance(0.1);
   tidewater::UiManager* ui = tidewater::UiManager::Instance();
@@ -168,7 +169,7 @@ TEST(IslandFrame, TheIslandAndItsHudInARealWindow) {
   tw::Engine engine;
   tw::SdlWindowHost window(engine);
   if (auto error = window.Open()) GTEST_SKIP() << "no window can be opened here (run under xvfb-run): " << *error;
-  GameWorld world(engine);
+  GameWorld world(engine, tw::test::SourceAssets());
   engine.Scenes().LoadScene("Game");
   CloseOpeningConversation();
   for (int i = 0; i < 15; ++i) {

@@ -13,6 +13,7 @@
 #include "world/data_manager.h"
 #include "world/guide_manager.h"
 #include "world/pool_manager.h"
+#include "tests/support/test_assets.h"
 #include "world/player.h"
 
 namespace tidewater::app {
@@ -21,7 +22,7 @@ namespace {
 // The composition root: the real game's "Game" and "FirstGame" scenes.
 class IslandSceneTest : public ::testing::Test {
  protected:
-  IslandSceneTest() : host(engine), world(engine) {
+  IslandSceneTest() : host(engine), world(engine, tw::test::SourceAssets()) {
     previousStore = tw::PrefsStore::Bind(&store);
     previousSave = tw::SaveFile::Bind(&save);
   }

@@ -66,6 +66,8 @@ TEST(CommandLine, BadArgumentsAreOneLineErrors) {
       {{"--seed"}, "--seed"},
       {{"--seed", "12x"}, "12x"},
       {{"--data-dir"}, "--data-dir"},
+      {{"--assets"}, "--assets needs a value"},
+      {{"--assets", ""}, "--assets needs a folder"},
       {{"--fly"}, "--fly"},
   };
   for (const Case& c : cases) {
@@ -73,10 +75,14 @@ TEST(CommandLine, BadArgumentsAreOneLineErrors) {
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
     EXPECT_EQ(r.error.find('\n'), std::string::npos);
   }
-  const ParseResult ok = ParseCommandLine({"--headless", "--seed", "42", "--data-dir", "/tmp/x"});
+  const ParseResult ok =
+      ParseCommandLine({"--headless", "--seed", "42", "--data-dir", "/tmp/x", "--assets", "/opt/data"});
   EXPECT_TRUE(ok.error.empty());
   EXPECT_EQ(ok.options.seed, 42u);
   EXPECT_EQ(ok.options.dataDir, "/tmp/x");
+  EXPECT_EQ(ok.options.assetsDir, "/opt/data");
+  EXPECT_FALSE(ok.options.version);
+  EXPECT_TRUE(ParseCommandLine({"--version"}).options.version);
 }
 
 }  // namespace

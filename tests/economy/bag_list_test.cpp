@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "economy/bag_manager.h"
@@ -26,6 +28,7 @@
 namespace tidewater {
 namespace {
 
+using B = BagManager;
 using RT = ResourceType;
 
 class BagListTest : public ::testing::Test {
@@ -42,8 +45,8 @@ class BagListTest : public ::testing::Test {
     for (int i = 0; i < 13; ++i) Row(i);
     toggle = scene.CreateObject("BagListChange", canvas);
     toggle->AddComponent<tw::RectTransform>()->SetSizeDelta({256, 72});
-    scene.CreateObject("PriceList", toggle);
-    scene.CreateObject("Close", toggle)->SetActive(false);
+    scene.CreateObject(UiManager::kPriceList, toggle);
+    scene.CreateObject(UiManager::kPriceListClose, toggle)->SetActive(false);
     toggle->SetActive(false);
 
     managers = scene.CreateObject("Managers");
@@ -59,13 +62,13 @@ class BagListTest : public ::testing::Test {
   void Row(int i) {
     tw::GameObject* row = scene.CreateObject("Row" + std::to_string(i), list);
     row->AddComponent<tw::RectTransform>()->SetSizeDelta({200, 84});
-    Text(row, "Num");
-    tw::GameObject* icon = scene.CreateObject("Icon", row);
+    Text(row, B::kRowNum);
+    tw::GameObject* icon = scene.CreateObject(B::kRowIcon, row);
     icon->AddComponent<tw::RectTransform>();
     icon->AddComponent<tw::UiImage>();
-    tw::GameObject* money = scene.CreateObject("MoneyContent", row);
-    Text(money, "UnitPrice");
-    Text(money, "TotalPrice");
+    tw::GameObject* money = scene.CreateObject(B::kRowMoney, row);
+    Text(money, B::kRowUnitPrice);
+    Text(money, B::kRowTotalPrice);
     money->SetActive(false);
   }
   void Text(tw::GameObject* parent, const char* name) {
@@ -76,7 +79,7 @@ class BagListTest : public ::testing::Test {
   static std::unique_ptr<tw::GameObject> Icon(const char* name) {
     auto icon = tw::GameObject::CreateDetached(name);
     icon->AddComponent<tw::RectTransform>()->SetSizeDelta({100, 100});
-    tw::GameObject* image = icon->CreateChild("Icon");
+    tw::GameObject* image = icon->CreateChild(GameManager::kTokenIcon);
     image->AddComponent<tw::RectTransform>();
     image->AddComponent<tw::UiImage>();
     return icon;
@@ -97,8 +100,8 @@ class BagListTest : public ::testing::Test {
     return bag;
   }
   tw::GameObject* RowAt(RT type) const { return list->Child(BagManager::GetResourcesForBagPosition(type)); }
-  std::string Shown(RT type, const char* path) const {
-    return RowAt(type)->FindChild(path)->GetComponent<tw::UiText>()->Text();
+  std::string Shown(RT type, std::initializer_list<std::string_view> names) const {
+    return RowAt(type)->FindChild(names)->GetComponent<tw::UiText>()->Text();
   }
   bool PriceListButton() const { return toggle->ActiveSelf(); }
 
@@ -120,16 +123,16 @@ TEST_F(BagListTest, ARowShowsCountIconAndPricesWhileItHoldsGoodsAndHidesAtZero) 
   tw::GameObject* row = RowAt(RT::RedFishCan);
   ASSERT_EQ(row, list->Child(12));
   EXPECT_TRUE(row->ActiveSelf());
-  EXPECT_EQ(Shown(RT::RedFishCan, "Num"), "25");
-  EXPECT_EQ(row->FindChild("Icon")->GetComponent<tw::UiImage>()->SpriteName(), "RedFishCan");
-  EXPECT_EQ(Shown(RT::RedFishCan, "MoneyContent/UnitPrice"), "54");
-  EXPECT_EQ(Shown(RT::RedFishCan, "MoneyContent/TotalPrice"), "1.35K") << "in the gold notation";
+  EXPECT_EQ(Shown(RT::RedFishCan, {B::kRowNum}), "25");
+  EXPECT_EQ(row->FindChild(B::kRowIcon)->GetComponent<tw::UiImage>()->SpriteName(), "RedFishCan");
+  EXPECT_EQ(Shown(RT::RedFishCan, {B::kRowMoney, B::kRowUnitPrice}), "54");
+  EXPECT_EQ(Shown(RT::RedFishCan, {B::kRowMoney, B::kRowTotalPrice}), "1.35K") << "in the gold notation";
 
   bag->AddBagItemNum(RT::RedFishCan, false, -25);
   EXPECT_FALSE(row->ActiveSelf());
   bag->ResetBagData(3);
   for (int i = 0; i < 13; ++i) EXPECT_TRUE(list->Child(i)->ActiveSelf()) << i;
-  EXPECT_EQ(Shown(RT::Gopher, "Num"), "3");
+  EXPECT_EQ(Shown(RT::Gopher, {B::kRowNum}), "3");
 }
 
 TEST_F(BagListTest, AStoredBagShowsItsRowsAtStart) {
@@ -138,7 +141,7 @@ TEST_F(BagListTest, AStoredBagShowsItsRowsAtStart) {
   PlayerPrefsUtils::SetRecord(Key::bagData, stored);
   Start();
   EXPECT_TRUE(list->Child(0)->ActiveSelf());
-  EXPECT_EQ(Shown(RT::Clownfish, "Num"), "5");
+  EXPECT_EQ(Shown(RT::Clownfish, {B::kRowNum}), "5");
   EXPECT_TRUE(PriceListButton());
 }
 
@@ -175,8 +178,8 @@ TEST_F(BagListTest, ThePriceViewSwapsCountForPricesAndResizesEveryRow) {
   bag->ChangeBagListStates(true);
   for (int i = 0; i < 13; ++i) {
     tw::GameObject* row = list->Child(i);
-    EXPECT_FALSE(row->FindChild("Num")->ActiveSelf()) << i;
-    EXPECT_TRUE(row->FindChild("MoneyContent")->ActiveSelf()) << "hidden rows too, for when they appear: " << i;
+    EXPECT_FALSE(row->FindChild(B::kRowNum)->ActiveSelf()) << i;
+    EXPECT_TRUE(row->FindChild(B::kRowMoney)->ActiveSelf()) << "hidden rows too, for when they appear: " << i;
   }
   auto size = [&](RT type) { return RowAt(type)->GetComponent<tw::RectTransform>()->SizeDelta(); };
   engine.Advance(0.075);
@@ -189,15 +192,15 @@ TEST_F(BagListTest, ThePriceViewSwapsCountForPricesAndResizesEveryRow) {
   ui->ClickPriceList();  // flips to "showing prices"
   ui->ClickPriceList();
   engine.Advance(0.2);
-  EXPECT_TRUE(RowAt(RT::Apple)->FindChild("Num")->ActiveSelf());
-  EXPECT_FALSE(RowAt(RT::Apple)->FindChild("MoneyContent")->ActiveSelf());
+  EXPECT_TRUE(RowAt(RT::Apple)->FindChild(B::kRowNum)->ActiveSelf());
+  EXPECT_FALSE(RowAt(RT::Apple)->FindChild(B::kRowMoney)->ActiveSelf());
   EXPECT_EQ(size(RT::Apple), (tw::Vector2{200, 84}));
 }
 
 TEST_F(BagListTest, FlyingGoodsAimAtTheirRowsIconOrElseAtTheList) {
   Start();
-  EXPECT_EQ(bag->GetResourceTarget(RT::PinkFish), list->Child(2)->FindChild("Icon"));
-  EXPECT_EQ(bag->GetResourceTarget(RT::YellowFishCan), list->Child(11)->FindChild("Icon"));
+  EXPECT_EQ(bag->GetResourceTarget(RT::PinkFish), list->Child(2)->FindChild(B::kRowIcon));
+  EXPECT_EQ(bag->GetResourceTarget(RT::YellowFishCan), list->Child(11)->FindChild(B::kRowIcon));
   EXPECT_EQ(bag->GetResourceTarget(RT::GoldCoin), list) << "no row shows gold";
   EXPECT_EQ(bag->GetResourceTarget(RT::Plot), list);
 
@@ -215,7 +218,7 @@ TEST_F(BagListTest, SellingSevenClownfishCountsTheRowDownInSevenStepsAndPaysInSe
   tw::GameObject* shop = scene.CreateObject("ShopMan");
   shop->GetTransform().SetPosition({3, 1, 2});
   bag->AddBagItemNum(RT::Clownfish, true, 7);  // price 3
-  ASSERT_EQ(Shown(RT::Clownfish, "MoneyContent/TotalPrice"), "21");
+  ASSERT_EQ(Shown(RT::Clownfish, {B::kRowMoney, B::kRowTotalPrice}), "21");
   std::vector<int> golds;  // the balance after each arriving coin has paid
   const auto listening = ui->OnGetCoinListener().AddScoped([&](int num, int unitPrice, bool, int totalValue) {
     EXPECT_EQ(num * unitPrice, 3);
@@ -227,8 +230,8 @@ TEST_F(BagListTest, SellingSevenClownfishCountsTheRowDownInSevenStepsAndPaysInSe
   bag->SellGoods(shop, {RT::Clownfish});
   for (int i = 0; i < 300; ++i) {
     engine.Frame();
-    const std::string num = Shown(RT::Clownfish, "Num");
-    const std::string total = Shown(RT::Clownfish, "MoneyContent/TotalPrice");
+    const std::string num = Shown(RT::Clownfish, {B::kRowNum});
+    const std::string total = Shown(RT::Clownfish, {B::kRowMoney, B::kRowTotalPrice});
     if (nums.empty() || nums.back() != num) nums.push_back(num);
     if (totals.empty() || totals.back() != total) totals.push_back(total);
   }
@@ -254,7 +257,7 @@ TEST_F(BagListTest, GoodsThatLandAfterTheCountShowInTheRowAndStayInTheBag) {
   EXPECT_FALSE(RowAt(RT::PurpleFish)->ActiveSelf()) << "sold goods no longer show while their coins fly";
   bag->AddBagItemNum(RT::PurpleFish, false, 2);
   EXPECT_TRUE(RowAt(RT::PurpleFish)->ActiveSelf());
-  EXPECT_EQ(Shown(RT::PurpleFish, "Num"), "2") << "only what is not being sold";
+  EXPECT_EQ(Shown(RT::PurpleFish, {B::kRowNum}), "2") << "only what is not being sold";
 
   // A counter entered again before the coins land sells only the newcomers.
   ASSERT_FALSE(bag->IsSell());
@@ -265,7 +268,7 @@ TEST_F(BagListTest, GoodsThatLandAfterTheCountShowInTheRowAndStayInTheBag) {
   engine.Advance(4);
   EXPECT_EQ(bag->GoldCoinNum(), 42 * 5) << "nothing is paid twice";
   EXPECT_EQ(bag->GetResourceNum(RT::PurpleFish), 1);
-  EXPECT_EQ(Shown(RT::PurpleFish, "Num"), "1");
+  EXPECT_EQ(Shown(RT::PurpleFish, {B::kRowNum}), "1");
 }
 
 // Shows each step of a count, and when the callback ran.

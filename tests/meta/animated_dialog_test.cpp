@@ -21,7 +21,7 @@ class AnimatedDialogTest : public ::testing::Test {
     root->AddComponent<tw::RectTransform>()->SetStretch();
     backdrop = root->AddComponent<tw::UiImage>();
     backdrop->SetRaycastTarget(false);
-    content = scene.CreateObject("Content", root);
+    content = scene.CreateObject(AnimatedDialog::kContent, root);
     content->AddComponent<tw::RectTransform>()->SetSizeDelta({600, 400});
   }
   float Scale() const { return content->GetTransform().LocalScale().x; }

@@ -16,6 +16,7 @@
 namespace tidewater::app {
 namespace {
 
+using B = BagManager;
 using RT = ResourceType;
 
 // The list as the composition root wires it, on a headless HUD canvas.
@@ -26,7 +27,7 @@ class BagListHudTest : public ::testing::Test {
     tw::GameObject* canvas = scene.CreateObject("Canvas");
     canvas->AddComponent<tw::CanvasScaler>()->SetReferenceResolution({1080, 1920});
     canvas->AddComponent<tw::Canvas>();
-    tw::GameObject* left = scene.CreateObject("LeftContent", canvas);
+    tw::GameObject* left = scene.CreateObject(UiManager::kLeftContent, canvas);
     left->AddComponent<tw::RectTransform>()->SetStretch();
     built = BuildBagList(scene, left);
 
@@ -60,18 +61,23 @@ TEST_F(BagListHudTest, EveryBagPositionHasARowWithTheNamedPartsAndAllStartHidden
   for (int i = 0; i < 13; ++i) {
     const tw::GameObject* row = built.bagContent->Child(i);
     EXPECT_FALSE(row->ActiveSelf()) << i;
-    for (const char* text : {"Num", "MoneyContent/UnitPrice", "MoneyContent/TotalPrice"}) {
-      const tw::GameObject* part = row->FindChild(text);
-      EXPECT_TRUE(part && part->GetComponent<tw::UiText>()) << i << " " << text;
+    const struct {
+      const char* what;
+      const tw::GameObject* part;
+    } texts[] = {{"count", row->FindChild(B::kRowNum)},
+                 {"unit price", row->FindChild({B::kRowMoney, B::kRowUnitPrice})},
+                 {"total price", row->FindChild({B::kRowMoney, B::kRowTotalPrice})}};
+    for (const auto& text : texts) {
+      EXPECT_TRUE(text.part && text.part->GetComponent<tw::UiText>()) << i << " " << text.what;
     }
-    const tw::GameObject* icon = row->FindChild("Icon");
+    const tw::GameObject* icon = row->FindChild(B::kRowIcon);
     EXPECT_TRUE(icon && icon->GetComponent<tw::UiImage>()) << i;
-    EXPECT_FALSE(row->FindChild("MoneyContent")->ActiveSelf()) << "count view first";
+    EXPECT_FALSE(row->FindChild(B::kRowMoney)->ActiveSelf()) << "count view first";
     EXPECT_EQ(row->GetComponent<tw::RectTransform>()->SizeDelta(), (tw::Vector2{200, 84}));
   }
   EXPECT_FALSE(built.bagListChange->ActiveSelf());
-  EXPECT_TRUE(built.bagListChange->FindChild("PriceList")->ActiveSelf());
-  EXPECT_FALSE(built.bagListChange->FindChild("Close")->ActiveSelf());
+  EXPECT_TRUE(built.bagListChange->FindChild(UiManager::kPriceList)->ActiveSelf());
+  EXPECT_FALSE(built.bagListChange->FindChild(UiManager::kPriceListClose)->ActiveSelf());
 }
 
 TEST_F(BagListHudTest, ShownRowsStackFromTheTopWithoutGaps) {
@@ -96,19 +102,19 @@ TEST_F(BagListHudTest, ShownRowsStackFromTheTopWithoutGaps) {
 TEST_F(BagListHudTest, ThePriceListButtonsSwitchTheRowsAndBack) {
   bag->AddBagItemNum(RT::Apple, false, 5);
   tw::GameObject* apple = built.bagContent->Child(3);
-  built.bagListChange->FindChild("PriceList")->GetComponent<tw::Button>()->Click();
+  built.bagListChange->FindChild(UiManager::kPriceList)->GetComponent<tw::Button>()->Click();
   engine.Advance(0.2);
   EXPECT_TRUE(ui->IsShowBagList());
-  EXPECT_FALSE(built.bagListChange->FindChild("PriceList")->ActiveSelf());
-  EXPECT_TRUE(built.bagListChange->FindChild("Close")->ActiveSelf());
-  EXPECT_TRUE(apple->FindChild("MoneyContent")->ActiveSelf());
-  EXPECT_FALSE(apple->FindChild("Num")->ActiveSelf());
+  EXPECT_FALSE(built.bagListChange->FindChild(UiManager::kPriceList)->ActiveSelf());
+  EXPECT_TRUE(built.bagListChange->FindChild(UiManager::kPriceListClose)->ActiveSelf());
+  EXPECT_TRUE(apple->FindChild(B::kRowMoney)->ActiveSelf());
+  EXPECT_FALSE(apple->FindChild(B::kRowNum)->ActiveSelf());
   EXPECT_EQ(RowRect(RT::Apple)->SizeDelta(), (tw::Vector2{292, 84}));
 
-  built.bagListChange->FindChild("Close")->GetComponent<tw::Button>()->Click();
+  built.bagListChange->FindChild(UiManager::kPriceListClose)->GetComponent<tw::Button>()->Click();
   engine.Advance(0.2);
   EXPECT_FALSE(ui->IsShowBagList());
-  EXPECT_TRUE(apple->FindChild("Num")->ActiveSelf());
+  EXPECT_TRUE(apple->FindChild(B::kRowNum)->ActiveSelf());
   EXPECT_EQ(RowRect(RT::Apple)->SizeDelta(), (tw::Vector2{200, 84}));
 }
 

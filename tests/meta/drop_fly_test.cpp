@@ -45,7 +45,7 @@ class DropFlyTest : public ::testing::Test {
   static std::unique_ptr<tw::GameObject> Icon(const char* name) {
     auto icon = tw::GameObject::CreateDetached(name);
     icon->AddComponent<tw::RectTransform>()->SetSizeDelta({100, 100});
-    tw::GameObject* image = icon->CreateChild("Icon");
+    tw::GameObject* image = icon->CreateChild(GameManager::kTokenIcon);
     image->AddComponent<tw::RectTransform>();
     image->AddComponent<tw::UiImage>();
     return icon;
@@ -162,7 +162,7 @@ TEST_F(DropFlyTest, ADroneDropIsCountedOnArrivalWhereTheBoxWasWhenTheArcBegan) {
   Start(true);
   tw::GameObject* drone = scene.CreateObject("Drone");
   drone->GetTransform().SetPosition({60, 4, 30});  // far enough for an arc of over two seconds
-  tw::GameObject* box = drone->CreateChild("Mode")->CreateChild("Box");
+  tw::GameObject* box = drone->CreateChild(UiManager::kDroneModel)->CreateChild(UiManager::kDroneBox);
   box->GetTransform().SetLocalPosition({0, -0.5f, 0});
   const tw::Vector3 boxAtStart = box->GetTransform().Position();
   tw::GameObject* content = GameManager::Instance()->Content();

@@ -23,24 +23,25 @@ class FlyGoldTest : public ::testing::Test {
     canvas->AddComponent<tw::CanvasScaler>();
     canvas->AddComponent<tw::Canvas>();
     hud = Element("Ui", canvas, {});
-    goldText = Element("Num", Element("Gold", Element("LeftContent", hud, {}), {-400, 850}), {})
-                   ->AddComponent<tw::UiText>();
+    tw::GameObject* gold = Element(UiManager::kGold, Element(UiManager::kLeftContent, hud, {}), {-400, 850});
+    goldText = Element(UiManager::kNum, gold, {})->AddComponent<tw::UiText>();
     layer = Element("UiContent", canvas, {});
-    Element("Target", layer, {0, -300});
+    Element(UiManager::kTarget, layer, {0, -300});
 
     tw::GameObject* managers = scene.CreateObject("Managers");
     managers->SetActive(false);
     game = managers->AddComponent<GameManager>();
     auto prefab = tw::GameObject::CreateDetached("UiResource");
     prefab->AddComponent<tw::RectTransform>()->SetSizeDelta({100, 100});
-    prefab->CreateChild("Icon")->AddComponent<tw::RectTransform>();
-    prefab->FindChild("Icon")->AddComponent<tw::UiImage>();
+    tw::GameObject* icon = prefab->CreateChild(GameManager::kTokenIcon);
+    icon->AddComponent<tw::RectTransform>();
+    icon->AddComponent<tw::UiImage>();
     game->uiResourcePrefab = game->AdoptTemplate(std::move(prefab));
     ui = managers->AddComponent<UiManager>();
     ui->ui = hud;
     ui->uiContent = layer;
     bag = managers->AddComponent<BagManager>();
-    bag->goldTarget = hud->FindChild("LeftContent/Gold");
+    bag->goldTarget = gold;
     managers->SetActive(true);
     engine.Frame();
   }

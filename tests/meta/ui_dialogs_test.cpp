@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/sprites_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
 #include "platform/l10n/localization.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/ui/button.h"
@@ -14,10 +18,15 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "tests/support/test_assets.h"
 #include "world/player.h"
 
 namespace tidewater {
 namespace {
+
+using U = UiManager;
+// The pond buttons under the behaviour group, one per casting state.
+constexpr const char* kPondButtons[] = {U::kFarming, U::kFeed, U::kFishing};
 
 // A small island overlay with every dialog, button group and panel the manager drives, and an
 // avatar whose movement lock the dialogs hold.
@@ -25,7 +34,7 @@ class UiDialogsTest : public ::testing::Test {
  protected:
   UiDialogsTest() : scene(engine.Scenes().CreateRunningScene("Game")) {
     previous = tw::PrefsStore::Bind(&store);
-    EXPECT_TRUE(tw::Localization::Instance().LoadDirectory(std::string(TIDEWATER_TEST_ASSETS) + "/l10n"));
+    EXPECT_TRUE(tw::Localization::Instance().LoadFolder(tw::test::SourceAssets(), "l10n"));
     tw::Localization::Instance().SetCurrentLanguage("English");
     player = scene.CreateObject("Player")->AddComponent<Player>();
     canvas = scene.CreateObject("Canvas");
@@ -37,15 +46,15 @@ class UiDialogsTest : public ::testing::Test {
     bagList = Element("BagContent", hud);
 
     behavior = Element("BehaviorContent", hud);
-    for (const char* name : {"Farming", "Feed", "Fishing"}) {
+    for (const char* name : kPondButtons) {
       tw::GameObject* button = Element(name, behavior);
       button->AddComponent<tw::Button>();
-      Element("Type", Element("Mask", button))->AddComponent<tw::UiImage>();
+      Element(U::kType, Element(U::kMask, button))->AddComponent<tw::UiImage>();
     }
-    tw::GameObject* trees = Element("FruitTreeBtnContent", behavior);
-    tw::GameObject* gophers = Element("GopherBtnContent", behavior);
-    for (auto [group, name] : {std::pair{trees, "FruitTree"}, {trees, "FruitTreeAds"}, {gophers, "Gopher"},
-                               {gophers, "GopherAds"}}) {
+    tw::GameObject* trees = Element(U::kFruitTreeBtnContent, behavior);
+    tw::GameObject* gophers = Element(U::kGopherBtnContent, behavior);
+    for (auto [group, name] : {std::pair{trees, U::kFruitTree}, {trees, U::kFruitTreeAds}, {gophers, U::kGopher},
+                               {gophers, U::kGopherAds}}) {
       Element(name, group)->AddComponent<tw::Button>();
     }
     remind = Element("SceneEventRemind", hud);
@@ -71,11 +80,11 @@ class UiDialogsTest : public ::testing::Test {
     ui->mapPanel = map;
     ui->dailyTaskDialog = Dialog("DailyTaskDialog");
     ui->signInDialog = Dialog("SignInDialog");
-    for (tw::GameObject* parent : {ui->signInDialog->FindChild("Content"),
-                                   Element("Task", Element("TaskContent", ui->dailyTaskDialog->FindChild("Content")))}) {
-      tw::GameObject* button = Element(parent->Name() == "Task" ? "Skip" : "Double", parent);
+    tw::GameObject* task = Element("Task", Element(U::kTaskContent, ui->dailyTaskDialog->FindChild(U::kContent)));
+    for (tw::GameObject* parent : {ui->signInDialog->FindChild(U::kContent), task}) {
+      tw::GameObject* button = Element(parent == task ? U::kSkip : U::kDouble, parent);
       button->AddComponent<tw::Button>();
-      Element("Loading", button)->SetActive(false);
+      Element(U::kLoading, button)->SetActive(false);
     }
     ui->settingDialog = Dialog("SettingDialog");
     ui->warehouseDialog = Dialog("WarehouseDialog");
@@ -100,23 +109,25 @@ class UiDialogsTest : public ::testing::Test {
   tw::GameObject* Dialog(const char* name) {
     tw::GameObject* root = Element(name, canvas);
     root->AddComponent<tw::UiImage>()->SetRaycastTarget(false);
-    Element("Content", root);
+    Element(U::kContent, root);
     return root;
   }
   tw::GameObject* RevealDialog(const char* name) {
     tw::GameObject* root = Element(name, canvas);
     root->AddComponent<tw::UiImage>();
-    tw::GameObject* content = Element("Content", root);
-    Element("Title", Element("TitleBg", content))->AddComponent<tw::UiText>();
-    Element("Light", content);
-    Element("Icon", content)->AddComponent<tw::UiImage>();
-    Element("Message", content);
-    Element("Confirm", content);
+    tw::GameObject* content = Element(U::kContent, root);
+    Element(U::kTitle, Element(U::kTitleBg, content))->AddComponent<tw::UiText>();
+    Element(U::kLight, content);
+    Element(U::kIcon, content)->AddComponent<tw::UiImage>();
+    Element(U::kMessage, content);
+    Element(U::kConfirm, content);
     root->SetActive(false);
     return root;
   }
-  static float ContentScale(tw::GameObject* root) { return root->FindChild("Content")->GetTransform().LocalScale().x; }
-  bool Shown(const char* path) const { return behavior->FindChild(path)->ActiveSelf(); }
+  static float ContentScale(tw::GameObject* root) {
+    return root->FindChild(U::kContent)->GetTransform().LocalScale().x;
+  }
+  bool Shown(std::initializer_list<std::string_view> names) const { return behavior->FindChild(names)->ActiveSelf(); }
 
   tw::PrefsStore store;
   tw::PrefsStore* previous = nullptr;
@@ -213,25 +224,25 @@ TEST_F(UiDialogsTest, ThePondButtonsShowOnePerCastingStateAndIdleHidesThemAll) {
   const struct {
     PlayerStates state;
     const char* shown;
-  } cases[] = {{PlayerStates::Fry, "Farming"}, {PlayerStates::Feed, "Feed"}, {PlayerStates::Collect, "Fishing"}};
+  } cases[] = {{PlayerStates::Fry, U::kFarming}, {PlayerStates::Feed, U::kFeed}, {PlayerStates::Collect, U::kFishing}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
     ui->ShowPlayerBehaviorIcon(c.state, ResourceType::YellowFish);
-    for (const char* name : {"Farming", "Feed", "Fishing"}) EXPECT_EQ(Shown(name), std::string(name) == c.shown) << name;
-    EXPECT_EQ(behavior->FindChild(std::string(c.shown) + "/Mask/Type")->GetComponent<tw::UiImage>()->SpriteName(),
+    for (const char* name : kPondButtons) EXPECT_EQ(Shown({name}), std::string(name) == c.shown) << name;
+    EXPECT_EQ(behavior->FindChild({c.shown, U::kMask, U::kType})->GetComponent<tw::UiImage>()->SpriteName(),
               "YellowFish");
   }
   ui->ShowPlayerBehaviorIcon(PlayerStates::FruitTree, ResourceType::Apple);
-  EXPECT_TRUE(Shown("Fishing")) << "other states change nothing";
+  EXPECT_TRUE(Shown({U::kFishing})) << "other states change nothing";
   ui->ShowPlayerBehaviorIcon(PlayerStates::Idle, ResourceType::Apple);
-  for (const char* name : {"Farming", "Feed", "Fishing"}) EXPECT_FALSE(Shown(name)) << name;
+  for (const char* name : kPondButtons) EXPECT_FALSE(Shown({name})) << name;
 }
 
 TEST_F(UiDialogsTest, APondButtonSetsTheAvatarCasting) {
   // The avatar's probe hides the buttons every frame it is off the water; show one for the click.
   ui->ShowPlayerBehaviorIcon(PlayerStates::Feed, ResourceType::Clownfish);
-  behavior->FindChild("Feed")->GetComponent<tw::Button>()->OnClick().Add([this] { ui->Feed(); });
-  behavior->FindChild("Feed")->GetComponent<tw::Button>()->Click();
+  behavior->FindChild(U::kFeed)->GetComponent<tw::Button>()->OnClick().Add([this] { ui->Feed(); });
+  behavior->FindChild(U::kFeed)->GetComponent<tw::Button>()->Click();
   EXPECT_EQ(player->playerStates, PlayerStates::Feed);
   EXPECT_TRUE(player->isSprinkle);
 }
@@ -247,12 +258,12 @@ TEST_F(UiDialogsTest, TheMiniGameButtonsFollowTheStateAndTheVideo) {
     SCOPED_TRACE(static_cast<int>(c.state) * 10 + c.loaded);
     videoLoaded = c.loaded;
     ui->ShowFruitTreeStatesIcon(c.state, true, nullptr);
-    EXPECT_TRUE(Shown("FruitTreeBtnContent"));
-    EXPECT_EQ(Shown("FruitTreeBtnContent/FruitTree"), c.play);
-    EXPECT_EQ(Shown("FruitTreeBtnContent/FruitTreeAds"), c.ads);
+    EXPECT_TRUE(Shown({U::kFruitTreeBtnContent}));
+    EXPECT_EQ(Shown({U::kFruitTreeBtnContent, U::kFruitTree}), c.play);
+    EXPECT_EQ(Shown({U::kFruitTreeBtnContent, U::kFruitTreeAds}), c.ads);
   }
   ui->ShowFruitTreeStatesIcon(FruitTreeState::Mature, false, nullptr);
-  EXPECT_FALSE(Shown("FruitTreeBtnContent"));
+  EXPECT_FALSE(Shown({U::kFruitTreeBtnContent}));
 
   const struct {
     GopherState state;
@@ -264,11 +275,11 @@ TEST_F(UiDialogsTest, TheMiniGameButtonsFollowTheStateAndTheVideo) {
     SCOPED_TRACE(static_cast<int>(c.state) * 10 + c.loaded);
     videoLoaded = c.loaded;
     ui->ShowGopherStatesIcon(c.state, nullptr, true);
-    EXPECT_EQ(Shown("GopherBtnContent/Gopher"), c.play);
-    EXPECT_EQ(Shown("GopherBtnContent/GopherAds"), c.ads);
+    EXPECT_EQ(Shown({U::kGopherBtnContent, U::kGopher}), c.play);
+    EXPECT_EQ(Shown({U::kGopherBtnContent, U::kGopherAds}), c.ads);
   }
   ui->ShowGopherStatesIcon(GopherState::Ready, nullptr, false);
-  EXPECT_FALSE(Shown("GopherBtnContent"));
+  EXPECT_FALSE(Shown({U::kGopherBtnContent}));
 }
 
 TEST_F(UiDialogsTest, AMiniGameButtonActsOnTheTreeOfTheLatestShowOnly) {
@@ -280,8 +291,8 @@ TEST_F(UiDialogsTest, AMiniGameButtonActsOnTheTreeOfTheLatestShowOnly) {
   videoLoaded = true;
   ui->ShowFruitTreeStatesIcon(FruitTreeState::HalfMature, true, first);
   ui->ShowFruitTreeStatesIcon(FruitTreeState::HalfMature, true, second);
-  behavior->FindChild("FruitTreeBtnContent/FruitTree")->GetComponent<tw::Button>()->Click();
-  behavior->FindChild("FruitTreeBtnContent/FruitTreeAds")->GetComponent<tw::Button>()->Click();
+  behavior->FindChild({U::kFruitTreeBtnContent, U::kFruitTree})->GetComponent<tw::Button>()->Click();
+  behavior->FindChild({U::kFruitTreeBtnContent, U::kFruitTreeAds})->GetComponent<tw::Button>()->Click();
   EXPECT_EQ(shaken, std::vector<tw::GameObject*>{second});
   EXPECT_EQ(recovered, std::vector<tw::GameObject*>{second});
 
@@ -289,27 +300,27 @@ TEST_F(UiDialogsTest, AMiniGameButtonActsOnTheTreeOfTheLatestShowOnly) {
   ui->startGopherGame = [&](tw::GameObject* go) { played.push_back(go); };
   ui->ShowGopherStatesIcon(GopherState::CanGame, first, true);
   ui->ShowGopherStatesIcon(GopherState::CanGame, second, true);
-  behavior->FindChild("GopherBtnContent/Gopher")->GetComponent<tw::Button>()->Click();
+  behavior->FindChild({U::kGopherBtnContent, U::kGopher})->GetComponent<tw::Button>()->Click();
   EXPECT_EQ(played, std::vector<tw::GameObject*>{second});
 }
 
 TEST_F(UiDialogsTest, TheRevealShowsNameAndPicturePartByPartOverNineteenTenths) {
   ui->ShowFurnitureUnlockDialog(FurnitureType::Clock);
   tw::GameObject* root = ui->furnitureUnlockDialog;
-  tw::GameObject* content = root->FindChild("Content");
+  tw::GameObject* content = root->FindChild(U::kContent);
   auto scale = [&](const char* part) { return content->FindChild(part)->GetTransform().LocalScale().x; };
   EXPECT_TRUE(root->ActiveSelf());
   EXPECT_TRUE(player->IsGame());
   EXPECT_FALSE(temporary->ActiveSelf());
-  EXPECT_EQ(content->FindChild("TitleBg/Title")->GetComponent<tw::UiText>()->Text(), "Clock");
-  EXPECT_EQ(content->FindChild("Icon")->GetComponent<tw::UiImage>()->SpriteName(), "ClockPicture");
+  EXPECT_EQ(content->FindChild({U::kTitleBg, U::kTitle})->GetComponent<tw::UiText>()->Text(), "Clock");
+  EXPECT_EQ(content->FindChild(U::kIcon)->GetComponent<tw::UiImage>()->SpriteName(), "ClockPicture");
   EXPECT_EQ(root->GetComponent<tw::UiImage>()->GetColor().a, 0.0f);
 
   // Each part is still at nothing just before its start and full 0.4 s after it.
   const struct {
     float at;
     const char* part;
-  } steps[] = {{0.3f, "TitleBg"}, {0.7f, "Light"}, {0.7f, "Icon"}, {1.1f, "Message"}, {1.5f, "Confirm"}};
+  } steps[] = {{0.3f, U::kTitleBg}, {0.7f, U::kLight}, {0.7f, U::kIcon}, {1.1f, U::kMessage}, {1.5f, U::kConfirm}};
   float now = 0;
   auto advanceTo = [&](float t) {
     engine.Advance(t - now);
@@ -334,13 +345,14 @@ TEST_F(UiDialogsTest, TheRevealShowsNameAndPicturePartByPartOverNineteenTenths) 
 TEST_F(UiDialogsTest, AReturnedItemIsNamedAndPicturedByItsType) {
   tw::Localization::Instance().SetCurrentLanguage("Chinese");
   ui->ShowGetLostPropertyDialog(SceneEventType::LostPhone);
-  tw::GameObject* content = ui->getLostPropertyDialog->FindChild("Content");
-  EXPECT_EQ(content->FindChild("TitleBg/Title")->GetComponent<tw::UiText>()->Text(), "手机");
-  EXPECT_EQ(content->FindChild("Icon")->GetComponent<tw::UiImage>()->SpriteName(), "PhonePicture");
+  tw::GameObject* content = ui->getLostPropertyDialog->FindChild(U::kContent);
+  EXPECT_EQ(content->FindChild({U::kTitleBg, U::kTitle})->GetComponent<tw::UiText>()->Text(), "手机");
+  EXPECT_EQ(content->FindChild(U::kIcon)->GetComponent<tw::UiImage>()->SpriteName(), "PhonePicture");
   tw::Localization::Instance().SetCurrentLanguage("English");
   // A furniture piece the sprite list lacks still opens, with no picture.
   ui->ShowFurnitureUnlockDialog(FurnitureType::Desk);
-  EXPECT_EQ(ui->furnitureUnlockDialog->FindChild("Content/Icon")->GetComponent<tw::UiImage>()->SpriteName(), "");
+  const auto* picture = ui->furnitureUnlockDialog->FindChild({U::kContent, U::kIcon})->GetComponent<tw::UiImage>();
+  EXPECT_EQ(picture->SpriteName(), "");
 }
 
 TEST_F(UiDialogsTest, TheVideoAndMapPanelsHideTheHudAndHoldTheAvatar) {
@@ -376,18 +388,113 @@ TEST_F(UiDialogsTest, TheSceneEventReminderSlidesInAndOut) {
 }
 
 TEST_F(UiDialogsTest, VideoButtonsWorkOnlyWithAVideoLoaded) {
-  tw::GameObject* buttons[] = {ui->signInDialog->FindChild("Content/Double"),
-                               ui->dailyTaskDialog->FindChild("Content/TaskContent/Task/Skip")};
+  tw::GameObject* buttons[] = {ui->signInDialog->FindChild({U::kContent, U::kDouble}),
+                               ui->dailyTaskDialog->FindChild({U::kContent, U::kTaskContent, "Task", U::kSkip})};
   for (bool loaded : {false, true}) {
     videoLoaded = loaded;
     if (loaded) ui->RefreshAdsButton();  // the scene's start did it once with none loaded
     for (tw::GameObject* button : buttons) {
       SCOPED_TRACE(button->Name() + (loaded ? " loaded" : " none"));
       EXPECT_EQ(button->GetComponent<tw::Button>()->Interactable(), loaded);
-      EXPECT_EQ(button->FindChild("Loading")->ActiveSelf(), !loaded);
+      EXPECT_EQ(button->FindChild(U::kLoading)->ActiveSelf(), !loaded);
       EXPECT_TRUE(button->ActiveSelf()) << "it stays in sight either way";
     }
   }
+}
+
+// Esc and Back close what a tap on a close button would. The close buttons are made as the HUD
+// makes them: kClose under kContent, clicking the dialog's hide.
+class CloseTopDialogTest : public UiDialogsTest {
+ protected:
+  CloseTopDialogTest() { tw::Input::Reset(); }
+  ~CloseTopDialogTest() override { tw::Input::Reset(); }
+
+  tw::Button* AddClose(tw::GameObject* root, void (UiManager::*hide)()) {
+    auto* button = Element(U::kClose, root->FindChild(U::kContent))->AddComponent<tw::Button>();
+    button->OnClick().Add([this, hide] { (ui->*hide)(); });
+    button->OnClick().Add([this] { ++clicks; });
+    return button;
+  }
+  // One frame with `key` pressed, as the window sends it.
+  void Press(const char* key) {
+    tw::Input::PressKey(key);
+    engine.Frame();
+    tw::Input::EndFrame();
+    tw::Input::ReleaseKey(key);
+  }
+  static bool Closed(tw::GameObject* root) { return ContentScale(root) < 1e-3f; }
+
+  int clicks = 0;
+};
+
+TEST_F(CloseTopDialogTest, EscapeClosesTheTopDialogAsItsCloseButtonWouldThenTheOneBelow) {
+  AddClose(ui->dailyTaskDialog, &UiManager::HideDailyTaskDialog);
+  AddClose(ui->signInDialog, &UiManager::HideSignInDialog);  // built later, so drawn over the tasks
+  ui->ShowDailyTaskDialog();
+  ui->ShowSignInDialog();
+  engine.Advance(0.35);
+  ASSERT_TRUE(player->IsGame());
+
+  Press("escape");
+  EXPECT_EQ(clicks, 1) << "the close button's own callbacks ran";
+  engine.Advance(0.35);
+  EXPECT_TRUE(Closed(ui->signInDialog));
+  EXPECT_FALSE(Closed(ui->dailyTaskDialog));
+  EXPECT_TRUE(player->IsGame()) << "the task dialog still holds the avatar";
+
+  Press("back");  // the phone's Back key does the same
+  engine.Advance(0.35);
+  EXPECT_TRUE(Closed(ui->dailyTaskDialog));
+  EXPECT_FALSE(player->IsGame()) << "the movement lock is released";
+  EXPECT_EQ(clicks, 2);
+
+  Press("escape");
+  EXPECT_EQ(clicks, 2) << "nothing open, nothing happens";
+  EXPECT_FALSE(ui->CloseTopDialog());
+}
+
+TEST_F(CloseTopDialogTest, PanelsCloseTooAndTheMapHandsTheHudBack) {
+  tw::GameObject* content = Element(U::kContent, map);
+  Element(U::kClose, content)->AddComponent<tw::Button>()->OnClick().Add([this] { ui->HideMapPanel(); });
+  ui->ShowMapPanel();
+  ASSERT_TRUE(player->IsGame());
+  EXPECT_TRUE(ui->CloseTopDialog());
+  EXPECT_FALSE(map->ActiveSelf());
+  EXPECT_TRUE(hud->ActiveSelf());
+  EXPECT_FALSE(player->IsGame());
+}
+
+TEST_F(CloseTopDialogTest, NothingClosesWhenTheTopDialogHasNoCloseButtonATapCouldReach) {
+  AddClose(ui->dailyTaskDialog, &UiManager::HideDailyTaskDialog);
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::function<void()> close;
+  };
+  tw::Button* disabled = AddClose(ui->eventDialog, &UiManager::HideEventDialog);
+  disabled->SetInteractable(false);
+  const Case cases[] = {
+      // A reveal over the tasks waits for its confirm; the tasks underneath cannot be tapped.
+      {"a reveal on top", [&] { ui->ShowFurnitureUnlockDialog(FurnitureType::Broom); },
+       [&] { ui->HideFurnitureUnlockDialog(); }},
+      {"a dialog without one", [&] { ui->ShowGoldFishDialog(); }, [&] { ui->HideGoldFishDialog(); }},
+      {"a close button that is switched off", [&] { ui->ShowEventDialog(); }, [&] { ui->HideEventDialog(); }},
+  };
+  ui->ShowDailyTaskDialog();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    engine.Advance(0.35);
+    Press("escape");
+    EXPECT_EQ(clicks, 0);
+    engine.Advance(0.35);
+    EXPECT_FALSE(Closed(ui->dailyTaskDialog));
+    EXPECT_TRUE(player->IsGame());
+    c.close();
+  }
+  engine.Advance(0.35);
+  EXPECT_TRUE(ui->CloseTopDialog()) << "with those gone, the tasks are on top again";
+  EXPECT_FALSE(player->IsGame());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "tests/support/test_assets.h"
 
 namespace tidewater {
 namespace {
@@ -19,23 +20,23 @@ class UiManagerTest : public ::testing::Test {
  protected:
   UiManagerTest() : scene(engine.Scenes().CreateRunningScene("Game")) {
     previous = tw::PrefsStore::Bind(&store);
-    EXPECT_TRUE(tw::Localization::Instance().LoadDirectory(std::string(TIDEWATER_TEST_ASSETS) + "/l10n"));
+    EXPECT_TRUE(tw::Localization::Instance().LoadFolder(tw::test::SourceAssets(), "l10n"));
     tw::Localization::Instance().SetCurrentLanguage("English");
     canvas = scene.CreateObject("Canvas");
     canvas->AddComponent<tw::CanvasScaler>();
     canvas->AddComponent<tw::Canvas>();
     hud = Element("Ui", canvas);
-    tw::GameObject* gold = Element("Gold", Element("LeftContent", hud));
-    goldText = Element("Num", gold)->AddComponent<tw::UiText>();
+    tw::GameObject* gold = Element(UiManager::kGold, Element(UiManager::kLeftContent, hud));
+    goldText = Element(UiManager::kNum, gold)->AddComponent<tw::UiText>();
     plot = Element("Plot", hud);
-    plotText = Element("Num", plot)->AddComponent<tw::UiText>();
-    Element("Icon", plot)->AddComponent<tw::UiImage>();
+    plotText = Element(UiManager::kNum, plot)->AddComponent<tw::UiText>();
+    Element(UiManager::kIcon, plot)->AddComponent<tw::UiImage>();
     bar = Element("UnlockBar", hud)->AddComponent<tw::UiImage>();
     barText = Element("Label", hud)->AddComponent<tw::UiText>();
     toggle = Element("BagListChange", hud);
     toggle->GetComponent<tw::RectTransform>()->SetSizeDelta({256, 72});
-    Element("PriceList", toggle);
-    Element("Close", toggle)->SetActive(false);
+    Element(UiManager::kPriceList, toggle);
+    Element(UiManager::kPriceListClose, toggle)->SetActive(false);
     black = Element("BlackPanel", canvas)->AddComponent<tw::UiImage>();
     black->SetColor(tw::Color(0, 0, 0, 0));
     guide = Element("Guide", hud);
@@ -107,14 +108,14 @@ TEST_F(UiManagerTest, TwoPressesOfThePriceListRestoreTheFirstState) {
   manager->ClickPriceList();
   engine.Advance(0.2);
   EXPECT_TRUE(manager->IsShowBagList());
-  EXPECT_FALSE(toggle->FindChild("PriceList")->ActiveSelf());
-  EXPECT_TRUE(toggle->FindChild("Close")->ActiveSelf());
+  EXPECT_FALSE(toggle->FindChild(UiManager::kPriceList)->ActiveSelf());
+  EXPECT_TRUE(toggle->FindChild(UiManager::kPriceListClose)->ActiveSelf());
   EXPECT_EQ(toggle->GetComponent<tw::RectTransform>()->SizeDelta(), tw::Vector2(200, 72));
   manager->ClickPriceList();
   engine.Advance(0.2);
   EXPECT_FALSE(manager->IsShowBagList());
-  EXPECT_TRUE(toggle->FindChild("PriceList")->ActiveSelf());
-  EXPECT_FALSE(toggle->FindChild("Close")->ActiveSelf());
+  EXPECT_TRUE(toggle->FindChild(UiManager::kPriceList)->ActiveSelf());
+  EXPECT_FALSE(toggle->FindChild(UiManager::kPriceListClose)->ActiveSelf());
   EXPECT_EQ(toggle->GetComponent<tw::RectTransform>()->SizeDelta(), tw::Vector2(256, 72));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/l10n/localization.h"
 #include "platform/storage/prefs_store.h"
+#include "tests/support/test_assets.h"
 
 namespace tidewater::test {
 
@@ -15,7 +16,7 @@ class ServicesTest : public ::testing::Test {
  protected:
   ServicesTest() {
     previous = tw::PrefsStore::Bind(&store);
-    EXPECT_TRUE(tw::Localization::Instance().LoadDirectory(std::string(TIDEWATER_TEST_ASSETS) + "/l10n"));
+    EXPECT_TRUE(tw::Localization::Instance().LoadFolder(tw::test::SourceAssets(), "l10n"));
     tw::Localization::Instance().SetCurrentLanguage("English");
     scene = &engine.Scenes().CreateRunningScene("Game");
   }

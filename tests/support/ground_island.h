@@ -1,15 +1,17 @@
 #pragma once
 // A small island of grounds for tests, laid out as the game's scene has them but with no meshes:
-// "Managers" (observers, bag, avatar, optionally the HUD), "Grounds" (each with "Model",
-// "Resources", "Roads", "Canvas/Plot/Text", "Canvas/Gold/Text", a blocking volume, a payment
-// volume tagged "Ground", a path area and a map volume), "Ponds" (one pond whose pool sections lie
-// on the grounds that ask for them), then "Data" (the data store). Stores are in memory and
-// survive reloads, so Load() again is a restart.
+// "Managers" (observers, bag, avatar, optionally the HUD), "Grounds" (each with the children
+// Ground looks up, named by its constants: model, resources, roads and both badges on the canvas;
+// a blocking volume, a payment volume tagged "Ground", a path area and a map volume), "Ponds" (one
+// pond whose pool sections lie on the grounds that ask for them), then "Data" (the data store).
+// Stores are in memory and survive reloads, so Load() again is a restart.
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "economy/bag_manager.h"
@@ -93,7 +95,10 @@ class GroundIslandTest : public ::testing::Test {
     return out;
   }
   bool Active(tw::GameObject* object) const { return object && object->ActiveSelf(); }
-  tw::GameObject* Part(int id, std::string_view path) { return G(id)->GetGameObject().FindChild(path); }
+  tw::GameObject* Part(int id, std::string_view name) { return G(id)->GetGameObject().FindChild({name}); }
+  tw::GameObject* Part(int id, std::initializer_list<std::string_view> names) {
+    return G(id)->GetGameObject().FindChild(names);
+  }
   bool VolumeOn(int id, std::string_view child) {
     return Part(id, child)->GetComponent<tw::BoxCollider>()->Enabled();
   }
@@ -123,8 +128,8 @@ class GroundIslandTest : public ::testing::Test {
     if (withUi) {
       ui = managers->CreateChild("Ui")->AddComponent<UiManager>();
       tw::GameObject* plotGroup = managers->CreateChild("Plot");
-      plotGroup->CreateChild("Num")->AddComponent<tw::UiText>();
-      plotGroup->CreateChild("Icon");
+      plotGroup->CreateChild(UiManager::kNum)->AddComponent<tw::UiText>();
+      plotGroup->CreateChild(UiManager::kIcon);
       ui->plot = plotGroup;
       unlockBar = managers->CreateChild("UnlockBar")->AddComponent<tw::UiImage>();
       ui->unlockProgressImage = unlockBar;
@@ -134,23 +139,23 @@ class GroundIslandTest : public ::testing::Test {
     tw::GameObject* pondObject = ponds->CreateChild("Pond");
     pond = pondObject->AddComponent<WholeFishPondController>();
     pond->id = kPondId;
-    tw::GameObject* content = pondObject->CreateChild("Content");
+    tw::GameObject* content = pondObject->CreateChild(WholeFishPondController::kContent);
 
     tw::GameObject* root = scene.CreateObject("Grounds");
     std::map<int, tw::GameObject*> objects;
     for (const GroundPlan& plan : layout) {
       tw::GameObject* g = root->CreateChild("Ground_" + std::to_string(plan.id));
       objects[plan.id] = g;
-      g->CreateChild("Model");
-      tw::GameObject* resources = g->CreateChild("Resources");
+      g->CreateChild(Ground::kModel);
+      tw::GameObject* resources = g->CreateChild(Ground::kResources);
       resources->CreateChild("House");
       resources->CreateChild("Tree");
-      g->CreateChild("Roads")->CreateChild("Road");
-      tw::GameObject* canvas = g->CreateChild("Canvas");
-      canvas->CreateChild("Plot")->CreateChild("Text")->AddComponent<tw::UiText>();
-      tw::GameObject* gold = canvas->CreateChild("Gold");
-      gold->CreateChild("Text")->AddComponent<tw::UiText>();
-      gold->CreateChild("Icon");
+      g->CreateChild(Ground::kRoads)->CreateChild("Road");
+      tw::GameObject* canvas = g->CreateChild(Ground::kCanvas);
+      canvas->CreateChild(Ground::kPlotBadge)->CreateChild(Ground::kBadgeText)->AddComponent<tw::UiText>();
+      tw::GameObject* gold = canvas->CreateChild(Ground::kGoldBadge);
+      gold->CreateChild(Ground::kBadgeText)->AddComponent<tw::UiText>();
+      gold->CreateChild(Ground::kBadgeIcon);
       Ground* ground = g->AddComponent<Ground>();
       ground->id = plan.id;
       ground->type = plan.type;
@@ -171,7 +176,7 @@ class GroundIslandTest : public ::testing::Test {
       if (plan.shop) ground->shopContent.push_back(g->CreateChild("Shop"));
       if (plan.warehouse) {
         tw::GameObject* warehouse = g->CreateChild("Warehouse");
-        warehouse->CreateChild("CircleLight");
+        warehouse->CreateChild(Ground::kCircleLight);
         ground->warehouseContent.push_back(warehouse);
       }
       grounds[plan.id] = ground;

@@ -24,12 +24,12 @@ inline std::string ShellQuote(const std::string& s) {
   return q + "'";
 }
 
-/// Runs `program` with `args`; `errFile` collects standard error.
+/// Runs `program` with `args`; `errFile` collects standard error, `inputFile` is standard input.
 inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& errFile) {
+                             const std::string& errFile, const std::string& inputFile = "/dev/null") {
   std::string command = ShellQuote(program);
   for (const auto& a : args) command += " " + ShellQuote(a);
-  command += " 2>" + ShellQuote(errFile) + " </dev/null";
+  command += " 2>" + ShellQuote(errFile) + " <" + ShellQuote(inputFile);
   ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

@@ -1,5 +1,5 @@
 #pragma once
-// A small toy island, shown until the real one is built and used by render tests and benchmarks:
+// A small toy island for the render tests and benchmarks, built from the engine alone:
 // a grass tile on a sand tile in the sea, a wooden hut with a roof, a pond, two trees and a few
 // crates, seen by a portrait camera from above and in front. Colours come from assets/palette.json.
 
@@ -10,6 +10,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/palette.h"
 #include "platform/render/render_system.h"
+#include "tests/support/test_assets.h"
 
 namespace tidewater::fixtures {
 
@@ -17,7 +18,7 @@ using namespace tw;
 
 inline Palette LoadPalette() {
   Palette palette;
-  if (!palette.Load(std::string(TIDEWATER_TEST_ASSETS) + "/palette.json")) palette.Parse("{}");
+  if (!palette.Load(tw::test::SourceAssets(), "palette.json")) palette.Parse("{}");
   return palette;
 }
 

@@ -23,6 +23,7 @@
 #include "services/all_ads_manager.h"
 #include "services/camera_manager.h"
 #include "world/effect.h"
+#include "world/ground.h"
 #include "world/player.h"
 #include "world/pool_controller.h"
 #include "world/pool_manager.h"
@@ -30,6 +31,8 @@
 
 namespace tidewater {
 namespace {
+
+using W = WholeFishPondController;
 
 /// Notes every state a pond tells it.
 class PondLog : public PoolObserver {
@@ -52,8 +55,8 @@ struct PondLayout {
 };
 
 // A running "Game" scene with the pond registry and ponds built in the island's layout: the pond
-// object, "Content" with its sections (tagged "SmallPool", a PoolController and a "Mode" box),
-// and optionally the "Canvas" panel with "Gold", "Gold/Icon" and "Gold/Progress". No particle
+// object, kContent with its sections (tagged "SmallPool", a PoolController and a kSectionMode box),
+// and optionally the kCanvas panel with kRemind holding kIcon and kProgress. No particle
 // effects: sections work without them.
 class PondTest : public ::testing::Test {
  protected:
@@ -72,22 +75,22 @@ class PondTest : public ::testing::Test {
     auto* pond = object->AddComponent<WholeFishPondController>();
     pond->type = layout.type;
     pond->id = layout.id;
-    tw::GameObject* content = scene.CreateObject("Content", object);
+    tw::GameObject* content = scene.CreateObject(W::kContent, object);
     for (int i = 0; i < layout.sections; ++i) {
       tw::GameObject* section = scene.CreateObject("Pool_" + std::to_string(i), content);
       section->SetTag("SmallPool");
       section->GetTransform().SetLocalPosition({3.0f * static_cast<float>(i), 0, 0});
       section->AddComponent<PoolController>();
-      tw::GameObject* mode = scene.CreateObject("Mode", section);
+      tw::GameObject* mode = scene.CreateObject(W::kSectionMode, section);
       mode->AddComponent<tw::MeshRenderer>()->SetShape(tw::MeshShape::Box({3, 0.2f, 3}));
       if (layout.activeSections >= 0 && i >= layout.activeSections) section->SetActive(false);
     }
     if (layout.withCanvas) {
-      tw::GameObject* canvas = scene.CreateObject("Canvas", object);
+      tw::GameObject* canvas = scene.CreateObject(W::kCanvas, object);
       canvas->AddComponent<tw::RectTransform>();
-      tw::GameObject* gold = scene.CreateObject("Gold", canvas);
+      tw::GameObject* gold = scene.CreateObject(W::kRemind, canvas);
       gold->AddComponent<tw::RectTransform>();
-      for (const char* name : {"Icon", "Progress"}) {
+      for (const char* name : {W::kIcon, W::kProgress}) {
         tw::GameObject* image = scene.CreateObject(name, gold);
         image->AddComponent<tw::RectTransform>();
         image->AddComponent<tw::UiImage>()->SetFillMethod(tw::FillMethod::Radial360);
@@ -98,7 +101,7 @@ class PondTest : public ::testing::Test {
   }
 
   static tw::GameObject* Content(const WholeFishPondController* pond) {
-    return pond->GetGameObject().FindChild("Content");
+    return pond->GetGameObject().FindChild(W::kContent);
   }
   static PoolController* Section(const WholeFishPondController* pond, int i) {
     return Content(pond)->Child(i)->GetComponent<PoolController>();
@@ -240,7 +243,8 @@ TEST_F(PondTest, StartingTellsObserversTheSceneStateAndSetsTheCountdownFill) {
     pond->AddPoolObserver(&log);
     engine.Frame();
     EXPECT_EQ(log.heard, std::vector<S>{c.initial});
-    auto* progress = pond->GetGameObject().FindChild("Canvas/Gold/Progress")->GetComponent<tw::UiImage>();
+    auto* progress =
+        pond->GetGameObject().FindChild({W::kCanvas, W::kRemind, W::kProgress})->GetComponent<tw::UiImage>();
     EXPECT_FLOAT_EQ(progress->FillAmount(), c.fill) << static_cast<int>(c.initial);
     pond->RemovePoolObserver(&log);
   }
@@ -249,8 +253,8 @@ TEST_F(PondTest, StartingTellsObserversTheSceneStateAndSetsTheCountdownFill) {
 TEST_F(PondTest, TheCountdownFillsTheProgressRingOverTheRestockTime) {
   WholeFishPondController* pond = MakePond({.type = ResourceType::PinkFish, .withCanvas = true});
   engine.Frame();
-  auto* progress = pond->GetGameObject().FindChild("Canvas/Gold/Progress")->GetComponent<tw::UiImage>();
-  auto* icon = pond->GetGameObject().FindChild("Canvas/Gold/Icon")->GetComponent<tw::UiImage>();
+  auto* progress = pond->GetGameObject().FindChild({W::kCanvas, W::kRemind, W::kProgress})->GetComponent<tw::UiImage>();
+  auto* icon = pond->GetGameObject().FindChild({W::kCanvas, W::kRemind, W::kIcon})->GetComponent<tw::UiImage>();
   EXPECT_EQ(icon->SpriteName(), "PinkFish");
   engine.Advance(15);
   EXPECT_NEAR(progress->FillAmount(), 0.5f, 0.01f);
@@ -323,13 +327,15 @@ TEST_F(PondTest, OnlyAChangeOfPondStateStopsThePlayersCasting) {
 
 class PondEdgeTest : public PondTest {
  protected:
-  // Grounds whose "Model" holds the four pieces, all hidden.
+  // Grounds whose Ground::kModel holds the four pieces, all hidden.
   WholeFishPondController* PondOver(int grounds) {
     WholeFishPondController* pond = MakePond({.id = next++});
     for (int g = 0; g < grounds; ++g) {
       tw::GameObject* ground = scene.CreateObject("Ground_" + std::to_string(g));
-      tw::GameObject* model = scene.CreateObject("Model", ground);
-      for (const char* piece : {"Left", "Right", "Middle", "Loop"}) scene.CreateObject(piece, model)->SetActive(false);
+      tw::GameObject* model = scene.CreateObject(Ground::kModel, ground);
+      for (const char* piece : {W::kPieceLeft, W::kPieceRight, W::kPieceMiddle, W::kPieceLoop}) {
+        scene.CreateObject(piece, model)->SetActive(false);
+      }
       pond->poolContainGrounds.push_back(ground);
     }
     return pond;
@@ -339,7 +345,7 @@ class PondEdgeTest : public PondTest {
     std::vector<std::string> out;
     for (const tw::GameObject* ground : pond->poolContainGrounds) {
       std::string shown;
-      const tw::GameObject* model = ground->FindChild("Model");
+      const tw::GameObject* model = ground->FindChild(Ground::kModel);
       for (int i = 0; i < model->ChildCount(); ++i) {
         if (!model->Child(i)->ActiveSelf()) continue;
         shown += (shown.empty() ? "" : "+") + model->Child(i)->Name();
@@ -357,20 +363,20 @@ TEST_F(PondEdgeTest, EdgePiecesFollowTheOpenGroundsAndStayWithinTheListedOnes) {
     std::vector<std::string> shown;
     bool logged;
   } cases[] = {
-      {1, 0, {"Loop"}, false},
-      {1, 1, {"Loop"}, false},
+      {1, 0, {W::kPieceLoop}, false},
+      {1, 1, {W::kPieceLoop}, false},
       {2, 0, {"", ""}, false},
-      {2, 1, {"Loop", ""}, false},
-      {2, 2, {"Left", "Right"}, false},
+      {2, 1, {W::kPieceLoop, ""}, false},
+      {2, 2, {W::kPieceLeft, W::kPieceRight}, false},
       {4, 0, {"", "", "", ""}, false},
-      {4, 1, {"Loop", "", "", ""}, false},
-      {4, 2, {"Left", "Right", "", ""}, false},
-      {4, 3, {"Left", "Middle", "Right", ""}, false},
-      {4, 4, {"Left", "Middle", "Middle", "Right"}, false},
+      {4, 1, {W::kPieceLoop, "", "", ""}, false},
+      {4, 2, {W::kPieceLeft, W::kPieceRight, "", ""}, false},
+      {4, 3, {W::kPieceLeft, W::kPieceMiddle, W::kPieceRight, ""}, false},
+      {4, 4, {W::kPieceLeft, W::kPieceMiddle, W::kPieceMiddle, W::kPieceRight}, false},
       // A count beyond the list (a damaged save) shows the whole list, never a ground past it.
-      {3, 7, {"Left", "Middle", "Right"}, true},
-      {2, 5, {"Left", "Right"}, true},
-      {1, 3, {"Loop"}, true},
+      {3, 7, {W::kPieceLeft, W::kPieceMiddle, W::kPieceRight}, true},
+      {2, 5, {W::kPieceLeft, W::kPieceRight}, true},
+      {1, 3, {W::kPieceLoop}, true},
       // A negative count shows nothing.
       {1, -1, {""}, true},
       {3, -2, {"", "", ""}, true},
@@ -389,12 +395,12 @@ TEST_F(PondEdgeTest, EdgePiecesFollowTheOpenGroundsAndStayWithinTheListedOnes) {
 TEST_F(PondEdgeTest, BuyingAPondGroundShowsTheNextPiecesInPlaceOfTheOldOnes) {
   WholeFishPondController* pond = PondOver(3);
   pond->SetPoolGroundNum(1);
-  ASSERT_EQ(Shown(pond), (std::vector<std::string>{"Loop", "", ""}));
+  ASSERT_EQ(Shown(pond), (std::vector<std::string>{W::kPieceLoop, "", ""}));
   pond->InitGround();
   EXPECT_EQ(pond->PoolGroundNum(), 2);
-  EXPECT_EQ(Shown(pond), (std::vector<std::string>{"Left", "Right", ""}));
+  EXPECT_EQ(Shown(pond), (std::vector<std::string>{W::kPieceLeft, W::kPieceRight, ""}));
   pond->InitGround();
-  EXPECT_EQ(Shown(pond), (std::vector<std::string>{"Left", "Middle", "Right"}));
+  EXPECT_EQ(Shown(pond), (std::vector<std::string>{W::kPieceLeft, W::kPieceMiddle, W::kPieceRight}));
 }
 
 TEST_F(PondTest, CentringMovesThePivotToTheActiveSectionsAndKeepsEverySectionInPlace) {
@@ -425,7 +431,7 @@ TEST_F(PondTest, CentringMovesThePivotToTheActiveSectionsAndKeepsEverySectionInP
   EXPECT_NEAR(pivot.y, expectedCentre.y, 1e-4f);
   EXPECT_NEAR(pivot.z, expectedCentre.z, 1e-4f);
 
-  const tw::Transform& panel = pond->GetGameObject().FindChild("Canvas")->GetTransform();
+  const tw::Transform& panel = pond->GetGameObject().FindChild(W::kCanvas)->GetTransform();
   EXPECT_NEAR(panel.Position().x, pivot.x, 1e-4f);
   EXPECT_NEAR(panel.Position().z, pivot.z, 1e-4f);
   EXPECT_FLOAT_EQ(panel.LocalPosition().y, 1.85f);
@@ -443,21 +449,21 @@ TEST_F(PondTest, APondWithNoOpenSectionHasNoCentreAndNoPanel) {
   engine.Frame();
   EXPECT_FALSE(pond->IsHavePool());
   EXPECT_EQ(pond->CalculatePromptCenterPoint2(), tw::Vector3::Zero());
-  EXPECT_FALSE(pond->GetGameObject().FindChild("Canvas")->ActiveSelf());
+  EXPECT_FALSE(pond->GetGameObject().FindChild(W::kCanvas)->ActiveSelf());
 
   Content(pond)->Child(1)->SetActive(true);  // the land under it is bought
   pond->CalculatePromptCenterPoint();
   engine.Frame();
   EXPECT_TRUE(pond->IsHavePool());
-  EXPECT_TRUE(pond->GetGameObject().FindChild("Canvas")->ActiveSelf());
+  EXPECT_TRUE(pond->GetGameObject().FindChild(W::kCanvas)->ActiveSelf());
 }
 
 TEST_F(PondTest, ThePanelHidesWhileThePlayerIsHeldOrASpecialViewShowsAndTheReminderWhileADroneWorks) {
   Player* player = scene.CreateObject("Player")->AddComponent<Player>();
   CameraManager* cameras = scene.CreateObject("Cameras")->AddComponent<CameraManager>();
   WholeFishPondController* pond = MakePond({.withCanvas = true});
-  tw::GameObject* panel = pond->GetGameObject().FindChild("Canvas");
-  tw::GameObject* reminder = panel->FindChild("Gold");
+  tw::GameObject* panel = pond->GetGameObject().FindChild(W::kCanvas);
+  tw::GameObject* reminder = panel->FindChild(W::kRemind);
   reminder->GetTransform().SetLocalScale(tw::Vector3::Zero());
   engine.Advance(0.3);
   EXPECT_TRUE(panel->ActiveSelf());
@@ -488,18 +494,18 @@ TEST_F(PondTest, ASectionShowsItsStateThroughItsEffectsInThePondsFishColour) {
   tw::GameObject* object = scene.CreateObject("Pond");
   object->SetActive(false);
   object->AddComponent<WholeFishPondController>()->type = ResourceType::PinkFish;
-  tw::GameObject* section = scene.CreateObject("Pool", scene.CreateObject("Content", object));
+  tw::GameObject* section = scene.CreateObject("Pool", scene.CreateObject(W::kContent, object));
   section->SetTag("SmallPool");
   auto* fish = section->AddComponent<tw::ParticleSystem>();
   std::map<std::string, tw::ParticleSystem*> effects;
-  for (const char* name : {"WaterWave", "FishLeft", "FishRight"}) {
+  for (const char* name : {PoolController::kWaterWave, PoolController::kFishLeft, PoolController::kFishRight}) {
     effects[name] = scene.CreateObject(name, section)->AddComponent<tw::ParticleSystem>();
   }
   auto* pool = section->AddComponent<PoolController>();
   object->SetActive(true);
   EXPECT_EQ(pool->Type(), ResourceType::PinkFish);
-  EXPECT_EQ(effects["FishLeft"]->Settings().startColor.min, colors->factoryFishColors[2]);
-  EXPECT_EQ(effects["FishRight"]->Settings().startColor.max, colors->factoryFishColors[2]);
+  EXPECT_EQ(effects[PoolController::kFishLeft]->Settings().startColor.min, colors->factoryFishColors[2]);
+  EXPECT_EQ(effects[PoolController::kFishRight]->Settings().startColor.max, colors->factoryFishColors[2]);
 
   const struct {
     PoolStates from;
@@ -508,9 +514,9 @@ TEST_F(PondTest, ASectionShowsItsStateThroughItsEffectsInThePondsFishColour) {
   for (const auto& step : steps) {
     pool->ChangeStates(step.from);
     EXPECT_TRUE(fish->IsPlaying());
-    EXPECT_FLOAT_EQ(effects["WaterWave"]->Settings().emissionRate, step.waveRate);
-    EXPECT_FLOAT_EQ(effects["WaterWave"]->Settings().startSize.min, step.waveSize);
-    for (const char* side : {"FishLeft", "FishRight"}) {
+    EXPECT_FLOAT_EQ(effects[PoolController::kWaterWave]->Settings().emissionRate, step.waveRate);
+    EXPECT_FLOAT_EQ(effects[PoolController::kWaterWave]->Settings().startSize.min, step.waveSize);
+    for (const char* side : {PoolController::kFishLeft, PoolController::kFishRight}) {
       EXPECT_FLOAT_EQ(effects[side]->Settings().emissionRate, step.fishRate) << side;
       EXPECT_FLOAT_EQ(effects[side]->Settings().startSize.min, step.fishMin) << side;
       EXPECT_FLOAT_EQ(effects[side]->Settings().startSize.max, step.fishMax) << side;

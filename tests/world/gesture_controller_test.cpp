@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -124,6 +126,85 @@ TEST_F(JoystickTest, OnlyTheFirstFingerSteersUntilItIsLifted) {
   EXPECT_EQ(knob->downType, DownType::Up);
   Down({200, 300}, 1);
   EXPECT_EQ(knob->downType, DownType::Down) << "once free, another finger may steer";
+}
+
+TEST(KeyboardDirection, HeldKeysGiveAUnitDirectionAndOppositesCancel) {
+  tw::Engine engine;  // owns the keys
+  struct Case {
+    std::vector<const char*> keys;
+    Vector2 direction;
+  };
+  const float d = std::sqrt(0.5f);
+  const Case cases[] = {
+      {{}, {0, 0}},
+      {{"w"}, {0, 1}},
+      {{"up"}, {0, 1}},
+      {{"s"}, {0, -1}},
+      {{"down"}, {0, -1}},
+      {{"a"}, {-1, 0}},
+      {{"left"}, {-1, 0}},
+      {{"d"}, {1, 0}},
+      {{"right"}, {1, 0}},
+      {{"w", "d"}, {d, d}},
+      {{"up", "left"}, {-d, d}},
+      {{"s", "right"}, {d, -d}},
+      {{"w", "s"}, {0, 0}},
+      {{"left", "d"}, {0, 0}},
+      {{"w", "s", "d"}, {1, 0}},
+      {{"w", "up"}, {0, 1}},  // a letter and its arrow are one direction, not twice as far
+      {{"q", "e", "space"}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    tw::Input::Reset();
+    std::string held;
+    for (const char* key : c.keys) {
+      tw::Input::PressKey(key);
+      held += std::string(key) + " ";
+    }
+    const Vector2 got = KeyboardDirection();
+    EXPECT_NEAR(got.x, c.direction.x, 1e-6) << held;
+    EXPECT_NEAR(got.y, c.direction.y, 1e-6) << held;
+  }
+}
+
+TEST_F(JoystickTest, KeysDragTheKnobToTheRimAndLettingGoCentresIt) {
+  tw::Input::PressKey("w");
+  tw::Input::PressKey("d");
+  Frame({});
+  EXPECT_EQ(knob->downType, DownType::Move);
+  EXPECT_NEAR(Length(), 100, 1e-3) << "a full deflection, like a finger at the rim";
+  EXPECT_NEAR(knob->Horizontal(), knob->Vertical(), 1e-3);
+  EXPECT_GT(knob->Horizontal(), 0);
+  tw::Input::ReleaseKey("w");
+  Frame({});
+  EXPECT_NEAR(knob->Horizontal(), 100, 1e-3);
+  EXPECT_NEAR(knob->Vertical(), 0, 1e-3);
+  tw::Input::ReleaseKey("d");
+  Frame({});
+  EXPECT_EQ(knob->downType, DownType::Up);
+  EXPECT_EQ(Length(), 0.0f);
+  EXPECT_EQ(group->Alpha(), 0.0f) << "no finger, so no joystick on screen";
+}
+
+TEST_F(JoystickTest, AFingerOutranksTheKeysAndTheKeysLeaveOtherSteeringAlone) {
+  Down({500, 500});
+  Move({440, 500});
+  tw::Input::PressKey("up");
+  Frame({});
+  EXPECT_NEAR(knob->Horizontal(), -60, 1e-3) << "the finger still steers";
+  Up({440, 500});
+  Frame({});
+  EXPECT_NEAR(knob->Vertical(), 100, 1e-3) << "the keys take over once it is lifted";
+  tw::Input::ReleaseKey("up");
+  Frame({});
+  EXPECT_EQ(knob->downType, DownType::Up);
+
+  // With no key held, a knob set by other means (the driver's joystick command) stays as set.
+  knob->GetTransform().SetLocalPosition({30, 40, 0});
+  knob->downType = DownType::Move;
+  Frame({});
+  EXPECT_EQ(knob->downType, DownType::Move);
+  EXPECT_NEAR(knob->Horizontal(), 30, 1e-3);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class GroundTest : public GroundIslandTest {
  protected:
   GroundTest() { EXPECT_TRUE(prefs.SetInt(Key::goldCoinNum, 100000).Ok()); }
   std::string Text(int id, std::string_view badge) {
-    return Part(id, std::string("Canvas/") + std::string(badge) + "/Text")->GetComponent<tw::UiText>()->Text();
+    return Part(id, {Ground::kCanvas, badge, Ground::kBadgeText})->GetComponent<tw::UiText>()->Text();
   }
 };
 
@@ -43,26 +43,26 @@ TEST_F(GroundTest, EachStateShowsItsVolumesBadgesAndContents) {
     EXPECT_EQ(VolumeOn(c.id, "Block"), c.blocking);
     EXPECT_EQ(VolumeOn(c.id, "Pay"), c.payment);
     EXPECT_EQ(Active(Part(c.id, "MapCheck")), c.bought);
-    EXPECT_EQ(Active(Part(c.id, "Model")), c.bought);
-    EXPECT_EQ(Active(Part(c.id, "Canvas/Plot")), c.plotBadge);
-    EXPECT_EQ(Active(Part(c.id, "Canvas/Gold")), c.goldBadge);
+    EXPECT_EQ(Active(Part(c.id, Ground::kModel)), c.bought);
+    EXPECT_EQ(Active(Part(c.id, {Ground::kCanvas, Ground::kPlotBadge})), c.plotBadge);
+    EXPECT_EQ(Active(Part(c.id, {Ground::kCanvas, Ground::kGoldBadge})), c.goldBadge);
     if (c.plotBadge) {
-      EXPECT_EQ(Part(c.id, "Canvas/Plot")->GetTransform().LocalScale(), tw::Vector3::One());
+      EXPECT_EQ(Part(c.id, {Ground::kCanvas, Ground::kPlotBadge})->GetTransform().LocalScale(), tw::Vector3::One());
     }
     if (c.goldBadge) {
-      EXPECT_EQ(Part(c.id, "Canvas/Gold")->GetTransform().LocalScale(), tw::Vector3::One());
+      EXPECT_EQ(Part(c.id, {Ground::kCanvas, Ground::kGoldBadge})->GetTransform().LocalScale(), tw::Vector3::One());
     }
-    EXPECT_EQ(Active(Part(c.id, "Resources/House")), c.bought);
-    EXPECT_EQ(Active(Part(c.id, "Resources/Tree")), c.bought);
-    EXPECT_EQ(Active(Part(c.id, "Roads/Road")), c.bought);
+    EXPECT_EQ(Active(Part(c.id, {Ground::kResources, "House"})), c.bought);
+    EXPECT_EQ(Active(Part(c.id, {Ground::kResources, "Tree"})), c.bought);
+    EXPECT_EQ(Active(Part(c.id, {Ground::kRoads, "Road"})), c.bought);
     EXPECT_EQ(Active(Part(c.id, "Shop")), c.bought);
     EXPECT_EQ(Active(G(c.id)->poolsContent[0]), c.bought);
     const tw::Vector3 warehouseScale = c.bought ? tw::Vector3::One() : tw::Vector3::Zero();
     EXPECT_EQ(Part(c.id, "Warehouse")->GetTransform().LocalScale(), warehouseScale);
-    EXPECT_EQ(Active(Part(c.id, "Warehouse/CircleLight")), c.bought);
+    EXPECT_EQ(Active(Part(c.id, {"Warehouse", Ground::kCircleLight})), c.bought);
   }
-  EXPECT_EQ(Text(2, "Plot"), "0/5");
-  EXPECT_EQ(Text(3, "Gold"), "1.5K") << "in the gold format";
+  EXPECT_EQ(Text(2, Ground::kPlotBadge), "0/5");
+  EXPECT_EQ(Text(3, Ground::kGoldBadge), "1.5K") << "in the gold format";
 }
 
 TEST_F(GroundTest, AnOfferedGroundWhosePlotNeedIsMetAsksForGoldAtOnce) {
@@ -71,22 +71,22 @@ TEST_F(GroundTest, AnOfferedGroundWhosePlotNeedIsMetAsksForGoldAtOnce) {
   EXPECT_EQ(bag->PlotNum(), 1);
   EXPECT_EQ(G(2)->Type(), GT::NeedGold) << "needs 1 plot and the purchase brought it";
   EXPECT_TRUE(VolumeOn(2, "Pay"));
-  EXPECT_TRUE(Active(Part(2, "Canvas/Gold")));
+  EXPECT_TRUE(Active(Part(2, {Ground::kCanvas, Ground::kGoldBadge})));
   EXPECT_EQ(G(3)->Type(), GT::NeedPlotOfLand);
-  EXPECT_EQ(Text(3, "Plot"), "1/5");
+  EXPECT_EQ(Text(3, Ground::kPlotBadge), "1/5");
   EXPECT_FALSE(VolumeOn(3, "Pay"));
 }
 
 TEST_F(GroundTest, AGroundWaitingForPlotsAsksForGoldTheMomentAnotherPurchaseBringsThePlot) {
   Load({{1, GT::NeedGold, 10}, {2, GT::NeedPlotOfLand, 30, 1}});
   engine.Advance(0.5);
-  EXPECT_EQ(Text(2, "Plot"), "0/1");
+  EXPECT_EQ(Text(2, Ground::kPlotBadge), "0/1");
   Pay(G(1), 10);  // the last coin lands: the plot counts in this step
   EXPECT_EQ(G(2)->Type(), GT::NeedGold);
   EXPECT_TRUE(VolumeOn(2, "Pay"));
-  EXPECT_FALSE(Active(Part(2, "Canvas/Plot")));
-  EXPECT_TRUE(Active(Part(2, "Canvas/Gold")));
-  EXPECT_EQ(Text(2, "Gold"), "30");
+  EXPECT_FALSE(Active(Part(2, {Ground::kCanvas, Ground::kPlotBadge})));
+  EXPECT_TRUE(Active(Part(2, {Ground::kCanvas, Ground::kGoldBadge})));
+  EXPECT_EQ(Text(2, Ground::kGoldBadge), "30");
 }
 
 TEST_F(GroundTest, CoinsLowerTheCostAtLaunchAndTheBadgeAsTheyLand) {
@@ -97,7 +97,7 @@ TEST_F(GroundTest, CoinsLowerTheCostAtLaunchAndTheBadgeAsTheyLand) {
   EXPECT_EQ(G(1)->NewNum(), 45) << "nothing has landed yet";
   G(1)->ChangeValue(15);
   G(1)->ChangeValue(15);
-  EXPECT_EQ(Text(1, "Gold"), "15");
+  EXPECT_EQ(Text(1, Ground::kGoldBadge), "15");
   EXPECT_EQ(G(1)->FlyCoinNum(), 1);
   EXPECT_EQ(G(1)->Type(), GT::NeedGold);
   G(1)->ChangeValue(15);
@@ -118,12 +118,12 @@ TEST_F(GroundTest, ReloadingAfterAPartialPaymentShowsTheReducedCost) {
   EXPECT_EQ(G(1)->Type(), GT::NeedGold);
   EXPECT_EQ(G(1)->RequiredCost(), 70);
   EXPECT_EQ(G(1)->NewNum(), 70);
-  EXPECT_EQ(Text(1, "Gold"), "70");
+  EXPECT_EQ(Text(1, Ground::kGoldBadge), "70");
 }
 
 TEST_F(GroundTest, TheOpeningGrowsTheLandAndDropsEverythingInPlace) {
   Load({{1, GT::NeedGold, 10, 0, {}, 3, true, true}});
-  tw::GameObject* road = Part(1, "Roads/Road");
+  tw::GameObject* road = Part(1, {Ground::kRoads, "Road"});
   road->GetTransform().SetLocalScale({2, 2, 2});
   road->GetTransform().SetLocalPosition({1, 0.5f, 1});
   Pay(G(1), 10);
@@ -135,8 +135,8 @@ TEST_F(GroundTest, TheOpeningGrowsTheLandAndDropsEverythingInPlace) {
   EXPECT_TRUE(Active(Part(1, "MapCheck")));
   engine.Advance(2.0);
   EXPECT_FALSE(G(1)->IsOpening());
-  EXPECT_NEAR(Part(1, "Model")->GetTransform().LocalScale().x, Ground::kModelScale, 1e-4f);
-  EXPECT_EQ(Part(1, "Resources/House")->GetTransform().LocalScale(), tw::Vector3::One());
+  EXPECT_NEAR(Part(1, Ground::kModel)->GetTransform().LocalScale().x, Ground::kModelScale, 1e-4f);
+  EXPECT_EQ(Part(1, {Ground::kResources, "House"})->GetTransform().LocalScale(), tw::Vector3::One());
   EXPECT_EQ(Part(1, "Shop")->GetTransform().LocalScale(), tw::Vector3::One());
   EXPECT_EQ(road->GetTransform().LocalScale(), (tw::Vector3{2, 2, 2}));
   EXPECT_NEAR(road->GetTransform().LocalPosition().y, 0.5f, 1e-4f);
@@ -144,7 +144,7 @@ TEST_F(GroundTest, TheOpeningGrowsTheLandAndDropsEverythingInPlace) {
     EXPECT_TRUE(section->ActiveSelf());
     EXPECT_NEAR(section->GetTransform().LocalPosition().y, 0.0f, 1e-4f);
   }
-  EXPECT_TRUE(Active(Part(1, "Warehouse/CircleLight")));
+  EXPECT_TRUE(Active(Part(1, {"Warehouse", Ground::kCircleLight})));
   EXPECT_FALSE(data->LoadFirstUnlockWarehouse()) << "the first warehouse revealed is remembered";
 }
 
@@ -172,7 +172,7 @@ TEST_F(GroundTest, APurchaseIsStoredWholeTheMomentTheLastCoinLands) {
   EXPECT_EQ(prefs.GetInt(Key::plotNum, -1), 1);
   EXPECT_EQ(prefs.GetInt(Key::unlockProgress, -1), 4);
   EXPECT_EQ(pond->PoolGroundNum(), 1);
-  EXPECT_FALSE(Active(Part(2, "Canvas/Gold"))) << "the neighbour's badge waits for the reveal";
+  EXPECT_FALSE(Active(Part(2, {Ground::kCanvas, Ground::kGoldBadge}))) << "the neighbour's badge waits for the reveal";
 
   Reload();  // the game closes while the land is still growing
   EXPECT_EQ(G(1)->Type(), GT::Show);
@@ -204,7 +204,7 @@ TEST_F(GroundTest, AGroundPaidInFullButNeverOpenedOpensAsBoughtWithItsPlot) {
     Load({{1, GT::NeedGold, c.designedCost, 0, {2}, 1}, {2, GT::NotShow, 40}});
     EXPECT_EQ(G(1)->Type(), GT::Show);
     EXPECT_FALSE(VolumeOn(1, "Pay"));
-    EXPECT_TRUE(Active(Part(1, "Model")));
+    EXPECT_TRUE(Active(Part(1, Ground::kModel)));
     EXPECT_EQ(G(2)->Type(), GT::NeedGold) << "its neighbour is offered, so the island goes on";
     EXPECT_TRUE(VolumeOn(2, "Pay"));
     EXPECT_TRUE(log.Contains("opens as bought"));

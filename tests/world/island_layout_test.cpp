@@ -27,6 +27,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "tests/support/test_assets.h"
 #include "world/effect.h"
 #include "world/ground.h"
 #include "world/guide_manager.h"
@@ -39,14 +40,14 @@ namespace tidewater {
 namespace {
 
 using tw::GameObject;
+using W = WholeFishPondController;
 
-const std::string kIslands = std::string(TIDEWATER_TEST_ASSETS) + "/island/";
 constexpr float kWalkSpeed = 7.5f;    // the avatar's walking speed
 constexpr float kCastSeconds = 2.0f;  // casting the net over a pond and netting every section
 
 const IslandLayout& MainIsland() {
   static const IslandLayout layout = [] {
-    auto loaded = LoadIslandLayout(kIslands + "main.json");
+    auto loaded = LoadIslandLayout(tw::test::SourceAssets(), "island/main.json");
     return loaded ? *loaded : IslandLayout{};
   }();
   return layout;
@@ -54,7 +55,7 @@ const IslandLayout& MainIsland() {
 
 int UnitPrice(ResourceType type) {
   std::string text;
-  if (!tw::ReadTextFile(std::string(TIDEWATER_TEST_ASSETS) + "/tables/BagData.json", text)) return 0;
+  if (!tw::test::SourceAssets().ReadText("tables/BagData.json", text)) return 0;
   const tw::JsonParseResult table = tw::ParseJson(text);  // kept: the loop below walks inside it
   for (const tw::JsonValue& row : table.value["resourcesData"].Items()) {
     if (row["type"].AsInt() == static_cast<int>(type)) return row["unitPrice"].AsInt();
@@ -84,7 +85,7 @@ const IslandGround* GroundWith(const IslandLayout& layout, std::string_view kind
 
 TEST(ShippedIsland, MainIslandHasNinetyFiveGroundsThreeOpenWithUniqueIds) {
   tw::LogCapture log;
-  const auto layout = LoadIslandLayout(kIslands + "main.json");
+  const auto layout = LoadIslandLayout(tw::test::SourceAssets(), "island/main.json");
   ASSERT_TRUE(layout.has_value());
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
   EXPECT_EQ(layout->name, "Game");
@@ -304,7 +305,7 @@ TEST(ShippedIsland, TheCanneryGroundTakesAboutTenMinutesAndTheWholeIslandHours) 
 
 TEST(ShippedIsland, ThePrologueHasOneOpenGroundWithAPondAndACounterAndOneToBuy) {
   tw::LogCapture log;
-  const auto layout = LoadIslandLayout(kIslands + "first_game.json");
+  const auto layout = LoadIslandLayout(tw::test::SourceAssets(), "island/first_game.json");
   ASSERT_TRUE(layout.has_value());
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
   EXPECT_EQ(layout->name, "FirstGame");
@@ -412,9 +413,21 @@ TEST(IslandData, BadDataIsLoggedOnceAndRefusedOrLeftOut) {
 
 TEST(IslandData, AMissingFileIsLoggedAndRefused) {
   tw::LogCapture log;
-  EXPECT_FALSE(LoadIslandLayout(kIslands + "no_such_island.json").has_value());
+  EXPECT_FALSE(LoadIslandLayout(tw::test::SourceAssets(), "island/no_such_island.json").has_value());
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_TRUE(log.Contains("no_such_island.json"));
+}
+
+// An island named by data cannot reach outside the game's data, even where the file exists.
+TEST(IslandData, APathOutOfTheDataIsRefused) {
+  const std::string absolute = std::string(TIDEWATER_TEST_ASSETS) + "/island/main.json";
+  for (const std::string& path :
+       {std::string("../assets/island/main.json"), std::string("island/../../assets/island/main.json"), absolute}) {
+    SCOPED_TRACE(path);
+    tw::LogCapture log;
+    EXPECT_FALSE(LoadIslandLayout(tw::test::SourceAssets(), path).has_value());
+    EXPECT_TRUE(log.Contains("refused")) << "the refusal says why, beside the island's own error";
+  }
 }
 
 // The main island built into a scene that has not started, so only the builder's work is seen.
@@ -428,7 +441,7 @@ class BuiltIslandTest : public ::testing::Test {
 
   tw::Engine engine;
   tw::Scene scene;
-  ModelKit kit = ModelKit::Load(TIDEWATER_TEST_ASSETS);
+  ModelKit kit = ModelKit::Load(tw::test::SourceAssets());
   BuiltIsland island;
 };
 
@@ -451,11 +464,17 @@ TEST_F(BuiltIslandTest, GroundsCarryTheirSettingsVolumesAndBadges) {
     for (std::size_t i = 0; i < g.nextGrounds.size(); ++i) {
       EXPECT_EQ(ground->nextGrounds[i], GroundObject(g.nextGrounds[i]));
     }
-    for (const char* path : {"Model", "Resources", "Roads", "Canvas/Plot/Text", "Canvas/Gold/Text", "Canvas/Gold/Icon"}) {
-      EXPECT_NE(o->FindChild(path), nullptr) << path;
+    for (const char* part : {Ground::kModel, Ground::kResources, Ground::kRoads, Ground::kCanvas}) {
+      EXPECT_NE(o->FindChild(part), nullptr) << part;
     }
-    EXPECT_NE(o->FindChild("Canvas/Gold/Text")->GetComponent<tw::UiText>(), nullptr);
-    EXPECT_EQ(o->FindChild("Canvas")->GetComponent<tw::Canvas>()->RenderMode(), tw::CanvasRenderMode::WorldSpace);
+    for (const char* badge : {Ground::kPlotBadge, Ground::kGoldBadge}) {
+      EXPECT_NE(o->FindChild({Ground::kCanvas, badge, Ground::kBadgeText}), nullptr) << badge;
+    }
+    EXPECT_NE(o->FindChild({Ground::kCanvas, Ground::kGoldBadge, Ground::kBadgeIcon}), nullptr);
+    EXPECT_NE(o->FindChild({Ground::kCanvas, Ground::kGoldBadge, Ground::kBadgeText})->GetComponent<tw::UiText>(),
+              nullptr);
+    EXPECT_EQ(o->FindChild(Ground::kCanvas)->GetComponent<tw::Canvas>()->RenderMode(),
+              tw::CanvasRenderMode::WorldSpace);
     ASSERT_NE(ground->coll, nullptr);
     EXPECT_FALSE(ground->coll->IsTrigger());
     EXPECT_EQ(ground->coll->Enabled(), g.type != GroundType::Show) << "open land does not block";
@@ -465,7 +484,7 @@ TEST_F(BuiltIslandTest, GroundsCarryTheirSettingsVolumesAndBadges) {
     EXPECT_EQ(ground->trigger->GetGameObject().Parent(), o);
     ASSERT_NE(ground->aPathCollider, nullptr);
     EXPECT_NE(ground->aPathCollider->GetComponent<tw::BoxCollider>(), nullptr);
-    EXPECT_EQ(o->FindChild("Model")->ActiveSelf(), g.type == GroundType::Show);
+    EXPECT_EQ(o->FindChild(Ground::kModel)->ActiveSelf(), g.type == GroundType::Show);
   }
 }
 
@@ -473,14 +492,15 @@ TEST_F(BuiltIslandTest, PondGroundsHoldTheFourEdgePiecesWithTheOpenOnesChosen) {
   const IslandPond& first = MainIsland().ponds[0];
   ASSERT_EQ(first.poolGroundNum, 2);
   for (int id : first.poolContainGrounds) {
-    for (const char* piece : {"Model/Left", "Model/Right", "Model/Middle", "Model/Loop"}) {
-      EXPECT_NE(GroundObject(id)->FindChild(piece), nullptr) << piece;
+    for (const char* piece : {W::kPieceLeft, W::kPieceRight, W::kPieceMiddle, W::kPieceLoop}) {
+      EXPECT_NE(GroundObject(id)->FindChild({Ground::kModel, piece}), nullptr) << piece;
     }
   }
-  EXPECT_TRUE(GroundObject(first.poolContainGrounds[0])->FindChild("Model/Left")->ActiveSelf());
-  EXPECT_FALSE(GroundObject(first.poolContainGrounds[0])->FindChild("Model/Loop")->ActiveSelf());
-  EXPECT_TRUE(GroundObject(first.poolContainGrounds[1])->FindChild("Model/Right")->ActiveSelf());
-  EXPECT_EQ(GroundObject(1)->FindChild("Model/Left"), nullptr) << "a ground without a pond is plain land";
+  EXPECT_TRUE(GroundObject(first.poolContainGrounds[0])->FindChild({Ground::kModel, W::kPieceLeft})->ActiveSelf());
+  EXPECT_FALSE(GroundObject(first.poolContainGrounds[0])->FindChild({Ground::kModel, W::kPieceLoop})->ActiveSelf());
+  EXPECT_TRUE(GroundObject(first.poolContainGrounds[1])->FindChild({Ground::kModel, W::kPieceRight})->ActiveSelf());
+  EXPECT_EQ(GroundObject(1)->FindChild({Ground::kModel, W::kPieceLeft}), nullptr)
+      << "a ground without a pond is plain land";
 }
 
 TEST_F(BuiltIslandTest, PondsHaveSectionsThatTheProbeAndTheNetFind) {
@@ -503,11 +523,11 @@ TEST_F(BuiltIslandTest, PondsHaveSectionsThatTheProbeAndTheNetFind) {
     EXPECT_EQ(pond->poolGroundNum, p.poolGroundNum);
     ASSERT_EQ(pond->poolContainGrounds.size(), p.poolContainGrounds.size());
     EXPECT_EQ(pond->poolContainGrounds[0], GroundObject(p.poolContainGrounds[0]));
-    ASSERT_NE(o->FindChild("Canvas/Gold/Icon"), nullptr);
-    const auto* progress = o->FindChild("Canvas/Gold/Progress")->GetComponent<tw::UiImage>();
+    ASSERT_NE(o->FindChild({W::kCanvas, W::kRemind, W::kIcon}), nullptr);
+    const auto* progress = o->FindChild({W::kCanvas, W::kRemind, W::kProgress})->GetComponent<tw::UiImage>();
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->GetFillMethod(), tw::FillMethod::Radial360);
-    GameObject* content = o->FindChild("Content");
+    GameObject* content = o->FindChild(W::kContent);
     ASSERT_NE(content, nullptr);
     ASSERT_GT(content->ChildCount(), 0);
     for (int s = 0; s < content->ChildCount(); ++s) {
@@ -515,9 +535,9 @@ TEST_F(BuiltIslandTest, PondsHaveSectionsThatTheProbeAndTheNetFind) {
       ++sections;
       EXPECT_EQ(section->Tag(), "SmallPool");
       EXPECT_NE(section->GetComponent<PoolController>(), nullptr);
-      EXPECT_NE(section->FindChild("Mode")->GetComponent<tw::MeshRenderer>(), nullptr);
+      EXPECT_NE(section->FindChild(W::kSectionMode)->GetComponent<tw::MeshRenderer>(), nullptr);
       ASSERT_NE(section->GetComponent<tw::ParticleSystem>(), nullptr);
-      for (const char* child : {"WaterWave", "FishLeft", "FishRight"}) {
+      for (const char* child : {PoolController::kWaterWave, PoolController::kFishLeft, PoolController::kFishRight}) {
         const auto* ps = section->FindChild(child)->GetComponent<tw::ParticleSystem>();
         ASSERT_NE(ps, nullptr) << child;
         EXPECT_FALSE(ps->Settings().playOnEnable) << child;
@@ -556,13 +576,16 @@ TEST_F(BuiltIslandTest, CountersHaveAKeeperAPriceBoardAndRowsForTheLongestList) 
     EXPECT_EQ(shop->sellType, s.sellType);
     ASSERT_NE(o->GetComponent<tw::BoxCollider>(), nullptr);
     EXPECT_TRUE(o->GetComponent<tw::BoxCollider>()->IsTrigger());
-    EXPECT_NE(o->FindChild("Man/Canvas/Gold"), nullptr);
-    GameObject* rows = o->FindChild("Man/Canvas/Panel/Content");
+    EXPECT_NE(o->FindChild({ShopController::kMan, ShopController::kCanvas, ShopController::kGoldRemind}), nullptr);
+    GameObject* rows =
+        o->FindChild({ShopController::kMan, ShopController::kCanvas, ShopController::kPanel, ShopController::kContent});
     ASSERT_NE(rows, nullptr);
     ASSERT_EQ(rows->ChildCount(), static_cast<int>(longest));
     for (int r = 0; r < rows->ChildCount(); ++r) {
-      EXPECT_NE(rows->Child(r)->FindChild("IconBg/Icon")->GetComponent<tw::UiImage>(), nullptr);
-      EXPECT_NE(rows->Child(r)->FindChild("Text")->GetComponent<tw::UiText>(), nullptr);
+      const GameObject* row = rows->Child(r);
+      EXPECT_NE(row->FindChild({ShopController::kRowIconBg, ShopController::kRowIcon})->GetComponent<tw::UiImage>(),
+                nullptr);
+      EXPECT_NE(row->FindChild(ShopController::kRowText)->GetComponent<tw::UiText>(), nullptr);
     }
     ++counters;
   }

@@ -30,7 +30,7 @@ class PlayerWorldTest : public ::testing::Test {
     game = managers->AddComponent<GameManager>();
     game->content = scene.CreateObject("Content");
     auto token = tw::GameObject::CreateDetached("Resource");
-    token->CreateChild("Icon")->AddComponent<tw::UiImage>();
+    token->CreateChild(GameManager::kTokenIcon)->AddComponent<tw::UiImage>();
     game->resourcePrefab = game->AdoptTemplate(std::move(token));
     managers->AddComponent<ObserverManager>();
     bag = managers->AddComponent<BagManager>();
@@ -46,8 +46,8 @@ class PlayerWorldTest : public ::testing::Test {
     avatar->SetTag("Player");
     avatar->GetTransform().SetPosition(at);
     avatar->AddComponent<tw::CapsuleCollider>(0.3f, 1.2f, tw::Vector3{0, 0.6f, 0});
-    scene.CreateObject("Ray", avatar)->GetTransform().SetLocalPosition({0, 1, 0});
-    tw::GameObject* ship = scene.CreateObject("Ship", avatar);
+    scene.CreateObject(Player::kRay, avatar)->GetTransform().SetLocalPosition({0, 1, 0});
+    tw::GameObject* ship = scene.CreateObject(Player::kShip, avatar);
     ship->SetActive(false);
     Player* p = avatar->AddComponent<Player>();
     avatar->SetActive(true);
@@ -63,7 +63,8 @@ class PlayerWorldTest : public ::testing::Test {
     trigger->SetTag("Ground");
     auto* box = trigger->AddComponent<tw::BoxCollider>(tw::Vector3{4, 2, 4});
     box->SetIsTrigger(true);
-    scene.CreateObject("Icon", scene.CreateObject("Gold", scene.CreateObject("Canvas", g)));
+    tw::GameObject* badge = scene.CreateObject(Ground::kGoldBadge, scene.CreateObject(Ground::kCanvas, g));
+    scene.CreateObject(Ground::kBadgeIcon, badge);
     Ground* ground = g->AddComponent<Ground>();
     ground->type = GroundType::NeedGold;
     ground->trigger = box;
@@ -159,13 +160,13 @@ TEST_F(PlayerWorldTest, StandingOnAPoolSectionTakesTheRaftAndRemembersThePond) {
   pond->SetActive(false);
   auto* controller = pond->AddComponent<WholeFishPondController>();
   controller->type = ResourceType::PinkFish;
-  tw::GameObject* content = scene.CreateObject("Content", pond);
+  tw::GameObject* content = scene.CreateObject(WholeFishPondController::kContent, pond);
   tw::GameObject* section = scene.CreateObject("Pool", content);
   section->SetTag("SmallPool");
   section->AddComponent<tw::BoxCollider>(tw::Vector3{3, 0.2f, 3})->SetIsTrigger(true);
   pond->SetActive(true);
   Player* player = MakePlayer({0, 0.2f, 0});
-  tw::GameObject* raft = scene.CreateObject("Raft", &player->GetGameObject());
+  tw::GameObject* raft = scene.CreateObject(Player::kRaft, &player->GetGameObject());
   (void)raft;
   engine.Frame();
   EXPECT_EQ(player->NowPool(), pond);
@@ -186,7 +187,7 @@ TEST_F(PlayerWorldTest, StandingOnAPoolSectionTakesTheRaftAndRemembersThePond) {
 TEST_F(PlayerWorldTest, TheFirstLandingSailsUpTheInletAndWalksAshoreLocked) {
   Config::IsFirstLanding = true;
   Player* player = MakePlayer({0, 0, 0});
-  tw::GameObject* ship = player->GetGameObject().FindChild("Ship");
+  tw::GameObject* ship = player->GetGameObject().FindChild(Player::kShip);
   EXPECT_TRUE(player->IsGame());
   EXPECT_TRUE(ship->ActiveSelf());
   EXPECT_EQ(player->GetTransform().Position(), (tw::Vector3{6.68f, 2.15f, -5.83f}));

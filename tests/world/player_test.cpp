@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
 #include "world/gesture_controller.h"
 
@@ -78,6 +79,27 @@ TEST_F(PlayerTest, AKnobHeldAtTheCentreChangesNothingAndReleasingStops) {
   knob->downType = DownType::Up;
   engine.Advance(0.1);
   EXPECT_FALSE(player->IsMove());
+}
+
+TEST_F(PlayerTest, KeysWalkTheAvatarAsTheJoystickDoesAndTheLockHoldsThemToo) {
+  tw::Input::PressKey("d");
+  engine.Advance(1.0);
+  EXPECT_TRUE(player->IsMove());
+  EXPECT_GT(Position().x, 5.0f) << "screen right is world +x";
+
+  player->SetMovementLock("dialog", true);
+  const tw::Vector3 held = Position();
+  engine.Advance(0.5);
+  EXPECT_EQ(Position(), held);
+  EXPECT_FALSE(player->IsMove());
+  player->SetMovementLock("dialog", false);
+
+  tw::Input::ReleaseKey("d");
+  engine.Advance(0.1);
+  EXPECT_FALSE(player->IsMove()) << "letting go stops";
+  const tw::Vector3 stopped = Position();
+  engine.Advance(0.5);
+  EXPECT_EQ(Position(), stopped);
 }
 
 }  // namespace

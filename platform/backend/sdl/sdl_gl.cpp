@@ -41,7 +41,8 @@ const char* DialectName(GlDialect d) { return d == GlDialect::Es30 ? "GLES 3.0" 
 
 }  // namespace
 
-GlWindow CreateGlWindow(const char* title, int width, int height, Uint32 flags, bool gles, std::string& error) {
+GlWindow CreateGlWindow(const char* title, int x, int y, int width, int height, Uint32 flags, bool gles,
+                        std::string& error) {
   const GlDialect order[2] = {gles ? GlDialect::Es30 : GlDialect::Desktop33,
                               gles ? GlDialect::Desktop33 : GlDialect::Es30};
   std::string reasons;
@@ -49,8 +50,7 @@ GlWindow CreateGlWindow(const char* title, int width, int height, Uint32 flags, 
     RequestDialect(dialect);
     // A window is made per attempt: on some drivers the GL flavour is fixed when the window is.
     GlWindow w;
-    w.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_OPENGL | flags);
+    w.window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_OPENGL | flags);
     if (!w.window) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return {};

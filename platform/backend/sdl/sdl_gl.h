@@ -24,8 +24,9 @@ struct GlWindow {
 
 /// Creates the window (`flags` are added to SDL_WINDOW_OPENGL) and its context; on failure both
 /// are null and `error` says why.
-[[nodiscard]] GlWindow CreateGlWindow(const char* title, int width, int height, Uint32 flags, bool gles,
-                                      std::string& error);
+/// `x` and `y` may be SDL_WINDOWPOS_CENTERED.
+[[nodiscard]] GlWindow CreateGlWindow(const char* title, int x, int y, int width, int height, Uint32 flags,
+                                      bool gles, std::string& error);
 void DestroyGlWindow(GlWindow& window);
 
 /// SDL_GL_GetProcAddress as the renderer's loader.

@@ -25,7 +25,8 @@ class SdlOffscreenContext final : public GlContext {
 std::unique_ptr<GlContext> SdlOffscreenGlFactory::CreateOffscreen(std::string& error) {
   if (!sdl::InitVideo("offscreen", error)) return nullptr;
   // Frames go to the renderer's own framebuffer, so the window itself can stay tiny and hidden.
-  sdl::GlWindow window = sdl::CreateGlWindow("offscreen", 16, 16, SDL_WINDOW_HIDDEN, gles_, error);
+  sdl::GlWindow window = sdl::CreateGlWindow("offscreen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 16, 16,
+                                             SDL_WINDOW_HIDDEN, gles_, error);
   if (!window.context) {
     error += std::string(" [video driver: ") + (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "]";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,8 +1,12 @@
 #pragma once
 // The desktop window: a resizable, high-DPI aware SDL window with a GL context (desktop GL 3.3
-// core, or GLES 3.0 on request), vsync, the mouse acting as a touch pointer and the keyboard as
-// named keys. It runs the engine in real-time frames and draws each one with the GL renderer.
+// core, or GLES 3.0 on request), vsync, the mouse and touch fingers acting as pointers and the
+// keyboard as named keys. It runs the engine in real-time frames and draws each one with the GL
+// renderer. F11 and Alt+Enter switch desktop fullscreen; a minimised, hidden or backgrounded
+// window draws nothing and sleeps until something happens.
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +14,7 @@
 
 #include "platform/backend/headless/frame_composer.h"
 #include "platform/backend/headless/headless_host.h"
+#include "platform/backend/sdl/window_placement.h"
 #include "platform/core/engine.h"
 #include "platform/math/vector.h"
 
@@ -24,6 +29,9 @@ struct WindowOptions {
   bool gles = false;   // ask for GLES 3.0 (the phone's dialect) instead of desktop GL 3.3
   bool vsync = true;
   bool hidden = false;  // tests draw into a window that never shows
+  /// Where the last run left the window; unset opens width x height centred, as does a placement
+  /// that lies off every display (one log line).
+  std::optional<WindowPlacement> placement;
 };
 
 /// The mouse standing in for a finger: a left press, the drag while it is held and the release
@@ -46,6 +54,34 @@ class MouseAsTouch {
   Vector2 last_;
 };
 
+/// Touch fingers as pointers: each finger down takes the lowest pointer id no other finger holds
+/// (the first finger is pointer 0, as the mouse is), keeps it until it is lifted, and its Down,
+/// Move and Up arrive in screen pixels. At most kMaxFingers at once; more are ignored.
+class FingersAsPointers {
+ public:
+  static constexpr int kMaxFingers = 10;
+
+  void SetSizes(int drawableWidth, int drawableHeight);
+  /// A finger change at a position normalised to the window (0..1, origin top-left).
+  void Down(int64_t fingerId, Vector2 normalised);
+  void Motion(int64_t fingerId, Vector2 normalised);
+  void Up(int64_t fingerId, Vector2 normalised);
+  /// Focus went away: every finger ends where it was last seen.
+  void Cancel();
+  int Count() const;
+
+ private:
+  struct Finger {
+    bool down = false;
+    int64_t id = 0;
+    Vector2 last;
+  };
+  Vector2 ToScreen(Vector2 normalised) const;
+  Finger* Find(int64_t fingerId);
+  int drawableWidth_ = 1, drawableHeight_ = 1;
+  std::array<Finger, kMaxFingers> fingers_{};  // the index is the pointer id
+};
+
 class SdlWindowHost {
  public:
   /// The engine must outlive the host. Nothing opens until Open().
@@ -66,6 +102,22 @@ class SdlWindowHost {
   void SetOnFocusChanged(std::function<void(bool focused)> callback) { onFocusChanged_ = std::move(callback); }
   /// Called once when the player closes the window, before the loop ends (save here).
   void SetOnCloseRequested(std::function<void()> callback) { onCloseRequested_ = std::move(callback); }
+  /// Called when the system may end the process without asking (the app went to the background,
+  /// is terminating or is low on memory): write whatever still waits. Going to the background
+  /// also reports a focus loss first, and coming back a focus gain.
+  void SetOnSaveRequested(std::function<void()> callback) { onSaveRequested_ = std::move(callback); }
+  /// The window's picture in the title bar and task switcher, straight RGBA; kept and applied
+  /// when the window opens. An empty image is ignored.
+  void SetIcon(const Image& icon);
+
+  /// Where the window is, or returns to when it leaves fullscreen or maximised: what the next
+  /// run's WindowOptions::placement should be. Before Open(), the options' placement or size.
+  WindowPlacement Placement() const;
+  bool IsFullscreen() const { return fullscreen_; }
+  /// Switches desktop fullscreen; without an open window only the wish is kept for Open().
+  void SetFullscreen(bool fullscreen);
+  /// Minimised, hidden by the desktop or sent to the background: no frames are drawn.
+  bool Suspended() const { return minimized_ || hiddenByDesktop_ || inBackground_; }
 
   /// Feeds the window's pending events to tw::Input and the callbacks; false once closing.
   bool PumpEvents();
@@ -73,7 +125,10 @@ class SdlWindowHost {
   /// input is cleared. Needs Open().
   void Frame(float seconds);
   /// Pumps events and runs real-time frames until the window is closed or Quit() is called.
+  /// While suspended it sleeps in the event queue; no frame is ever longer than kMaxFrameSeconds,
+  /// so coming back (or a stall) does not leap game time.
   void Run();
+  static constexpr float kMaxFrameSeconds = 0.25f;
   /// Ends Run() after the current frame (the close callback is not called).
   void Quit() { quitting_ = true; }
 
@@ -87,12 +142,20 @@ class SdlWindowHost {
   static Vector2 WindowToScreen(Vector2 windowPoint, int windowWidth, int windowHeight, int drawableWidth,
                                 int drawableHeight);
   /// tw::Input's name for an SDL key code: "a".."z", "0".."9", "escape", "space", "return",
-  /// "tab", "backspace", "left", "right", "up", "down", "f1".."f12"; else SDL's name in lower case.
+  /// "tab", "backspace", "left", "right", "up", "down", "f1".."f12", "back" (Android's Back key);
+  /// else SDL's name in lower case.
   static std::string KeyName(int sdlKeycode);
 
  private:
   struct Window;
   void UpdateSizes();
+  void WindowEvent(int event);
+  void AppEvent(uint32_t type);
+  /// F11 and Alt+Enter: true when the key was one of them (it then goes no further).
+  bool FullscreenKey(int sdlKeycode, uint16_t modifiers);
+  void RememberWindowedRect();
+  void ApplyIcon();
+  void CancelPointers();
 
   Engine& engine_;
   WindowOptions options_;
@@ -103,8 +166,17 @@ class SdlWindowHost {
   UiBuilder uiBuilder_;
   std::function<void(bool)> onFocusChanged_;
   std::function<void()> onCloseRequested_;
+  std::function<void()> onSaveRequested_;
+  Image icon_;
+  WindowRect windowedRect_;
+  bool fullscreen_ = false;
+  bool minimized_ = false;
+  bool hiddenByDesktop_ = false;
+  bool inBackground_ = false;
+  bool focused_ = true;
   int windowWidth_ = 0, windowHeight_ = 0, drawableWidth_ = 0, drawableHeight_ = 0;
   MouseAsTouch mouse_;
+  FingersAsPointers fingers_;
   bool vsyncActive_ = false;
   bool quitting_ = false;
   bool closeNotified_ = false;

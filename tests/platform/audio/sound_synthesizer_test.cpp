@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "platform/audio/audio_clip_library.h"
+#include "platform/assets/asset_source.h"
 #include "platform/log/log.h"
+#include "tests/support/test_assets.h"
 
 namespace tw {
 namespace {
@@ -33,7 +35,7 @@ class GameSoundsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     library_ = new AudioClipLibrary();
-    ASSERT_TRUE(library_->LoadDirectory(std::string(TIDEWATER_TEST_ASSETS) + "/sounds"));
+    ASSERT_TRUE(library_->LoadFolder(test::SourceAssets(), "sounds"));
   }
   static void TearDownTestSuite() {
     delete library_;
@@ -192,7 +194,7 @@ TEST(AudioClipLibraryTest, MissingNamesLogOnceAndPlaySilence) {
   EXPECT_EQ(Peak(*a), 0.0f);
   EXPECT_EQ(log.Lines().size(), 1u);
   EXPECT_FALSE(library.AddRecipe("{", "broken"));
-  EXPECT_FALSE(library.LoadDirectory("/nonexistent/sounds"));
+  EXPECT_FALSE(library.LoadFolder(AssetSource("/nonexistent"), "sounds"));
 }
 
 }  // namespace

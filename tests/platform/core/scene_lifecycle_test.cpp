@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -245,6 +247,27 @@ TEST(SceneHierarchy, PathsSiblingsAndReparenting) {
   // A parent cannot become its own descendant.
   canvas->SetParent(icon);
   EXPECT_EQ(canvas->Parent(), nullptr);
+}
+
+// The list form takes each entry as one whole child name, so a name holding '/' is found as it
+// is, where the path form would split it.
+TEST(SceneHierarchy, ChildNamesAreWalkedInTurnEachMatchedWhole) {
+  Engine engine;
+  Scene& scene = engine.Scenes().CreateRunningScene("Test");
+  GameObject* canvas = scene.CreateObject("Canvas");
+  GameObject* gold = canvas->CreateChild("Gold");
+  GameObject* icon = gold->CreateChild("Icon");
+  GameObject* slashed = canvas->CreateChild("Gold/Icon");
+  EXPECT_EQ(canvas->FindChild({"Gold", "Icon"}), icon);
+  EXPECT_EQ(gold->FindChild({"Icon"}), icon);
+  const std::initializer_list<std::string_view> none;
+  EXPECT_EQ(canvas->FindChild(none), canvas) << "no names: the object itself";
+  EXPECT_EQ(canvas->FindChild({"Gold", "Missing"}), nullptr);
+  EXPECT_EQ(canvas->FindChild({"Missing", "Icon"}), nullptr) << "no skipping past a missing name";
+  EXPECT_EQ(canvas->FindChild({"Icon"}), nullptr) << "children only, not any descendant";
+  EXPECT_EQ(canvas->FindChild({"Gold/Icon"}), slashed) << "one name, not a path";
+  EXPECT_EQ(canvas->FindChild("Gold/Icon"), icon) << "the path form splits it";
+  EXPECT_EQ(canvas->FindChild({"Gold", "Gold/Icon"}), nullptr);
 }
 
 TEST(SceneHierarchy, ReparentingKeepsTheWorldPoseOrTheLocalPose) {

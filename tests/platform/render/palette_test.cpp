@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/assets/asset_source.h"
 #include "platform/log/log.h"
+#include "tests/support/test_assets.h"
 
 namespace tw {
 namespace {
@@ -40,12 +42,12 @@ TEST(Palette, SkipsBadEntriesAndFallsBackForMissingNamesLoggingOnce) {
   EXPECT_EQ(p.Get("lava", Color::Black()), Color::Black());
   EXPECT_EQ(p.Get("lava", Color::Black()), Color::Black());
   EXPECT_EQ(log.Lines().size(), 1u);
-  EXPECT_FALSE(p.Load("/nonexistent/palette.json"));
+  EXPECT_FALSE(p.Load(AssetSource("/nonexistent"), "palette.json"));
 }
 
 TEST(Palette, TheDesignersPaletteHasTheIslandsColours) {
   Palette p;
-  ASSERT_TRUE(p.Load(std::string(TIDEWATER_TEST_ASSETS) + "/palette.json"));
+  ASSERT_TRUE(p.Load(test::SourceAssets(), "palette.json"));
   for (const char* name : {"sky", "sea", "sand", "grass", "wood", "roof", "leaves", "trunk", "crate", "pond"}) {
     EXPECT_TRUE(p.Has(name)) << name;
   }

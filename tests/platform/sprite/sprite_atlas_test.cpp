@@ -4,7 +4,9 @@
 
 #include <set>
 
+#include "platform/assets/asset_source.h"
 #include "platform/log/log.h"
+#include "tests/support/test_assets.h"
 
 namespace tw {
 namespace {
@@ -13,7 +15,7 @@ class GameAtlasTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     atlas_ = new SpriteAtlas();
-    ASSERT_TRUE(atlas_->LoadDirectory(std::string(TIDEWATER_TEST_ASSETS) + "/sprites"));
+    ASSERT_TRUE(atlas_->LoadFolder(test::SourceAssets(), "sprites"));
   }
   static void TearDownTestSuite() {
     delete atlas_;
@@ -117,11 +119,13 @@ TEST(SpriteAtlasTest, BrokenDocumentsAreSkippedAndRebuildsBumpTheVersion) {
   EXPECT_GT(atlas.Texture().version, version);
 }
 
-TEST(SpriteAtlasTest, MissingDirectoryFailsWithALogLine) {
+// The caller says what a missing folder means for it; the atlas stays empty and usable.
+TEST(SpriteAtlasTest, MissingFolderFailsAndLeavesTheAtlasEmpty) {
   SpriteAtlas atlas;
   LogCapture log;
-  EXPECT_FALSE(atlas.LoadDirectory("/nonexistent/sprites"));
-  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_FALSE(atlas.LoadFolder(AssetSource("/nonexistent"), "sprites"));
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(atlas.Names().empty());
 }
 
 TEST(SpriteAtlasTest, ImagesAddedDirectlyArePackedUnchanged) {

@@ -408,7 +408,8 @@ TEST_F(TextLayoutTest, SampleOfThreeScriptsRendersToPng) {
   const std::string path =
       where ? where : (std::filesystem::temp_directory_path() / "tidewater_text_sample_test.png").string();
   ASSERT_TRUE(tw::WritePng(image, path));
-  EXPECT_GT(std::filesystem::file_size(path), image.rgba.size());
+  // A plain background alone compresses to a few hundred bytes; three lines of glyphs do not.
+  EXPECT_GT(std::filesystem::file_size(path), 5000u);
   if (!where) std::filesystem::remove(path);
 }
 

@@ -1,5 +1,5 @@
 // Typewriter text (visible characters, whole tags, code points) and the interface tweens against
-// stand-ins for the widgets that will implement the target interfaces.
+// small stand-ins that implement the target interfaces.
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,1 @@
+#include "economy/bag_manager.h"

@@ -1,0 +1,2 @@
+#include "platform/backend/sdl/sdl_window_host.h"
+#include "platform/core/scene.h"
