@@ -2,8 +2,8 @@
 // The engine context: the frame clock, the random source, the UTC clock, the scenes and the
 // engine systems (tweens, physics, ...), driven one frame at a time by a backend or a test.
 //
-// The engine owns all of the engine's process-wide state, so a fresh engine is a fresh world and
-// no test leaks keys, sizes, settings, texts or caches into the next:
+// Global state has one rule: the engine owns it. A fresh engine is a fresh world, so no test leaks
+// keys, sizes, settings, texts or caches into the next, and nothing outlives the engine it served:
 //   - State of the libraries below core is a member, bound to that library's static facade while
 //     the engine lives: the frame clock (Time), the random source (Random), the UTC clock
 //     (UtcClock), keys and pointers (Input), the screen size (Screen), the device's overrides
@@ -13,7 +13,8 @@
 //     names it (TextEngine::Instance(), Localization::Instance()). Dependencies keep pointing down.
 // Exactly one Engine exists at a time; making a second while one lives asserts. The facades of
 // engine-owned state assert when no engine runs, so code and tests that use them make an engine
-// first. UtcClock alone answers without one, with the system clock, which holds no state.
+// first. UtcClock alone answers without one, with the system clock, which holds no state. The log's
+// sink and level and the assert handler stay process-wide: they speak for the program, not a run.
 
 #include <cstdint>
 #include <memory>
