@@ -88,7 +88,7 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
   if (!options.script.empty()) {
     DriverHooks hooks;
     hooks.screenshot = [&host](const std::string& path) { return host.SaveScreenshot(path); };
-    hooks.stateMembers = &GameStateMembers;
+    hooks.stateMembers = &WriteGameState;
     hooks.holdJoystick = &HoldJoystick;
     AvatarWalker walker;
     int heldFrames = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/text/text_engine.h"
+#include "platform/tween/rich_text_reveal.h"
 
 namespace {
 
@@ -58,5 +59,17 @@ void BM_TextLayoutTypewriterFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TextLayoutTypewriterFrame);
+
+// A typewriter tween splits its line once, then asks for one prefix a frame.
+void BM_RichTextRevealDialogueLine(benchmark::State& state) {
+  const std::string text =
+      "<color=#FFD700>Welcome</color> to the island! Catch fish at the <size=120%>pond</size>, sell them at "
+      "the market and buy more land. مَرْحَبًا بِكَ 金币到账";
+  for (auto _ : state) {
+    const tw::RichTextReveal reveal(text);
+    for (int n = 0; n <= reveal.VisibleCount(); n += 8) benchmark::DoNotOptimize(reveal.Prefix(n));
+  }
+}
+BENCHMARK(BM_RichTextRevealDialogueLine);
 
 }  // namespace

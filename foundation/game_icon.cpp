@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/assets/asset_source.h"
-#include "platform/data/json_value.h"
+#include "platform/data/json.h"
 #include "platform/log/log.h"
 #include "platform/sprite/sprite_painter.h"
 

@@ -8,7 +8,7 @@
 #include "meta/ui_builder.h"
 #include "commerce/shop_controller.h"
 #include "platform/camera/camera.h"
-#include "platform/data/json_value.h"
+#include "platform/data/json.h"
 #include "platform/fx/particle_system.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "platform/assets/asset_source.h"
-#include "platform/data/json_value.h"
+#include "platform/data/json.h"
 #include "platform/log/log.h"
 
 namespace tidewater {

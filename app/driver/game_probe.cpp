@@ -1,9 +1,10 @@
 #include "app/driver/game_probe.h"
 
 #include <cmath>
-#include <sstream>
+#include <string>
 
 #include "economy/bag_manager.h"
+#include "platform/data/json.h"
 #include "world/data_manager.h"
 #include "world/gesture_controller.h"
 #include "world/ground.h"
@@ -29,51 +30,41 @@ bool HoldJoystick(float x, float y) {
   return true;
 }
 
-std::string GameStateMembers() {
-  std::ostringstream s;
+void WriteGameState(tw::JsonWriter& out) {
   const BagManager* bag = BagManager::Instance();
-  if (!bag) return {};
+  if (!bag) return;
   const GuideManager* guide = GuideManager::Instance();
-  s << "\"dialogue\":" << (guide && guide->IsShowing() ? "true" : "false") << ",";
+  out.Member("dialogue", guide && guide->IsShowing());
   if (const Player* player = Player::Instance()) {
     const tw::Vector3 p = player->GetTransform().Position();
-    s << "\"player\":[" << p.x << "," << p.y << "," << p.z << "],";
+    out.BeginArray("player").Element(p.x).Element(p.y).Element(p.z).End();
   }
-  s << "\"gold\":" << bag->GoldCoinNum() << ",\"plots\":" << bag->PlotNum() << ",\"bag\":{";
-  bool first = true;
+  out.Member("gold", bag->GoldCoinNum()).Member("plots", bag->PlotNum());
+  out.BeginObject("bag");
   for (const ResourcesData& row : bag->GetBagData().resourcesData) {
-    if (row.num == 0) continue;
-    s << (first ? "" : ",") << "\"" << ResourceTypeName(row.type) << "\":" << row.num;
-    first = false;
+    if (row.num != 0) out.Member(ResourceTypeName(row.type), row.num);
   }
-  s << "}";
+  out.End();
   // Grounds on offer or bought, as [state, gold still needed]; hidden ones are left out.
   if (const DataManager* data = DataManager::Instance(); data && data->groundContent) {
-    s << ",\"grounds\":{";
-    first = true;
+    out.BeginObject("grounds");
     for (int i = 0; i < data->groundContent->ChildCount(); ++i) {
       const auto* ground = data->groundContent->Child(i)->GetComponent<Ground>();
       if (!ground || ground->Type() == GroundType::NotShow) continue;
-      s << (first ? "" : ",") << "\"" << ground->Id() << "\":[" << static_cast<int>(ground->Type()) << ","
-        << ground->RequiredCost() << "]";
-      first = false;
+      out.BeginArray(std::to_string(ground->Id())).Element(ground->Type()).Element(ground->RequiredCost()).End();
     }
-    s << "}";
+    out.End();
   }
   // Ponds as [state, open grounds].
   if (const PoolManager* pools = PoolManager::Instance(); pools && pools->PoolContent()) {
-    s << ",\"ponds\":{";
-    first = true;
+    out.BeginObject("ponds");
     for (int i = 0; i < pools->PoolContent()->ChildCount(); ++i) {
       const auto* pond = pools->PoolContent()->Child(i)->GetComponent<WholeFishPondController>();
       if (!pond) continue;
-      s << (first ? "" : ",") << "\"" << pond->Id() << "\":[" << static_cast<int>(pond->States()) << ","
-        << pond->PoolGroundNum() << "]";
-      first = false;
+      out.BeginArray(std::to_string(pond->Id())).Element(pond->States()).Element(pond->PoolGroundNum()).End();
     }
-    s << "}";
+    out.End();
   }
-  return s.str();
 }
 
 }  // namespace tidewater::app

@@ -2,14 +2,16 @@
 // What the driver reads from and does to the running game: the game's members of the `state`
 // line and the joystick it holds on a script's behalf.
 
-#include <string>
+namespace tw {
+class JsonWriter;
+}
 
 namespace tidewater::app {
 
-/// The game's part of the driver's `state` line (JSON members without braces): the dialogue,
-/// the player, gold, plots, the bag rows held, the grounds on offer or bought and the ponds.
-/// Empty before the island has started.
-std::string GameStateMembers();
+/// Writes the game's members of the driver's `state` line into `out`: the dialogue, the player,
+/// gold, plots, the bag rows held, the grounds on offer or bought and the ponds. Nothing before
+/// the island has started.
+void WriteGameState(tw::JsonWriter& out);
 /// Holds the joystick towards (x, y) (screen right and up, length at most 1) for the next frame;
 /// (0, 0) lets go. False when there is no joystick.
 bool HoldJoystick(float x, float y);

@@ -10,19 +10,6 @@
 namespace tidewater::app {
 namespace {
 
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
 // Clicks an interface element: a press and a release at its centre, in one frame.
 std::optional<std::string> TapElement(tw::HeadlessHost& host, const std::string& path) {
   tw::Scene* scene = tw::Engine::Current().ActiveScene();
@@ -67,16 +54,14 @@ void HeadlessDriver::NotAvailable(std::string_view what, int line) {
 }
 
 std::string HeadlessDriver::StateLine() const {
-  std::ostringstream s;
+  tw::JsonWriter out;
   const tw::Scene* scene = engine_.ActiveScene();
-  s << "{\"scene\":" << JsonString(scene ? scene->Name() : "") << ",\"time\":" << tw::Time::TimeSinceStart()
-    << ",\"timeScale\":" << tw::Time::TimeScale() << ",\"utc\":" << clock_.NowMilliseconds() / 1000;
-  if (hooks_.stateMembers) {
-    const std::string extra = hooks_.stateMembers();
-    if (!extra.empty()) s << "," << extra;
-  }
-  s << "}";
-  return s.str();
+  out.Member("scene", scene ? scene->Name() : std::string())
+      .Member("time", std::round(tw::Time::TimeSinceStart() * 1000) / 1000)  // to the millisecond
+      .Member("timeScale", tw::Time::TimeScale())
+      .Member("utc", clock_.NowMilliseconds() / 1000);
+  if (hooks_.stateMembers) hooks_.stateMembers(out);
+  return out.Text();
 }
 
 void HeadlessDriver::Execute(const ScriptCommand& command, int line, bool& quit) {

@@ -10,14 +10,15 @@
 #include "app/driver/script.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/core/engine.h"
+#include "platform/data/json.h"
 #include "platform/time/utc_clock.h"
 
 namespace tidewater::app {
 
 /// The game-specific half of the driver. An unset hook answers "not available yet".
 struct DriverHooks {
-  /// Extra members of the `state` line, as JSON members without braces ("\"gold\":10,...").
-  std::function<std::string()> stateMembers;
+  /// Writes the game's members of the `state` line after the driver's own.
+  std::function<void(tw::JsonWriter&)> stateMembers;
   /// Holds the joystick at (x, y) for one frame; false when there is no joystick.
   std::function<bool(float x, float y)> holdJoystick;
   /// Steers towards the named object for one frame; the answer says whether it has arrived, or

@@ -6,7 +6,7 @@
 #include "platform/assets/asset_source.h"
 #include "platform/audio/sound_synthesizer.h"
 #include "platform/log/log.h"
-#include "platform/data/json_value.h"
+#include "platform/data/json.h"
 
 namespace tw {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "platform/audio/audio_clip.h"
-#include "platform/data/json_value.h"
+#include "platform/data/json.h"
 
 namespace tw {
 

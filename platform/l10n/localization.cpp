@@ -4,7 +4,7 @@
 
 #include "platform/assets/asset_source.h"
 #include "platform/core/engine.h"
-#include "platform/data/json_value.h"
+#include "platform/data/json.h"
 #include "platform/log/log.h"
 
 namespace tw {

@@ -2,6 +2,8 @@
 // Small value types for positions, directions, sizes and colours.
 
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "platform/math/mathf.h"
 
@@ -99,6 +101,29 @@ struct Color {
   constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
   static constexpr Color FromBytes(int r, int g, int b, int a = 255) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+  }
+  /// "#RGB", "#RRGGBB" or "#RRGGBBAA" (hex digits of either case) as a colour; nothing for any
+  /// other text. The one hex form of colours in designer data, sprites and rich-text tags.
+  static constexpr std::optional<Color> FromHex(std::string_view text) {
+    if (text.empty() || text.front() != '#') return std::nullopt;
+    text.remove_prefix(1);
+    if (text.size() != 3 && text.size() != 6 && text.size() != 8) return std::nullopt;
+    int digits[8] = {0, 0, 0, 0, 0, 0, 15, 15};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c >= '0' && c <= '9') {
+        digits[i] = c - '0';
+      } else if (c >= 'a' && c <= 'f') {
+        digits[i] = c - 'a' + 10;
+      } else if (c >= 'A' && c <= 'F') {
+        digits[i] = c - 'A' + 10;
+      } else {
+        return std::nullopt;
+      }
+    }
+    if (text.size() == 3) return FromBytes(digits[0] * 17, digits[1] * 17, digits[2] * 17);
+    return FromBytes(digits[0] * 16 + digits[1], digits[2] * 16 + digits[3], digits[4] * 16 + digits[5],
+                     digits[6] * 16 + digits[7]);
   }
   static constexpr Color White() { return {1, 1, 1, 1}; }
   static constexpr Color Black() { return {0, 0, 0, 1}; }

@@ -9,7 +9,6 @@
 #include "platform/log/assert.h"
 #include "platform/log/log.h"
 #include "platform/render/mesh_factory.h"
-#include "platform/render/palette.h"
 #include "platform/render/world_matrix.h"
 #include "platform/time/frame_clock.h"
 
@@ -185,19 +184,18 @@ void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
     if (particleScratch_.Empty()) continue;
     // All particles share one blended pass and one sprite, so a colour material becomes a tint
     // here; other names have no drawing of their own and keep the particles' colours.
-    Color tint = Color::White();
-    const bool tinted = !particleScratch_.material.empty() && Palette::ParseHex(particleScratch_.material, tint);
+    const std::optional<Color> tint = Color::FromHex(particleScratch_.material);
     for (Billboard b : particleScratch_.billboards) {
       if (SphereOutside(planes, b.position, b.size * 0.7072f)) continue;
-      if (tinted) b.color = Tinted(b.color, tint);
+      if (tint) b.color = Tinted(b.color, *tint);
       billboardOrder_.emplace_back(Vector3::Dot(b.position - camera.position, camera.forward), b);
     }
     for (TrailSegment t : particleScratch_.trails) {
       const Vector3 middle = (t.from + t.to) * 0.5f;
       if (SphereOutside(planes, middle, (t.to - t.from).Magnitude() * 0.5f + t.width)) continue;
-      if (tinted) {
-        t.fromColor = Tinted(t.fromColor, tint);
-        t.toColor = Tinted(t.toColor, tint);
+      if (tint) {
+        t.fromColor = Tinted(t.fromColor, *tint);
+        t.toColor = Tinted(t.toColor, *tint);
       }
       out.particles.trails.push_back(t);
     }

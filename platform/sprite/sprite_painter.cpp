@@ -35,14 +35,6 @@ struct Context {
   int depth = 0;
 };
 
-bool HexDigit(char c, int& v) {
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-  else return false;
-  return true;
-}
-
 std::optional<Vector2> ReadVector(const JsonValue& v) {
   if (v.IsArray() && v.Size() == 2 && v[0].IsNumber() && v[1].IsNumber()) return Vector2{v[0].AsFloat(), v[1].AsFloat()};
   if (v.IsNumber()) return Vector2{v.AsFloat(), v.AsFloat()};
@@ -191,9 +183,7 @@ std::optional<VectorPath> BuildShape(const JsonValue& layer, float tolerance) {
 std::optional<Color> ResolveColor(const JsonValue& value, const JsonValue& palette) {
   std::string text = value.AsString();
   if (!text.empty() && text[0] == '$') text = palette[std::string_view(text).substr(1)].AsString();
-  Color c;
-  if (ParseHexColor(text, c)) return c;
-  return std::nullopt;
+  return Color::FromHex(text);
 }
 
 std::optional<Paint> ResolvePaint(const JsonValue& value, const JsonValue& palette, const Affine2& toPixels) {
@@ -371,23 +361,6 @@ void BleedColor(Image& image) {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
-
-bool ParseHexColor(std::string_view text, Color& out) {
-  if (text.empty() || text[0] != '#') return false;
-  text.remove_prefix(1);
-  int v[8] = {0, 0, 0, 0, 0, 0, 15, 15};
-  if (text.size() != 3 && text.size() != 6 && text.size() != 8) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!HexDigit(text[i], v[i])) return false;
-  }
-  if (text.size() == 3) {
-    out = Color(v[0] / 15.0f, v[1] / 15.0f, v[2] / 15.0f, 1.0f);
-  } else {
-    const int alpha = text.size() == 8 ? v[6] * 16 + v[7] : 255;
-    out = Color::FromBytes(v[0] * 16 + v[1], v[2] * 16 + v[3], v[4] * 16 + v[5], alpha);
-  }
-  return true;
-}
 
 PaintedSprite PaintSprite(const JsonValue& description, const SpriteGroups& groups) {
   PaintedSprite out;

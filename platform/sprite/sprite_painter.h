@@ -22,7 +22,7 @@
 #include <string>
 
 #include "platform/render/image.h"
-#include "platform/data/json_value.h"
+#include "platform/data/json.h"
 
 namespace tw {
 
@@ -37,8 +37,5 @@ struct PaintedSprite {
 
 /// Paints the sprite described by `description`; `groups` resolves group layers.
 PaintedSprite PaintSprite(const JsonValue& description, const SpriteGroups& groups);
-
-/// Reads "#rgb", "#rrggbb" or "#rrggbbaa"; false (and `out` untouched) for anything else.
-bool ParseHexColor(std::string_view text, Color& out);
 
 }  // namespace tw

@@ -17,40 +17,40 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/data/json.h"
 #include "platform/storage/record.h"
 
 namespace tw {
 
 /// Writes one record; used through ToJson.
-class JsonWriter {
+class RecordWriter {
  public:
   /// Called by VisitFields: appends "name":value.
   template <class T>
   void Field(const char* name, const T& value) {
-    Key(name);
+    key_ = name;
     WriteValue(value);
   }
 
   /// Appends `value`: any supported field type or a record.
   template <class T>
   void WriteValue(const T& value) {
-    if constexpr (std::is_same_v<T, bool>) {
-      WriteBool(value);
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
+                  std::is_same_v<T, std::string>) {
+      Put(value);
     } else if constexpr (std::is_enum_v<T>) {
       WriteValue(static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (std::is_integral_v<T>) {
       static_assert(!(std::is_unsigned_v<T> && sizeof(T) == 8), "a uint64_t does not fit a saved integer; use int64_t");
-      WriteInteger(static_cast<std::int64_t>(value));
-    } else if constexpr (std::is_same_v<T, float>) {
-      WriteFloat(value);
-    } else if constexpr (std::is_same_v<T, double>) {
-      WriteDouble(value);
-    } else if constexpr (std::is_same_v<T, std::string>) {
-      WriteString(value);
+      Put(static_cast<std::int64_t>(value));
     } else if constexpr (kIsVector<T>) {
-      BeginArray();
+      if (key_) {
+        json_.BeginArray(TakeKey());
+      } else {
+        json_.BeginArray();
+      }
       for (const auto& element : value) WriteValue(element);
-      EndArray();
+      json_.End();
     } else if constexpr (Record<T>) {
       if constexpr (HasOnBeforeSerialize<T>) {
         T copy = value;
@@ -64,39 +64,44 @@ class JsonWriter {
     }
   }
 
-  /// The text written so far; leaves the writer empty.
-  std::string Take() { return std::move(text_); }
+  /// The text written so far.
+  std::string Text() const { return json_.Text(); }
 
  private:
   template <class R>
   void WriteFields(const R& record) {
-    BeginObject();
+    if (key_) {
+      json_.BeginObject(TakeKey());
+    } else {
+      json_.BeginObject();
+    }
     record.VisitFields(*this);
-    EndObject();
+    json_.End();
   }
 
-  void Key(const char* name);
-  void BeginObject();
-  void EndObject();
-  void BeginArray();
-  void EndArray();
-  void WriteBool(bool value);
-  void WriteInteger(std::int64_t value);
-  void WriteFloat(float value);
-  void WriteDouble(double value);
-  void WriteString(const std::string& value);
-  void Separate();
+  // A value goes in as a member when a field named it, otherwise as an array element.
+  template <class T>
+  void Put(const T& value) {
+    if (key_) {
+      json_.Member(TakeKey(), value);
+    } else {
+      json_.Element(value);
+    }
+  }
 
-  std::string text_;
+  std::string_view TakeKey() { return std::exchange(key_, nullptr); }
+
+  JsonWriter json_;
+  const char* key_ = nullptr;  // the field whose value comes next
 };
 
 /// Reads one record; used through FromJson. After the first mismatch it stops changing anything.
-class JsonReader {
+class RecordReader {
  public:
-  JsonReader();
-  ~JsonReader();
-  JsonReader(const JsonReader&) = delete;
-  JsonReader& operator=(const JsonReader&) = delete;
+  RecordReader();
+  ~RecordReader();
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
 
   /// Parses `text`; false (with Error()) when it is not JSON.
   bool Parse(std::string_view text);
@@ -178,9 +183,9 @@ class JsonReader {
 /// record (and its live state) is left untouched and a const record can be saved.
 template <Record R>
 std::string ToJson(const R& record) {
-  JsonWriter writer;
+  RecordWriter writer;
   writer.WriteValue(record);
-  return writer.Take();
+  return writer.Text();
 }
 
 /// Reads `text` over a fresh R{} (members absent from the text keep R's initial values, unknown
@@ -188,7 +193,7 @@ std::string ToJson(const R& record) {
 /// a JSON object or a member has the wrong type or range; `error` (optional) then says where.
 template <Record R>
 [[nodiscard]] bool FromJson(std::string_view text, R& out, std::string* error = nullptr) {
-  JsonReader reader;
+  RecordReader reader;
   R fresh{};
   if (reader.Parse(text)) reader.ReadValue(fresh);
   if (reader.Failed()) {

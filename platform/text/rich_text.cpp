@@ -2,60 +2,14 @@
 
 #include <hb.h>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
+#include "platform/text/utf8.h"
+
 namespace tw {
 namespace {
-
-char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = byte(i);
-  int length = 0;
-  char32_t cp = 0;
-  if (c < 0x80) {
-    ++i;
-    return c;
-  } else if ((c & 0xE0) == 0xC0) {
-    length = 2;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    length = 3;
-    cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    length = 4;
-    cp = c & 0x07;
-  } else {
-    ++i;
-    return 0xFFFD;
-  }
-  if (i + length > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  for (int k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  i += length;
-  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-  return cp;
-}
-
-std::optional<Color> ParseHexColor(std::string_view hex) {
-  if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
-  int bytes[4] = {0, 0, 0, 255};
-  for (std::size_t k = 0; k < hex.size() / 2; ++k) {
-    const char* first = hex.data() + k * 2;
-    const auto [end, error] = std::from_chars(first, first + 2, bytes[k], 16);
-    if (error != std::errc() || end != first + 2) return std::nullopt;
-  }
-  return Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
-}
 
 struct SizeTag {
   float value;
@@ -75,29 +29,51 @@ std::optional<SizeTag> ParseSize(std::string_view text) {
   return SizeTag{value, percent};
 }
 
-}  // namespace
+bool IsRegionalIndicator(char32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
 
-bool StartsVisibleCharacter(char32_t cp, char32_t previous) {
-  if (previous == 0x200D) return false;  // the joiner glues the next one onto the last (emoji sequences)
-  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), cp)) {
-    case HB_UNICODE_GENERAL_CATEGORY_CONTROL:
-    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
-    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_LINE_SEPARATOR:
-    case HB_UNICODE_GENERAL_CATEGORY_PARAGRAPH_SEPARATOR:
-      return false;
-    default:
-      return !(cp >= 0xFE00 && cp <= 0xFE0F) && !(cp >= 0x1F3FB && cp <= 0x1F3FF);
+// Says, code point by code point in reading order, which ones start a new visible character
+// (see the top of rich_text.h). Only what came just before matters, so a prefix of a text splits
+// exactly like the same stretch of the whole text.
+class CharacterStarts {
+ public:
+  bool Starts(char32_t cp) {
+    const char32_t previous = previous_;
+    previous_ = cp;
+    const bool pairsAFlag = IsRegionalIndicator(cp) && regionalRun_ % 2 == 1;
+    regionalRun_ = IsRegionalIndicator(cp) ? regionalRun_ + 1 : 0;
+    if (pairsAFlag) return false;
+    if (previous == 0x200D) return false;  // the joiner glues the next one onto the last (emoji sequences)
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), cp)) {
+      case HB_UNICODE_GENERAL_CATEGORY_CONTROL:
+      case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+      case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+      case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+      case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+      case HB_UNICODE_GENERAL_CATEGORY_LINE_SEPARATOR:
+      case HB_UNICODE_GENERAL_CATEGORY_PARAGRAPH_SEPARATOR:
+        return false;
+      default:
+        return !(cp >= 0xFE00 && cp <= 0xFE0F) && !(cp >= 0x1F3FB && cp <= 0x1F3FF);
+    }
   }
-}
+
+ private:
+  char32_t previous_ = 0;
+  int regionalRun_ = 0;  // regional indicators in a row just before
+};
+
+}  // namespace
 
 RichText ParseRichText(std::string_view utf8, bool richText) {
   RichText out;
   out.text.reserve(utf8.size());
   out.styles.push_back({});
-  std::vector<RichSpanStyle> colorStack, sizeStack;
+  // What was in force before each open tag, and that tag's index, to restore and pair on closing.
+  struct Open {
+    RichSpanStyle before;
+    int tag;
+  };
+  std::vector<Open> colorStack, sizeStack;
   RichSpanStyle current;
   uint16_t currentIndex = 0;
 
@@ -113,40 +89,50 @@ RichText ParseRichText(std::string_view utf8, bool richText) {
     currentIndex = static_cast<uint16_t>(out.styles.size() - 1);
   };
 
-  // Returns whether the tag at `i` was one we understand, and applies it.
-  const auto applyTag = [&](std::string_view tag) {
-    if (tag == "/color") {
-      if (colorStack.empty()) return false;
+  const auto close = [&](std::vector<Open>& stack, RichTag& tag) {
+    if (stack.empty()) return false;
+    tag.closing = true;
+    tag.partner = stack.back().tag;
+    out.tags[static_cast<std::size_t>(stack.back().tag)].partner = static_cast<int>(out.tags.size());
+    stack.pop_back();
+    return true;
+  };
+
+  // Applies the tag `body` (between the brackets) and answers whether it is one we understand.
+  const auto applyTag = [&](std::string_view body, RichTag& tag) {
+    if (body == "/color") {
+      const RichSpanStyle before = colorStack.empty() ? current : colorStack.back().before;
+      if (!close(colorStack, tag)) return false;
       RichSpanStyle next = current;
-      next.hasColor = colorStack.back().hasColor;
-      next.color = colorStack.back().color;
-      colorStack.pop_back();
+      next.hasColor = before.hasColor;
+      next.color = before.color;
       restyle(next);
       return true;
     }
-    if (tag == "/size") {
-      if (sizeStack.empty()) return false;
+    if (body == "/size") {
+      const RichSpanStyle before = sizeStack.empty() ? current : sizeStack.back().before;
+      if (!close(sizeStack, tag)) return false;
       RichSpanStyle next = current;
-      next.absoluteSize = sizeStack.back().absoluteSize;
-      next.factor = sizeStack.back().factor;
-      sizeStack.pop_back();
+      next.absoluteSize = before.absoluteSize;
+      next.factor = before.factor;
       restyle(next);
       return true;
     }
-    if (tag.starts_with("color=#")) {
-      const auto color = ParseHexColor(tag.substr(7));
+    const int index = static_cast<int>(out.tags.size());
+    if (body.starts_with("color=#")) {
+      const std::optional<Color> color = Color::FromHex(body.substr(6));
       if (!color) return false;
-      colorStack.push_back(current);
+      colorStack.push_back({current, index});
       RichSpanStyle next = current;
       next.hasColor = true;
       next.color = *color;
       restyle(next);
       return true;
     }
-    if (tag.starts_with("size=")) {
-      const auto size = ParseSize(tag.substr(5));
+    if (body.starts_with("size=")) {
+      const auto size = ParseSize(body.substr(5));
       if (!size) return false;
-      sizeStack.push_back(current);
+      sizeStack.push_back({current, index});
       RichSpanStyle next = current;
       if (size->percent) {
         next.factor *= size->value / 100.0f;
@@ -160,28 +146,31 @@ RichText ParseRichText(std::string_view utf8, bool richText) {
     return false;
   };
 
-  char32_t previous = 0;
+  CharacterStarts starts;
   std::size_t i = 0;
   while (i < utf8.size()) {
     if (richText && utf8[i] == '<') {
-      const std::size_t close = utf8.find('>', i + 1);
+      const std::size_t closeAt = utf8.find('>', i + 1);
       const std::size_t reopen = utf8.find('<', i + 1);
-      if (close != std::string_view::npos && (reopen == std::string_view::npos || reopen > close) &&
-          applyTag(utf8.substr(i + 1, close - i - 1))) {
-        i = close + 1;
-        continue;
+      if (closeAt != std::string_view::npos && (reopen == std::string_view::npos || reopen > closeAt)) {
+        RichTag tag{i, closeAt + 1, false, -1};
+        if (applyTag(utf8.substr(i + 1, closeAt - i - 1), tag)) {
+          out.tags.push_back(tag);
+          i = closeAt + 1;
+          continue;
+        }
       }
     }
     char32_t cp = DecodeUtf8(utf8, i);
     // Other control characters would draw as missing-glyph boxes; a tab is as good as a space.
     if (cp == '\t') cp = ' ';
     if ((cp < 0x20 && cp != '\n') || cp == 0x7F) continue;
-    if (StartsVisibleCharacter(cp, previous)) ++out.visibleCount;
+    if (starts.Starts(cp)) ++out.visibleCount;
     out.text.push_back(cp);
     out.styleOf.push_back(currentIndex);
     // A mark before any base character still needs a slot so the glyph can be revealed.
     out.visibleIndex.push_back(std::max(0, out.visibleCount - 1));
-    previous = cp;
+    out.sourceEnd.push_back(i);
   }
   return out;
 }

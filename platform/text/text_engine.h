@@ -24,7 +24,7 @@ struct TextStyle {
   TextAlign align = TextAlign::Left;
   TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
   bool wrap = true;         // break lines at the rect's width
-  bool richText = true;     // <color=#RRGGBB[AA]>..</color>, <size=N>..</size>
+  bool richText = true;     // <color=#RRGGBB[AA]>..</color>, <size=N>..</size> (see rich_text.h)
   float lineSpacing = 1.0f;
   bool bold = false;
 };

@@ -1,41 +1,36 @@
 #pragma once
-// A text split into what a reader sees: visible characters (UTF-8 code points) and the rich-text
-// tags our text renderer styles by (<color=#RRGGBB[AA]>, <size=N[%]> and their closers; anything
-// else in angle brackets is shown, so it counts as visible). Typewriter effects show the first n
-// visible characters with the tags around them kept whole and balanced, so a partial text never
-// shows markup.
+// A text split into what a reader sees, for typewriter effects: the visible characters and tags
+// of the engine's rich-text parser (platform/text/rich_text.h), so the typewriter types exactly
+// the characters the text renderer draws and counts them the same way (a letter with its
+// combining marks is one, a line break or a tag none). A partial text keeps the tags around it
+// whole and balanced, so it never shows markup.
 
+#include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "platform/text/rich_text.h"
 
 namespace tw {
 
 class RichTextReveal {
  public:
-  /// With `richText` false every character, '<' included, counts as visible.
+  /// With `richText` false every character, '<' included, is literal.
   explicit RichTextReveal(std::string text, bool richText = true);
 
   const std::string& Text() const { return text_; }
-  /// Visible characters (code points outside tags).
+  /// Visible characters, as the renderer counts them.
   int VisibleCount() const { return static_cast<int>(visibleEnds_.size()); }
-  /// The text up to and including its `visible`-th visible character (clamped to
-  /// [0, VisibleCount()]): every tag before that point, then a closing tag for each tag still
-  /// open that the full text closes later. 0 gives "", VisibleCount() the whole text unchanged.
+  /// The text up to and including its `visible`-th visible character with everything that leans
+  /// on it (marks, a line break after it): every tag before that point, then a closing tag for
+  /// each tag still open that the full text closes later. 0 gives "" and VisibleCount() or more
+  /// the whole text unchanged (so a text with nothing visible is shown whole).
   std::string Prefix(int visible) const;
 
  private:
-  struct Tag {
-    std::size_t begin = 0;
-    std::size_t end = 0;      // one past '>'
-    std::string name;         // "color" or "size"
-    bool closing = false;
-    int partner = -1;         // the matching opener or closer, -1 if unmatched
-  };
-
   std::string text_;
   std::vector<std::size_t> visibleEnds_;  // byte offset one past each visible character
-  std::vector<Tag> tags_;
+  std::vector<RichTag> tags_;
 };
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -171,3 +172,18 @@ TEST_F(DriverTest, ABadCommandLineIsOneErrorAndExitCodeTwo) {
 }
 
 }  // namespace
+
+TEST_F(DriverTest, AScreenshotOfTheIslandIsACompressedPngUnderAMegabyte) {
+  const std::string shot = dir / "island.png";
+  const auto run = RunScript("wait 3\nscreenshot " + shot + "\nquit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  if (run.out.find("screenshot") != std::string::npos) GTEST_SKIP() << "no GL here: " << run.out;
+  std::ifstream file(shot, std::ios::binary);
+  ASSERT_TRUE(file) << "the screenshot was written";
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  // 1080x1920 pixels of raw RGB are over 6 MB; the island, the sea and the HUD compress well.
+  EXPECT_LT(bytes.size(), 1'000'000u);
+  EXPECT_GT(bytes.size(), 20'000u) << "more than an empty frame";
+}

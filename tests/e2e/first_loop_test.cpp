@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/json_value.h"
+#include "platform/data/json.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

@@ -17,7 +17,7 @@
 #include "foundation/config.h"
 #include "world/data_manager.h"
 #include "platform/core/engine.h"
-#include "platform/data/json_value.h"
+#include "platform/data/json.h"
 #include "platform/fx/particle_system.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"

@@ -13,28 +13,6 @@ PaintedSprite Paint(const std::string& json, const SpriteGroups& groups = {}) {
   return PaintSprite(r.value, groups);
 }
 
-TEST(SpritePainterTest, ParsesHexColours) {
-  struct Case {
-    const char* text;
-    bool ok;
-    Color expected;
-  };
-  const Case cases[] = {
-      {"#ff8000", true, Color::FromBytes(255, 128, 0)},
-      {"#FF800080", true, Color::FromBytes(255, 128, 0, 128)},
-      {"#fff", true, Color(1, 1, 1, 1)},
-      {"ff8000", false, {}},
-      {"#ff80", false, {}},
-      {"#gg0000", false, {}},
-  };
-  for (const Case& c : cases) {
-    Color out = Color::Clear();
-    EXPECT_EQ(ParseHexColor(c.text, out), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(out, c.expected) << c.text;
-    else EXPECT_EQ(out, Color::Clear()) << c.text;
-  }
-}
-
 TEST(SpritePainterTest, LayersPaintInOrderScaledFromViewToPixels) {
   const PaintedSprite s = Paint(R"({"name": "T", "size": [40, 20], "view": [20, 10], "layers": [
       {"shape": "rect", "min": [0, 0], "size": [20, 10], "fill": "#0000ff"},

@@ -22,6 +22,9 @@ TEST(RichText, KnownTagsAreStrippedAndEverythingElseStaysText) {
       {"<colour=#FF0000>x", U"<colour=#FF0000>x"},
       {"<color=#FF00>x", U"<color=#FF00>x"},
       {"<color=#GG0000>x", U"<color=#GG0000>x"},
+      {"<color=#-F0000>x", U"<color=#-F0000>x"},
+      {"<color=##FF0000>x", U"<color=##FF0000>x"},
+      {"<color=FF0000>x", U"<color=FF0000>x"},
       {"<color=red>x", U"<color=red>x"},
       {"<size=abc>x", U"<size=abc>x"},
       {"<size=-4>x", U"<size=-4>x"},
@@ -55,6 +58,7 @@ TEST(RichText, AlphaAndSizesNest) {
       ParseRichText("<color=#FFFFFF80>a</color><size=40>b<size=50%>c</size></size><size=200%>d</size>", true);
   ASSERT_EQ(r.text, U"abcd");
   EXPECT_NEAR(r.styles[r.styleOf[0]].color.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(ParseRichText("<color=#F80>x", true).styles.back().color, Color::FromBytes(255, 136, 0));
   EXPECT_FLOAT_EQ(r.styles[r.styleOf[1]].SizeFor(10), 40);
   EXPECT_FLOAT_EQ(r.styles[r.styleOf[2]].SizeFor(10), 20);
   EXPECT_FLOAT_EQ(r.styles[r.styleOf[3]].SizeFor(10), 20);
@@ -66,6 +70,24 @@ TEST(RichText, InvalidUtf8ReadsAsReplacementCharacters) {
             U"a\uFFFDb");
   EXPECT_EQ(Plain("\xC0\x80"), U"\uFFFD");        // an overlong NUL must not slip through
   EXPECT_EQ(Plain("\xE4\xBD"), U"\uFFFD\uFFFD");  // cut short at the end
+  EXPECT_EQ(Plain("\xED\xA0\x80"), U"\uFFFD");     // a UTF-16 surrogate has no place in UTF-8
+  EXPECT_EQ(Plain("\xF4\x90\x80\x80"), U"\uFFFD"); // beyond U+10FFFF
+  EXPECT_EQ(Plain("\xE4x"), U"\uFFFDx") << "a broken sequence must not swallow the next character";
+}
+
+TEST(RichText, RecordsWhereEachTagAndCodePointStandsInTheSource) {
+  const std::string source = "a<color=#FF0000>\xC3\xA9<size=50%>b</size></color><b>";
+  const RichText r = ParseRichText(source, true);
+  ASSERT_EQ(r.text, U"a\u00E9b<b>");
+  EXPECT_EQ(r.sourceEnd, (std::vector<std::size_t>{1, 18, 29, source.size() - 2, source.size() - 1, source.size()}));
+  ASSERT_EQ(r.tags.size(), 4u);
+  EXPECT_EQ(source.substr(r.tags[0].begin, r.tags[0].end - r.tags[0].begin), "<color=#FF0000>");
+  EXPECT_EQ(source.substr(r.tags[1].begin, r.tags[1].end - r.tags[1].begin), "<size=50%>");
+  EXPECT_EQ(r.tags[0].partner, 3);
+  EXPECT_EQ(r.tags[1].partner, 2);
+  EXPECT_TRUE(r.tags[2].closing);
+  EXPECT_EQ(r.tags[3].partner, 0);
+  EXPECT_EQ(ParseRichText("<size=40>open", true).tags[0].partner, -1);
 }
 
 TEST(VisibleCharacterCount, CountsWhatTheReaderSeesNotMarkup) {
@@ -84,6 +106,14 @@ TEST(VisibleCharacterCount, CountsWhatTheReaderSeesNotMarkup) {
       {"e\u0301", 1},   // e with a combining acute
       {"one\ntwo", 6},  // line breaks are not revealed
       {"<colour>", 8},  // an unknown tag is text, so it counts
+      {"الرَّحْمَٰنِ", 6},  // shadda, fatha and the dagger alef U+0670 ride on their letters
+      {"\u0301a", 1},      // a stray mark at the start belongs to the first letter
+      {"a\u200Db", 1},     // the joiner glues what follows onto what came before
+      {"🇫🇷🇩🇪", 2},           // two regional indicators make one flag
+      {"🇫🇷🇩", 2},
+      {"1\uFE0F\u20E3", 1},  // a keycap
+      {"👍🏽", 1},           // a skin tone modifies the hand
+      {"a\tb", 3},          // a tab shows as a space
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TextEngine::VisibleCharacterCount(c.text), c.expected) << c.text;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/text/rich_text.h"
 #include "platform/tween/rich_text_reveal.h"
 #include "tests/platform/tween/tween_fixture.h"
 
@@ -76,6 +77,89 @@ TEST(RichTextRevealTest, CountsCodePointsNotBytes) {
   const RichTextReveal plain("<size=9>x</size>", false);
   EXPECT_EQ(plain.VisibleCount(), 16);
   EXPECT_EQ(plain.Prefix(8), "<size=9>");
+}
+
+TEST(RichTextRevealTest, MarksAndLineBreaksRevealWithTheCharacterBeforeThem) {
+  const RichTextReveal accent("Cafe\u0301!");
+  EXPECT_EQ(accent.VisibleCount(), 5);
+  EXPECT_EQ(accent.Prefix(4), "Cafe\u0301") << "an accent never shows apart from its letter";
+
+  const RichTextReveal arabic("مَرْحَبًا");  // five letters, four vowel marks
+  EXPECT_EQ(arabic.VisibleCount(), 5);
+  EXPECT_EQ(arabic.Prefix(1), "مَ");
+
+  const RichTextReveal lines("one\ntwo");
+  EXPECT_EQ(lines.VisibleCount(), 6);
+  EXPECT_EQ(lines.Prefix(3), "one\n");
+  EXPECT_EQ(lines.Prefix(4), "one\nt");
+
+  const RichTextReveal blank("\n");
+  EXPECT_EQ(blank.VisibleCount(), 0);
+  EXPECT_EQ(blank.Prefix(0), "\n") << "nothing to type: the text is shown as it is";
+}
+
+// The typewriter and the renderer parse markup with the same code; this holds them to it: for
+// every n, the typed prefix must render as exactly the renderer's first n visible characters of
+// the whole text, in the same styles, with no markup showing and nothing more.
+TEST(RichTextRevealTest, EveryPrefixRendersAsTheRenderersFirstVisibleCharacters) {
+  struct Case {
+    std::string text;
+    int visible;
+    bool richText = true;
+  };
+  const Case cases[] = {
+      {"Hi!\nThere", 8},
+      {"\n\none\n\ntwo\n", 6},
+      {"Cafe\u0301 au lait", 12},
+      {"e\u0301\u0323x", 2},
+      {"\u0301leading mark", 12},
+      {"مَرْحَبًا بِكَ", 8},
+      {"الرَّحْمَٰنِ", 6},
+      {"<color=#FFD700>金币</color> +5", 5},
+      {"a<color=#FF0000>b<color=#00FF0080>c</color>d</color>e", 5},
+      {"<size=40>big<size=50%>small</size></size>!", 9},
+      {"<size=120%><color=#00FF00>a</size>b</color>", 2},
+      {"<color=#FF0000>open", 4},
+      {"</size>x<size=0>y", 17},
+      {"<b>bold</b>", 11},
+      {"3 < 5 > 2", 9},
+      {"<<color=#FF0000>x</color>", 2},
+      {"<color=#FF0000 >x</color>", 25},
+      {"e<color=#FF0000>\u0301</color>x", 2},
+      {"<color=#FF0000>مَرْ</color>حَبًا", 5},
+      {"👍🏽 ok 👨‍👩‍👧", 6},
+      {"🇫🇷🇩🇪🇮", 3},
+      {"1\uFE0F\u20E3!", 2},
+      {"a\tb\r\nc\x01" "d", 5},
+      {"a\xE4" "b\xC0\x80", 4},
+      {"<color=#FF0000>x</color>\u0301", 1},
+      {"<size=9>x</size>", 16, false},
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const RichText full = ParseRichText(c.text, c.richText);
+    const RichTextReveal reveal(c.text, c.richText);
+    ASSERT_EQ(full.visibleCount, c.visible);
+    ASSERT_EQ(reveal.VisibleCount(), c.visible);
+    for (int n = 0; n <= c.visible; ++n) {
+      SCOPED_TRACE(n);
+      const std::string prefix = reveal.Prefix(n);
+      const RichText shown = ParseRichText(prefix, c.richText);
+      EXPECT_EQ(shown.visibleCount, n) << prefix;
+      std::u32string expected;
+      std::vector<RichSpanStyle> expectedStyles, shownStyles;
+      for (std::size_t i = 0; i < full.text.size(); ++i) {
+        if (n == c.visible || full.visibleIndex[i] < n) {
+          expected += full.text[i];
+          expectedStyles.push_back(full.styles[full.styleOf[i]]);
+        }
+      }
+      for (std::size_t i = 0; i < shown.text.size(); ++i) shownStyles.push_back(shown.styles[shown.styleOf[i]]);
+      EXPECT_TRUE(shown.text == expected) << prefix;
+      EXPECT_TRUE(shownStyles == expectedStyles) << prefix;
+    }
+  }
 }
 
 using WidgetTweenTest = TweenTest;
