@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/engine.h"
 #include "platform/text/text_engine.h"
 #include "platform/tween/rich_text_reveal.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 // A HUD label changes text each time it is laid out, so the caches help only with glyphs.
 void BM_TextLayoutNew20CharacterLabel(benchmark::State& state) {
+  tw::Engine owner;  // the text engine is one of its services
   tw::TextEngine& engine = tw::TextEngine::Instance();
   const tw::TextStyle style;
   int counter = 0;
@@ -20,6 +22,7 @@ void BM_TextLayoutNew20CharacterLabel(benchmark::State& state) {
 BENCHMARK(BM_TextLayoutNew20CharacterLabel);
 
 void BM_TextLayoutSameLabelAgain(benchmark::State& state) {
+  tw::Engine owner;  // the text engine is one of its services
   tw::TextEngine& engine = tw::TextEngine::Instance();
   const tw::TextStyle style;
   for (auto _ : state) benchmark::DoNotOptimize(engine.Layout("Gold coins: 12345678", style, {500, 80}));
@@ -28,6 +31,7 @@ BENCHMARK(BM_TextLayoutSameLabelAgain);
 
 // Chinese, Arabic and a colour tag, new each time: shaping, bidi and fallback all run.
 void BM_TextLayoutNewMixedScriptLabel(benchmark::State& state) {
+  tw::Engine owner;  // the text engine is one of its services
   tw::TextEngine& engine = tw::TextEngine::Instance();
   const tw::TextStyle style;
   int counter = 0;
@@ -40,6 +44,7 @@ BENCHMARK(BM_TextLayoutNewMixedScriptLabel);
 
 // A dialogue line revealed one character a frame: shaped once, laid out again each frame.
 void BM_TextLayoutTypewriterFrame(benchmark::State& state) {
+  tw::Engine owner;  // the text engine is one of its services
   tw::TextEngine& engine = tw::TextEngine::Instance();
   const std::string text =
       "Welcome to the island! Catch fish at the pond, sell them at the market and buy more land to grow "

@@ -1,6 +1,6 @@
 #include "platform/anim/animator_controller.h"
 
-#include <cassert>
+#include "platform/log/assert.h"
 
 namespace tw {
 
@@ -26,20 +26,20 @@ AnimatorTransition& AnimatorTransition::CrossFade(float seconds) {
 }
 
 AnimatorController& AnimatorController::AddBool(std::string name, bool defaultValue) {
-  assert(ParameterIndex(name) < 0 && "animator parameter declared twice");
+  TW_ASSERT(ParameterIndex(name) < 0, "animator parameter declared twice");
   parameters_.push_back({std::move(name), AnimatorParameterKind::Bool, defaultValue ? 1 : 0});
   return *this;
 }
 
 AnimatorController& AnimatorController::AddInt(std::string name, int defaultValue) {
-  assert(ParameterIndex(name) < 0 && "animator parameter declared twice");
+  TW_ASSERT(ParameterIndex(name) < 0, "animator parameter declared twice");
   parameters_.push_back({std::move(name), AnimatorParameterKind::Int, defaultValue});
   return *this;
 }
 
 AnimatorController& AnimatorController::AddState(std::string name, std::shared_ptr<const AnimationClip> clip,
                                                  float speed) {
-  assert(StateIndex(name) < 0 && "animator state declared twice");
+  TW_ASSERT(StateIndex(name) < 0, "animator state declared twice");
   states_.push_back({std::move(name), std::move(clip), speed});
   return *this;
 }

@@ -1,11 +1,11 @@
 #include "platform/anim/timeline.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "platform/anim/animation_event_receiver.h"
 #include "platform/core/game_object.h"
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 #include "platform/time/frame_clock.h"
 
@@ -28,23 +28,23 @@ void Timeline::SetDuration(float seconds) {
 }
 
 void Timeline::AddActivation(GameObject* target, float start, float end) {
-  assert(target && "activation track without a target");
+  TW_ASSERT(target, "activation track without a target");
   activations_.push_back({target, start, end, target->ActiveSelf()});
 }
 
 void Timeline::AddClip(GameObject* target, float start, float end, std::shared_ptr<const AnimationClip> clip) {
-  assert(target && clip && "clip track needs a target and a clip");
+  TW_ASSERT(target && clip, "clip track needs a target and a clip");
   clips_.push_back({target, start, end, std::move(clip), std::make_shared<PoseRig>()});
 }
 
 void Timeline::AddLocalMove(GameObject* target, float start, float end, Vector3 from, Vector3 to,
                             CurveInterpolation interpolation) {
-  assert(target && "move track without a target");
+  TW_ASSERT(target, "move track without a target");
   moves_.push_back({target, start, end, from, to, interpolation});
 }
 
 void Timeline::AddCallback(float time, std::function<void()> action) {
-  assert(action && "timeline callback is empty");
+  TW_ASSERT(action, "timeline callback is empty");
   markers_.push_back({time, {}, std::move(action)});
   std::stable_sort(markers_.begin(), markers_.end(), [](const Marker& a, const Marker& b) { return a.time < b.time; });
 }

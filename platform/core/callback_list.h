@@ -10,13 +10,14 @@
 // of a template) must not receive calls meant for the original.
 
 #include <atomic>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/log/assert.h"
 
 namespace tw {
 
@@ -96,7 +97,7 @@ class CallbackList {
 
   /// Appends `handler` (must not be empty); returns the id that removes it.
   CallbackId Add(Handler handler) {
-    assert(handler && "adding an empty handler to a CallbackList");
+    TW_ASSERT(handler, "adding an empty handler to a CallbackList");
     return State().Add(std::move(handler));
   }
   /// Adds `handler` and returns a connection that removes it when it goes out of scope.

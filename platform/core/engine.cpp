@@ -1,7 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
-#include <cassert>
+
+#include "platform/log/assert.h"
 
 namespace tw {
 namespace {
@@ -9,11 +10,14 @@ Engine* current = nullptr;
 }
 
 Engine::Engine(uint64_t seed) : random_(seed), utc_(std::make_unique<SystemUtcClock>()) {
-  assert(!current && "only one Engine may exist at a time");
+  TW_ASSERT(!current, "only one Engine may exist at a time; destroy the running one first");
   current = this;
   Time::Bind(&clock_);
   Random::Bind(&random_);
   UtcClock::Install(utc_.get());
+  Input::Bind(&input_);
+  Screen::Bind(&screen_);
+  Device::Bind(&device_);
   scenes_.AddUnloadListener([this](Scene& scene) {
     for (auto& [type, system] : systems_) system->OnSceneUnloading(scene);
   });
@@ -22,6 +26,9 @@ Engine::Engine(uint64_t seed) : random_(seed), utc_(std::make_unique<SystemUtcCl
 Engine::~Engine() {
   // Scenes go first: their components may still reach systems and the clock while shutting down.
   scenes_.UnloadAll();
+  Device::Bind(nullptr);
+  Screen::Bind(nullptr);
+  Input::Bind(nullptr);
   UtcClock::Install(nullptr);
   Random::Bind(nullptr);
   Time::Bind(nullptr);
@@ -29,15 +36,38 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-  assert(current && "no Engine is running");
+  TW_ASSERT(current, "no Engine is running: make one before using engine state");
   return *current;
 }
 
 Engine* Engine::TryCurrent() { return current; }
 
 void Engine::SetUtcClock(std::unique_ptr<UtcClock> clock) {
+  TW_ASSERT(clock, "SetUtcClock needs a clock");
   utc_ = std::move(clock);
   UtcClock::Install(utc_.get());
+}
+
+Engine::ServiceBase* Engine::ServiceList::Find(std::type_index type) const {
+  for (const auto& [key, service] : entries_) {
+    if (key == type) return service.get();
+  }
+  return nullptr;
+}
+
+void Engine::ServiceList::Add(std::type_index type, std::unique_ptr<ServiceBase> service) {
+  entries_.emplace_back(type, std::move(service));
+}
+
+void Engine::ServiceList::Clear() {
+  closed = true;
+  while (!entries_.empty()) {
+    // Taken out before it is freed, so a service that looks up another while it goes finds only
+    // the older ones.
+    std::unique_ptr<ServiceBase> last = std::move(entries_.back().second);
+    entries_.pop_back();
+    last.reset();
+  }
 }
 
 void Engine::SortSystems() {
@@ -46,7 +76,7 @@ void Engine::SortSystems() {
 }
 
 void Engine::Frame(float unscaledDelta) {
-  assert(!inFrame_ && "Frame called from inside a frame");
+  TW_ASSERT(!inFrame_, "Frame called from inside a frame");
   inFrame_ = true;
   scenes_.SetInFrame(true);
   const int steps = clock_.BeginFrame(unscaledDelta);
@@ -84,7 +114,7 @@ void Engine::Frame(float unscaledDelta) {
 }
 
 void Engine::Advance(double seconds, float frame) {
-  assert(frame > 0);
+  TW_ASSERT(frame > 0, "Advance needs a positive frame length");
   // Count whole frames so that repeated calls never drift by a partial frame.
   const auto frames = static_cast<int64_t>(seconds / frame + 0.5);
   for (int64_t i = 0; i < frames; ++i) Frame(frame);

@@ -1,9 +1,9 @@
 #include "platform/core/game_object.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "platform/core/scene.h"
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 
 namespace tw {
@@ -17,7 +17,7 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
 }
 
 void GameObject::SetLayer(int layer) {
-  assert(layer >= 0 && layer < 32 && "layers are 0..31");
+  TW_ASSERT(layer >= 0 && layer < 32, "layers are 0..31");
   layer_ = layer;
 }
 
@@ -82,7 +82,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     SetAsLastSibling();
     return;
   }
-  assert((!parent || parent->scene_ == scene_) && "parent and child must share a scene");
+  TW_ASSERT(!parent || parent->scene_ == scene_, "parent and child must share a scene");
   if (parent && (parent == this || parent->IsChildOf(*this))) {
     Log::Error("Cannot parent '", name_, "' under its own descendant '", parent->name_, "'");
     return;
@@ -101,7 +101,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 
   auto& from = parent_ ? parent_->children_ : scene_->roots_;
   auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
-  assert(it != from.end());
+  TW_ASSERT(it != from.end(), "an object is missing from its parent's children");
   std::unique_ptr<GameObject> self = std::move(*it);
   from.erase(it);
   parent_ = parent;

@@ -3,8 +3,9 @@
 // whether its object has been destroyed (for pool entries, tweens and anything else that may
 // outlive what it points at).
 
-#include <cassert>
 #include <memory>
+
+#include "platform/log/assert.h"
 
 namespace tw {
 
@@ -47,7 +48,7 @@ class Ref {
   T* Get() const { return token_.expired() ? nullptr : ptr_; }
   T* operator->() const {
     T* p = Get();
-    assert(p && "dereferencing a destroyed or empty Ref");
+    TW_ASSERT(p, "dereferencing a destroyed or empty Ref");
     return p;
   }
   T& operator*() const { return *operator->(); }

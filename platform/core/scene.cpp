@@ -1,8 +1,8 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 
 namespace tw {
@@ -21,7 +21,7 @@ Scene::~Scene() {
 }
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
-  assert((!parent || parent->scene_ == this) && "the parent belongs to another scene");
+  TW_ASSERT(!parent || parent->scene_ == this, "the parent belongs to another scene");
   auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
   object->scene_ = this;
   object->parent_ = parent;
@@ -67,7 +67,7 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original, GameObj
 }
 
 GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
-  assert((!parent || parent->scene_ == this) && "the parent belongs to another scene");
+  TW_ASSERT(!parent || parent->scene_ == this, "the parent belongs to another scene");
   auto copy = CloneTree(original, parent);
   copy->RefreshActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
   GameObject* result = copy.get();

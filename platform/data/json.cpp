@@ -1,12 +1,13 @@
 #include "platform/data/json.h"
 
 #include <algorithm>
-#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+
+#include "platform/log/assert.h"
 
 namespace tw {
 namespace {
@@ -227,18 +228,18 @@ void JsonWriter::Separate() {
 
 void JsonWriter::Key(std::string_view key) {
   if (open_.empty()) {
-    assert(text_.empty() && "JsonWriter: a member after the document's object was closed");
+    TW_ASSERT(text_.empty(), "JsonWriter: a member after the document's object was closed");
     Open('{');
   }
-  assert(open_.back() == '}' && "JsonWriter: a member inside an array; use Element");
+  TW_ASSERT(open_.back() == '}', "JsonWriter: a member inside an array; use Element");
   Separate();
   AppendQuoted(key);
   text_ += ':';
 }
 
 void JsonWriter::ExpectElement() {
-  assert((open_.empty() ? text_.empty() : open_.back() == ']') &&
-         "JsonWriter: an element outside an array; use Member inside an object");
+  TW_ASSERT(open_.empty() ? text_.empty() : open_.back() == ']',
+            "JsonWriter: an element outside an array; use Member inside an object");
 }
 
 void JsonWriter::Open(char bracket) {
@@ -272,7 +273,7 @@ JsonWriter& JsonWriter::BeginArray() {
 }
 
 JsonWriter& JsonWriter::End() {
-  assert(!open_.empty() && "JsonWriter: End with nothing open");
+  TW_ASSERT(!open_.empty(), "JsonWriter: End with nothing open");
   if (open_.empty()) return *this;
   text_ += open_.back();
   open_.pop_back();

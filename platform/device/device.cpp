@@ -1,16 +1,21 @@
 #include "platform/device/device.h"
 
-#include <atomic>
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 
 namespace tw {
 namespace {
-// Atomic because ad callbacks that retry a load may ask from their own thread.
-std::atomic<NetworkReachability> reachability{NetworkReachability::ReachableViaLocalAreaNetwork};
-std::string languageOverride;
+// Atomic for the same reason as the reachability: other threads may ask.
+std::atomic<DeviceSettings*> bound{nullptr};
+
+DeviceSettings& Settings() {
+  DeviceSettings* settings = bound.load(std::memory_order_acquire);
+  TW_ASSERT(settings, "Device used with no engine running");
+  return *settings;
+}
 }  // namespace
 
 std::string_view NetworkReachabilityName(NetworkReachability value) {
@@ -22,10 +27,12 @@ std::string_view NetworkReachabilityName(NetworkReachability value) {
   return "?";
 }
 
-NetworkReachability Device::InternetReachability() { return reachability.load(std::memory_order_relaxed); }
+NetworkReachability Device::InternetReachability() {
+  return Settings().reachability.load(std::memory_order_relaxed);
+}
 
 void Device::SetInternetReachability(NetworkReachability value) {
-  const NetworkReachability before = reachability.exchange(value, std::memory_order_relaxed);
+  const NetworkReachability before = Settings().reachability.exchange(value, std::memory_order_relaxed);
   if (before != value) Log::Info("Network reachability: ", NetworkReachabilityName(value));
 }
 
@@ -52,7 +59,7 @@ std::string Device::LanguageOfLocale(std::string_view locale) {
 }
 
 std::string Device::SystemLanguage() {
-  if (!languageOverride.empty()) return languageOverride;
+  if (const std::string& language = Settings().languageOverride; !language.empty()) return language;
   // The first variable that is set decides, as for every program's messages.
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);
@@ -63,6 +70,9 @@ std::string Device::SystemLanguage() {
   return "English";
 }
 
-void Device::SetSystemLanguage(std::string language) { languageOverride = std::move(language); }
+void Device::SetSystemLanguage(std::string language) { Settings().languageOverride = std::move(language); }
+
+void Device::Bind(DeviceSettings* settings) { bound.store(settings, std::memory_order_release); }
+DeviceSettings* Device::Bound() { return bound.load(std::memory_order_acquire); }
 
 }  // namespace tw

@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "platform/assets/asset_source.h"
+#include "platform/core/engine.h"
 #include "platform/data/json.h"
 #include "platform/log/log.h"
 
 namespace tw {
 
-Localization& Localization::Instance() {
-  static Localization instance;
-  return instance;
-}
+Localization& Localization::Instance() { return Engine::Current().Service<Localization>(); }
 
 bool Localization::LoadFolder(const AssetSource& assets, std::string_view folder) {
   return assets.ForEachFile(folder, ".json", "Localization",

@@ -21,7 +21,8 @@ class Localization {
  public:
   static constexpr std::string_view kFallbackLanguage = "English";
 
-  /// The process's tables (text tables are read-only data shared by every scene).
+  /// The current engine's tables and language (an engine service, shared by every scene of that
+  /// engine: see platform/core/engine.h), made empty on first use; asserts when no engine runs.
   static Localization& Instance();
 
   /// Reads every *.json table in `folder` of `assets`; a bad table is logged and skipped. False
@@ -47,6 +48,7 @@ class Localization {
   CallbackList<>& LanguageChanged() { return languageChanged_; }
 
  private:
+  friend class Engine;
   Localization() = default;
   using Table = std::map<std::string, std::string, std::less<>>;
   const std::string* Find(std::string_view language, std::string_view term) const;

@@ -1,7 +1,8 @@
 #include "platform/math/matrix4.h"
 
-#include <cassert>
 #include <cmath>
+
+#include "platform/log/assert.h"
 
 namespace tw {
 
@@ -36,8 +37,8 @@ Matrix4 Matrix4::TRS(Vector3 p, Quaternion q, Vector3 s) {
 }
 
 Matrix4 Matrix4::Perspective(float fovYDegrees, float aspect, float n, float f) {
-  assert(aspect > 0 && "perspective needs a positive aspect");
-  assert(n > 0 && f > n && "perspective needs 0 < near < far");
+  TW_ASSERT(aspect > 0, "perspective needs a positive aspect");
+  TW_ASSERT(n > 0 && f > n, "perspective needs 0 < near < far");
   const float t = 1.0f / std::tan(fovYDegrees * Mathf::Deg2Rad * 0.5f);
   Matrix4 r;
   r.m = {t / aspect, 0, 0, 0, 0, t, 0, 0, 0, 0, (f + n) / (n - f), -1, 0, 0, 2 * f * n / (n - f), 0};
@@ -45,7 +46,7 @@ Matrix4 Matrix4::Perspective(float fovYDegrees, float aspect, float n, float f) 
 }
 
 Matrix4 Matrix4::Orthographic(float l, float rt, float b, float t, float n, float f) {
-  assert(rt != l && t != b && f != n && "orthographic box must not be flat");
+  TW_ASSERT(rt != l && t != b && f != n, "orthographic box must not be flat");
   Matrix4 r;
   r.m = {2 / (rt - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -2 / (f - n), 0,
          -(rt + l) / (rt - l), -(t + b) / (t - b), -(f + n) / (f - n), 1};

@@ -1,17 +1,17 @@
 #include "platform/nav/grid_graph.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 
 namespace tw {
 
 GridGraph::GridGraph(Vector3 origin, float cellSize, int width, int depth)
     : origin_(origin), cellSize_(cellSize), width_(width), depth_(depth) {
-  assert(cellSize > 0 && "a grid graph needs a positive cell size");
-  assert(width >= 0 && depth >= 0 && "a grid graph cannot have a negative size");
+  TW_ASSERT(cellSize > 0, "a grid graph needs a positive cell size");
+  TW_ASSERT(width >= 0 && depth >= 0, "a grid graph cannot have a negative size");
   walkable_.assign(static_cast<std::size_t>(CellCount()), 0);
   height_.assign(static_cast<std::size_t>(CellCount()), origin.y);
 }
@@ -71,7 +71,7 @@ void GridGraph::SetCell(GridCell c, bool walkable, float height) {
 }
 
 int GridGraph::Scan(const CellProbeFunction& probe) {
-  assert(probe && "Scan needs a probe");
+  TW_ASSERT(probe, "Scan needs a probe");
   bool changed = false;
   for (int z = 0; z < depth_; ++z) {
     for (int x = 0; x < width_; ++x) {
@@ -86,7 +86,7 @@ int GridGraph::Scan(const CellProbeFunction& probe) {
 }
 
 int GridGraph::ScanBox(const NavBounds& bounds, const CellProbeFunction& probe) {
-  assert(probe && "ScanBox needs a probe");
+  TW_ASSERT(probe, "ScanBox needs a probe");
   // Cells whose centres fall inside the box: centre x = origin + (i + 0.5) * size.
   const int x0 = std::max(0, static_cast<int>(std::ceil((bounds.min.x - origin_.x) / cellSize_ - 0.5f)));
   const int x1 = std::min(width_ - 1, static_cast<int>(std::floor((bounds.max.x - origin_.x) / cellSize_ - 0.5f)));

@@ -1,7 +1,6 @@
 #include "platform/nav/nav_system.h"
 
-#include <cassert>
-
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 #include "platform/nav/path_agent.h"
 
@@ -18,7 +17,7 @@ const NavSystem::Slot* NavSystem::SlotAt(int index) const {
 }
 
 GridGraph& NavSystem::SetGraph(GridGraph graph, int index) {
-  assert(index >= 0 && "graph slots start at 0");
+  TW_ASSERT(index >= 0, "graph slots start at 0");
   if (index >= static_cast<int>(slots_.size())) slots_.resize(static_cast<std::size_t>(index) + 1);
   Slot& slot = slots_[static_cast<std::size_t>(index)];
   slot.graph = std::make_unique<GridGraph>(std::move(graph));

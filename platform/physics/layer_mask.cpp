@@ -1,8 +1,7 @@
 #include "platform/physics/layer_mask.h"
 
-#include <cassert>
-
 #include "platform/core/engine.h"
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
 
@@ -59,7 +58,7 @@ bool LayerTable::Define(int layer, std::string name) {
 }
 
 LayerMask LayerMask::Layer(int layer) {
-  assert(layer >= 0 && layer < kLayerCount && "a layer index is 0..31");
+  TW_ASSERT(layer >= 0 && layer < kLayerCount, "a layer index is 0..31");
   return LayerMask(1u << static_cast<unsigned>(layer));
 }
 

@@ -1,11 +1,11 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/log/assert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/tap_handler.h"
@@ -114,7 +114,7 @@ void NotifyPair(Collider& first, Collider& second, bool enter) {
 void PhysicsWorld::FixedStep() { Step(Time::FixedDeltaTime()); }
 
 void PhysicsWorld::Step(float seconds) {
-  assert(!delivering_ && "PhysicsWorld::Step called from inside a contact handler");
+  TW_ASSERT(!delivering_, "PhysicsWorld::Step called from inside a contact handler");
   RefreshEntries();
   MoveBodies(seconds);
   UpdateContacts();
@@ -150,6 +150,8 @@ void PhysicsWorld::Add(Collider& collider) {
 void PhysicsWorld::Remove(Collider& collider) {
   const int index = collider.registryIndex_;
   if (index < 0) return;
+  const auto at = static_cast<std::size_t>(index);
+  TW_ASSERT(at < colliders_.size() && colliders_[at] == &collider, "collider registry out of step");
   Collider* last = colliders_.back();
   colliders_[static_cast<std::size_t>(index)] = last;
   last->registryIndex_ = index;
@@ -180,6 +182,8 @@ void PhysicsWorld::Add(Rigidbody& body) {
 void PhysicsWorld::Remove(Rigidbody& body) {
   const int index = body.registryIndex_;
   if (index < 0) return;
+  const auto at = static_cast<std::size_t>(index);
+  TW_ASSERT(at < bodies_.size() && bodies_[at] == &body, "rigidbody registry out of step");
   Rigidbody* last = bodies_.back();
   bodies_[static_cast<std::size_t>(index)] = last;
   last->registryIndex_ = index;
@@ -401,7 +405,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
 }
 
 bool PhysicsWorld::Tap(const Ray& ray, float maxDistance, LayerMask mask) {
-  assert(!delivering_ && "PhysicsWorld::Tap called from inside a contact handler");
+  TW_ASSERT(!delivering_, "PhysicsWorld::Tap called from inside a contact handler");
   for (const RaycastHit& hit : RaycastAll(ray, maxDistance, mask)) {
     if (TapHandler* handler = FindTapHandler(hit.gameObject)) {
       handler->OnTap(hit);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/log/assert.h"
+
 namespace tw {
 
 // A permuted congruential generator: 64-bit state, 32-bit output with a xor-shift and rotation.
@@ -63,8 +65,8 @@ RandomSource* bound = nullptr;
 }
 
 RandomSource& Random::Source() {
-  static RandomSource fallback;
-  return bound ? *bound : fallback;
+  TW_ASSERT(bound, "Random used with no engine running");
+  return *bound;
 }
 
 void Random::Bind(RandomSource* source) { bound = source; }

@@ -29,7 +29,7 @@ class RandomSource {
   uint64_t increment_ = 0;
 };
 
-/// Static access to the engine's bound source (a process default when no engine runs).
+/// Static access to the current engine's source; using it with no engine running asserts.
 class Random {
  public:
   static int Range(int min, int maxExclusive) { return Source().Range(min, maxExclusive); }

@@ -1,8 +1,9 @@
 #include "platform/render/mesh_factory.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
+
+#include "platform/log/assert.h"
 
 namespace tw {
 
@@ -151,7 +152,7 @@ MeshData MeshFactory::Box(Vector3 s) {
 }
 
 MeshData MeshFactory::Cylinder(float radius, float height, int segments) {
-  assert(segments >= 3 && "a cylinder needs at least 3 sides");
+  TW_ASSERT(segments >= 3, "a cylinder needs at least 3 sides");
   ConvexBuilder b;
   const std::vector<int> lower = Ring(b, radius, 0, segments);
   const std::vector<int> upper = Ring(b, radius, height, segments);
@@ -162,7 +163,7 @@ MeshData MeshFactory::Cylinder(float radius, float height, int segments) {
 }
 
 MeshData MeshFactory::Cone(float radius, float height, int segments) {
-  assert(segments >= 3 && "a cone needs at least 3 sides");
+  TW_ASSERT(segments >= 3, "a cone needs at least 3 sides");
   ConvexBuilder b;
   const std::vector<int> base = Ring(b, radius, 0, segments);
   Fan(b, base, b.Add({0, height, 0}));
@@ -171,14 +172,14 @@ MeshData MeshFactory::Cone(float radius, float height, int segments) {
 }
 
 MeshData MeshFactory::Sphere(float radius, int segments, int rings, bool smooth) {
-  assert(segments >= 3 && rings >= 2 && "a sphere needs at least 3 segments and 2 rings");
+  TW_ASSERT(segments >= 3 && rings >= 2, "a sphere needs at least 3 segments and 2 rings");
   ConvexBuilder b;
   Globe(b, radius, radius, segments, rings, 0);
   return b.Build(smooth, {0, radius, 0}, 0);
 }
 
 MeshData MeshFactory::Capsule(float radius, float height, int segments, int capRings, bool smooth) {
-  assert(segments >= 3 && capRings >= 1 && "a capsule needs at least 3 segments and 1 cap ring");
+  TW_ASSERT(segments >= 3 && capRings >= 1, "a capsule needs at least 3 segments and 1 cap ring");
   height = std::max(height, 2 * radius);
   const float stretch = height - 2 * radius;
   ConvexBuilder b;

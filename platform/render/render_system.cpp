@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cassert>
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 #include "platform/render/mesh_factory.h"
 #include "platform/render/world_matrix.h"
@@ -107,8 +107,9 @@ void RenderSystem::Add(MeshRenderer& renderer) {
 void RenderSystem::Remove(MeshRenderer& renderer) {
   const int index = renderer.registryIndex_;
   if (index < 0) return;
-  assert(static_cast<std::size_t>(index) < renderers_.size() && renderers_[static_cast<std::size_t>(index)] == &renderer &&
-         "mesh renderer registry out of step");
+  TW_ASSERT(static_cast<std::size_t>(index) < renderers_.size() &&
+                renderers_[static_cast<std::size_t>(index)] == &renderer,
+            "mesh renderer registry out of step");
   renderers_[static_cast<std::size_t>(index)] = renderers_.back();
   renderers_[static_cast<std::size_t>(index)]->registryIndex_ = index;
   renderers_.pop_back();
@@ -125,7 +126,7 @@ void RenderSystem::RemoveParticles(ParticleSource& source) {
   const int index = source.particleRegistryIndex_;
   if (index < 0) return;
   const auto at = static_cast<std::size_t>(index);
-  assert(at < particleSources_.size() && particleSources_[at] == &source && "particle source registry out of step");
+  TW_ASSERT(at < particleSources_.size() && particleSources_[at] == &source, "particle source registry out of step");
   particleSources_[at] = particleSources_.back();
   particleSources_[at]->particleRegistryIndex_ = index;
   particleSources_.pop_back();

@@ -1,8 +1,9 @@
 #include "platform/sprite/coverage_mask.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
+
+#include "platform/log/assert.h"
 
 namespace tw {
 
@@ -97,7 +98,7 @@ void BoxBlurLine(float* data, int count, int stride, int radius, std::vector<flo
 }  // namespace
 
 CoverageMask CoverageMask::Fill(const VectorPath& path, int width, int height) {
-  assert(width >= 0 && height >= 0 && "CoverageMask: negative size");
+  TW_ASSERT(width >= 0 && height >= 0, "CoverageMask: negative size");
   CoverageMask mask(width, height);
   const std::vector<Edge> edges = CollectEdges(path);
   if (edges.empty() || width == 0 || height == 0) return mask;
@@ -199,12 +200,12 @@ void CoverageMask::Blur(float radius) {
 }
 
 void CoverageMask::Intersect(const CoverageMask& other) {
-  assert(other.width_ == width_ && other.height_ == height_ && "CoverageMask: sizes differ");
+  TW_ASSERT(other.width_ == width_ && other.height_ == height_, "CoverageMask: sizes differ");
   for (std::size_t i = 0; i < values_.size(); ++i) values_[i] *= other.values_[i];
 }
 
 void CoverageMask::Subtract(const CoverageMask& other) {
-  assert(other.width_ == width_ && other.height_ == height_ && "CoverageMask: sizes differ");
+  TW_ASSERT(other.width_ == width_ && other.height_ == height_, "CoverageMask: sizes differ");
   for (std::size_t i = 0; i < values_.size(); ++i) values_[i] *= 1.0f - other.values_[i];
 }
 

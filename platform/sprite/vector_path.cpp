@@ -1,8 +1,9 @@
 #include "platform/sprite/vector_path.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
+
+#include "platform/log/assert.h"
 
 namespace tw {
 
@@ -40,12 +41,12 @@ Affine2 Affine2::operator*(const Affine2& m) const {
 float Affine2::LengthScale() const { return std::sqrt(std::fabs(a * d - b * c)); }
 
 Contour& VectorPath::Current() {
-  assert(!contours_.empty() && "VectorPath: draw calls need a MoveTo first");
+  TW_ASSERT(!contours_.empty(), "VectorPath: draw calls need a MoveTo first");
   return contours_.back();
 }
 
 Vector2 VectorPath::LastPoint() const {
-  assert(!contours_.empty() && !contours_.back().points.empty() && "VectorPath: no current point");
+  TW_ASSERT(!contours_.empty() && !contours_.back().points.empty(), "VectorPath: no current point");
   return contours_.back().points.back();
 }
 

@@ -1,14 +1,15 @@
 #include "platform/text/glyph_atlas.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
+
+#include "platform/log/assert.h"
 
 namespace tw {
 
 GlyphAtlas::GlyphAtlas(int width, int initialHeight, int maxHeight, int padding)
     : initialHeight_(initialHeight), maxHeight_(maxHeight), padding_(padding) {
-  assert(width > 0 && initialHeight > 0 && maxHeight >= initialHeight && "GlyphAtlas: bad sizes");
+  TW_ASSERT(width > 0 && initialHeight > 0 && maxHeight >= initialHeight, "GlyphAtlas: bad sizes");
   texture_.image = Image(width, initialHeight);
   texture_.linearFilter = true;
   // Clear texels are white with no coverage, so filtering at a glyph's edge never darkens it.
@@ -39,7 +40,7 @@ bool GlyphAtlas::Grow() {
 }
 
 std::optional<AtlasSlot> GlyphAtlas::Add(int width, int height, const uint8_t* coverage, int pitch) {
-  assert(width >= 0 && height >= 0 && "GlyphAtlas::Add: negative size");
+  TW_ASSERT(width >= 0 && height >= 0, "GlyphAtlas::Add: negative size");
   const int boxW = width + 2 * padding_;
   const int boxH = height + 2 * padding_;
   if (boxW > texture_.image.width || boxH > maxHeight_) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <list>
 #include <unordered_map>
 
+#include "platform/core/engine.h"
 #include "platform/text/font_library.h"
 #include "platform/text/glyph_atlas.h"
 #include "platform/text/rich_text.h"
@@ -116,10 +117,7 @@ struct TextEngine::Impl {
   bool LayOut(const ShapedText& shaped, const TextStyle& style, Vector2 rect, int maxVisible, TextLayout& out);
 };
 
-TextEngine& TextEngine::Instance() {
-  static TextEngine engine;
-  return engine;
-}
+TextEngine& TextEngine::Instance() { return Engine::Current().Service<TextEngine>(); }
 
 TextEngine::TextEngine() : impl_(std::make_unique<Impl>()) {}
 TextEngine::~TextEngine() = default;

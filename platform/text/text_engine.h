@@ -47,10 +47,12 @@ struct TextLayout {
   uint64_t atlasGeneration = 0;  // the quads' UVs hold while TextEngine::AtlasGeneration() still equals this
 };
 
-/// One per process, used from the main thread only. Shaping is cached per string and finished
-/// layouts per string, style and rect, so laying out unchanged text again costs a lookup.
+/// One per engine (an engine service: see platform/core/engine.h), used from the main thread only.
+/// Shaping is cached per string and finished layouts per string, style and rect, so laying out
+/// unchanged text again costs a lookup.
 class TextEngine {
  public:
+  /// The current engine's text engine, made on first use; asserts when no engine runs.
   static TextEngine& Instance();
 
   /// Lays `text` out inside a rect of `rectSize`. With `maxVisibleCharacters` >= 0 only that many
@@ -76,6 +78,7 @@ class TextEngine {
   ~TextEngine();
 
  private:
+  friend class Engine;
   TextEngine();
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -1,8 +1,8 @@
 #include "platform/time/frame_clock.h"
 
-#include <cassert>
 #include <cmath>
 
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 
 namespace tw {
@@ -10,7 +10,7 @@ namespace {
 FrameClock* bound = nullptr;
 
 FrameClock& Clock() {
-  assert(bound && "Time used with no engine running");
+  TW_ASSERT(bound, "Time used with no engine running");
   return *bound;
 }
 }  // namespace

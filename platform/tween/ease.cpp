@@ -1,8 +1,8 @@
 #include "platform/tween/ease.h"
 
-#include <cassert>
 #include <cmath>
 
+#include "platform/log/assert.h"
 #include "platform/math/mathf.h"
 
 namespace tw {
@@ -59,7 +59,7 @@ static_assert(sizeof(kTable) / sizeof(kTable[0]) == Easing::kCount, "one table e
 
 const Entry& Lookup(Ease ease) {
   const int index = static_cast<int>(ease);
-  assert(index >= 0 && index < Easing::kCount && "unknown Ease value");
+  TW_ASSERT(index >= 0 && index < Easing::kCount, "unknown Ease value");
   return kTable[index];
 }
 

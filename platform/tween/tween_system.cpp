@@ -1,10 +1,10 @@
 #include "platform/tween/tween_system.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <limits>
 
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 #include "platform/tween/tween_node.h"
 
@@ -82,7 +82,7 @@ uint64_t TweenSystem::Allocate(std::unique_ptr<TweenNode> node) {
 }
 
 uint64_t TweenSystem::CreateTweener(std::unique_ptr<detail::TweenDriver> driver, float duration) {
-  assert(driver && "a tween needs a driver");
+  TW_ASSERT(driver, "a tween needs a driver");
   if (!std::isfinite(duration) || duration < 0) {
     Log::Warning("Tween duration ", duration, " is not a length of time; using 0");
     duration = 0;
@@ -474,7 +474,7 @@ void TweenSystem::Insert(uint64_t sequence, double atTime, uint64_t tween) {
   TweenNode* seq = Lookup(sequence);
   TweenNode* node = Lookup(tween);
   if (!seq || !node) return;
-  assert(seq->kind == TweenNode::Kind::Sequence && "Insert needs a sequence");
+  TW_ASSERT(seq->kind == TweenNode::Kind::Sequence, "Insert needs a sequence");
   const char* refusal = nullptr;
   if (seq->started) refusal = "the sequence has started";
   else if (seq->parent != 0) refusal = "the sequence is already inside another (fill it before nesting it)";
@@ -483,8 +483,8 @@ void TweenSystem::Insert(uint64_t sequence, double atTime, uint64_t tween) {
   else if (node->started) refusal = "the tween has already started";
   else if (node->loops < 0) refusal = "a tween looping forever cannot be nested";
   if (refusal) {
-    assert(false && "tween refused by a sequence");
     Log::Error("Sequence refused a tween: ", refusal, "; it plays on its own");
+    TW_ASSERT(false, "a sequence refused a tween (the line before says why)");
     return;
   }
   if (node->speedBased) {
@@ -510,10 +510,10 @@ void TweenSystem::Insert(uint64_t sequence, double atTime, uint64_t tween) {
 void TweenSystem::InsertCallback(uint64_t sequence, double atTime, std::function<void()> callback) {
   TweenNode* seq = Lookup(sequence);
   if (!seq) return;
-  assert(seq->kind == TweenNode::Kind::Sequence && "InsertCallback needs a sequence");
+  TW_ASSERT(seq->kind == TweenNode::Kind::Sequence, "InsertCallback needs a sequence");
   if (seq->started || seq->parent != 0) {
-    assert(false && "a sequence takes callbacks only before it starts and before it is nested");
     Log::Error("Sequence refused a callback: it has started or is nested");
+    TW_ASSERT(false, "a sequence takes callbacks only before it starts and before it is nested");
     return;
   }
   if (!(atTime >= 0)) atTime = 0;
@@ -526,7 +526,7 @@ void TweenSystem::InsertCallback(uint64_t sequence, double atTime, std::function
 void TweenSystem::AppendInterval(uint64_t sequence, double seconds) {
   TweenNode* seq = Lookup(sequence);
   if (!seq) return;
-  assert(seq->kind == TweenNode::Kind::Sequence && "AppendInterval needs a sequence");
+  TW_ASSERT(seq->kind == TweenNode::Kind::Sequence, "AppendInterval needs a sequence");
   if (seq->started || seq->parent != 0) {
     Log::Error("Sequence refused an interval: it has started or is nested");
     return;

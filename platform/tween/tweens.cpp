@@ -1,9 +1,8 @@
 #include "platform/tween/tweens.h"
 
-#include <cassert>
-
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 #include "platform/tween/tween_drivers.h"
 #include "platform/tween/tween_system.h"
@@ -47,8 +46,8 @@ Tween WidgetTween(const char* kind, Target* target, float duration, Args&&... ar
   }
   const auto* object = dynamic_cast<const Object*>(target);
   if (!object) {
-    assert(false && "a tween target interface must be implemented by a tw::Object");
     Log::Error(kind, " tween target is not an Object, so its life cannot be watched; nothing changes");
+    TW_ASSERT(false, "a tween target interface must be implemented by a tw::Object");
     return {};
   }
   const Scene* scene = nullptr;

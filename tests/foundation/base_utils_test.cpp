@@ -159,13 +159,12 @@ TEST(BaseUtilsPlay, StopAndStartGameLogAndSetTheTimeScale) {
 }
 
 TEST(BaseUtilsPlay, CheckInternetFollowsTheDeviceReachability) {
-  const tw::NetworkReachability before = tw::Device::InternetReachability();
+  tw::Engine engine;
   EXPECT_TRUE(BaseUtils::CheckInternet());  // the desktop build starts reachable
   tw::Device::SetInternetReachability(tw::NetworkReachability::NotReachable);
   EXPECT_FALSE(BaseUtils::CheckInternet());
   tw::Device::SetInternetReachability(tw::NetworkReachability::ReachableViaCarrierDataNetwork);
   EXPECT_TRUE(BaseUtils::CheckInternet());
-  tw::Device::SetInternetReachability(before);
 }
 
 class Display : public tw::Component {};

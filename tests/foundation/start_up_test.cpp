@@ -18,7 +18,6 @@ class StartUpTest : public ::testing::Test {
  protected:
   StartUpTest() {
     previous = tw::PrefsStore::Bind(&store);
-    tw::Input::Reset();
     engine.Scenes().Register("Boot", [this](tw::Scene& s) {
       bar = s.CreateObject("Bar")->AddComponent<tw::UiImage>();
       s.CreateObject("Loading")->AddComponent<LoadingManager>()->progress = bar;
@@ -28,7 +27,6 @@ class StartUpTest : public ::testing::Test {
   }
   ~StartUpTest() override {
     tw::PrefsStore::Bind(previous);
-    tw::Input::Reset();
   }
   void KeyFrame(const char* key) {
     tw::Input::PressKey(key);

@@ -34,7 +34,6 @@ namespace {
 class CameraManagerTest : public ServicesTest {
  protected:
   CameraManagerTest() {
-    tw::Screen::SetSize(1080, 1920);
     tw::GameObject* cameraObject = scene->CreateObject("Main Camera");
     mainCamera = cameraObject->AddComponent<tw::Camera>();
     brain = cameraObject->AddComponent<tw::CameraBrain>();

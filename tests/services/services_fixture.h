@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/core/engine.h"
-#include "platform/device/device.h"
 #include "platform/l10n/localization.h"
 #include "platform/storage/prefs_store.h"
 #include "tests/support/test_assets.h"
@@ -21,10 +20,7 @@ class ServicesTest : public ::testing::Test {
     tw::Localization::Instance().SetCurrentLanguage("English");
     scene = &engine.Scenes().CreateRunningScene("Game");
   }
-  ~ServicesTest() override {
-    tw::PrefsStore::Bind(previous);
-    tw::Device::SetSystemLanguage("");
-  }
+  ~ServicesTest() override { tw::PrefsStore::Bind(previous); }
 
   tw::PrefsStore store;
   tw::PrefsStore* previous = nullptr;

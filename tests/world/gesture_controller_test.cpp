@@ -24,8 +24,6 @@ using tw::Vector2;
 class JoystickTest : public ::testing::Test {
  protected:
   JoystickTest() : scene(engine.Scenes().CreateRunningScene("Game")) {
-    tw::Input::Reset();
-    tw::Screen::SetSize(1080, 1920);
     tw::GameObject* canvas = scene.CreateObject("Canvas");
     canvas->AddComponent<tw::CanvasScaler>()->SetReferenceResolution({1080, 1920});
     canvas->AddComponent<tw::Canvas>();
@@ -51,7 +49,6 @@ class JoystickTest : public ::testing::Test {
     Frame({});
     rest = knob->MoveBackPos();
   }
-  ~JoystickTest() override { tw::Input::Reset(); }
 
   void Frame(std::vector<PointerEvent> events) {
     for (const PointerEvent& e : events) tw::Input::PushPointer(e);
@@ -132,6 +129,7 @@ TEST_F(JoystickTest, OnlyTheFirstFingerSteersUntilItIsLifted) {
 }
 
 TEST(KeyboardDirection, HeldKeysGiveAUnitDirectionAndOppositesCancel) {
+  tw::Engine engine;  // owns the keys
   struct Case {
     std::vector<const char*> keys;
     Vector2 direction;
@@ -167,7 +165,6 @@ TEST(KeyboardDirection, HeldKeysGiveAUnitDirectionAndOppositesCancel) {
     EXPECT_NEAR(got.x, c.direction.x, 1e-6) << held;
     EXPECT_NEAR(got.y, c.direction.y, 1e-6) << held;
   }
-  tw::Input::Reset();
 }
 
 TEST_F(JoystickTest, KeysDragTheKnobToTheRimAndLettingGoCentresIt) {

@@ -82,7 +82,6 @@ TEST_F(PlayerTest, AKnobHeldAtTheCentreChangesNothingAndReleasingStops) {
 }
 
 TEST_F(PlayerTest, KeysWalkTheAvatarAsTheJoystickDoesAndTheLockHoldsThemToo) {
-  tw::Input::Reset();
   tw::Input::PressKey("d");
   engine.Advance(1.0);
   EXPECT_TRUE(player->IsMove());
@@ -101,7 +100,6 @@ TEST_F(PlayerTest, KeysWalkTheAvatarAsTheJoystickDoesAndTheLockHoldsThemToo) {
   const tw::Vector3 stopped = Position();
   engine.Advance(0.5);
   EXPECT_EQ(Position(), stopped);
-  tw::Input::Reset();
 }
 
 }  // namespace

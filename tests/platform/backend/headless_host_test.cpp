@@ -32,11 +32,6 @@ class InputProbe : public Component {
 
 class HeadlessHostTest : public ::testing::Test {
  protected:
-  void SetUp() override { Input::Reset(); }
-  void TearDown() override {
-    Input::Reset();
-    Screen::SetSize(1080, 1920);
-  }
   Engine engine;
   Scene& scene = engine.Scenes().CreateRunningScene("Test");
 };

@@ -17,12 +17,8 @@ class WindowEventsTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Input::Reset();
   }
-  void TearDown() override {
-    host.reset();
-    Input::Reset();
-  }
+  void TearDown() override { host.reset(); }
   // False (the test is skipped) where no GL context can be had.
   bool Open(WindowOptions options = {}) {
     options.hidden = true;

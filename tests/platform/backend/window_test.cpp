@@ -82,7 +82,7 @@ TEST(SdlWindow, MousePositionsBecomeScreenPixelsFromTheBottomLeft) {
 }
 
 TEST(SdlWindow, TheMouseActsAsOneFinger) {
-  Input::Reset();
+  Engine engine;
   MouseAsTouch mouse;
   mouse.SetSizes(540, 960, 1080, 1920);
   mouse.Motion({10, 10});           // hovering is no touch
@@ -110,7 +110,6 @@ TEST(SdlWindow, TheMouseActsAsOneFinger) {
   EXPECT_EQ(Input::PointerEvents()[2].type, PointerEvent::Type::Up);
   EXPECT_EQ(Input::PointerEvents()[2].position, Vector2(60, 1840));
   EXPECT_FALSE(mouse.Held());
-  Input::Reset();
 }
 
 TEST(SdlWindow, KeysGetTheNamesInputUses) {

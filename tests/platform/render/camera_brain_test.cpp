@@ -19,7 +19,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 // The rendering camera with a brain, and virtual cameras placed by hand, looking at a point.
 class CameraBrainTest : public ::testing::Test {
  protected:
-  void SetUp() override { Screen::SetSize(1080, 1920); }
   void TearDown() override { Time::SetTimeScale(1); }
 
   VirtualCamera* MakeVirtual(const char* name, int priority, Vector3 position, Vector3 target, float fov = 60) {

@@ -11,8 +11,6 @@ namespace {
 
 class CameraTest : public ::testing::Test {
  protected:
-  void SetUp() override { Screen::SetSize(1080, 1920); }
-  void TearDown() override { Screen::SetSize(1080, 1920); }
 
   Camera* MakeCamera(const char* name, Vector3 position, Vector3 target) {
     GameObject* o = scene.CreateObject(name);

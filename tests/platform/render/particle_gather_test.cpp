@@ -15,7 +15,6 @@ namespace {
 class ParticleGatherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Screen::SetSize(1080, 1920);
     camera = scene.CreateObject("Camera")->AddComponent<Camera>();
   }
 

@@ -14,7 +14,6 @@ namespace {
 class GatherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Screen::SetSize(1080, 1920);
     GameObject* cam = scene.CreateObject("Camera");
     camera = cam->AddComponent<Camera>();
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/text/text_blit.h"
 #include "platform/text/text_engine.h"
@@ -55,6 +56,7 @@ class TextLayoutTest : public ::testing::Test {
     return sum / static_cast<float>(quads.size());
   }
 
+  Engine owner;  // the text engine is one of its services
   TextEngine& engine = TextEngine::Instance();
 };
 

@@ -21,14 +21,8 @@ namespace tw::test {
 
 class UiTest : public ::testing::Test {
  protected:
-  UiTest() : scene(engine.Scenes().CreateRunningScene("Test")) {
-    Input::Reset();
-    Screen::SetSize(1080, 1920);
-  }
-  ~UiTest() override {
-    Input::Reset();
-    Screen::SetSize(1080, 1920);
-  }
+  // The engine starts with nothing held and the 1080 x 1920 screen.
+  UiTest() : scene(engine.Scenes().CreateRunningScene("Test")) {}
 
   /// A screen-overlay canvas with a 1080 x 1920 scaler.
   GameObject* MakeCanvas(const std::string& name = "Canvas", int sortOrder = 0) {
