@@ -13,7 +13,7 @@ struct Options {
   bool version = false;
   bool headless = false;
   std::optional<bool> devKeys;  // --dev-keys / --no-dev-keys; unset: the build's default
-  bool gles = false;  // ask for GLES 3.0, the phone's dialect, instead of desktop GL 3.3
+  bool gles = false;            // ask for GLES 3.0, the phone's dialect, instead of desktop GL 3.3
   std::string dataDir;          // empty: the player's data folder
   std::string assetsDir;        // empty: look for the game's data (see asset_location.h)
   std::optional<uint64_t> seed;

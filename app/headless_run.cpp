@@ -8,15 +8,15 @@
 #include "app/driver/autoplay.h"
 #include "app/driver/avatar_walker.h"
 #include "app/driver/game_probe.h"
-#include "world/game_world.h"
-#include "app/headless_demo.h"
 #include "app/driver/headless_driver.h"
 #include "app/driver/script.h"
+#include "app/headless_demo.h"
 #include "app/storage_session.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/recording_audio_device.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
+#include "world/game_world.h"
 #include "world/player.h"
 
 namespace tidewater::app {
@@ -68,8 +68,7 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
   }
 
   tw::Engine engine(options.seed.value_or(0x5EED));
-  const long long startSeconds =
-      options.utcSeconds.value_or(tw::SystemUtcClock().NowMilliseconds() / 1000);
+  const long long startSeconds = options.utcSeconds.value_or(tw::SystemUtcClock().NowMilliseconds() / 1000);
   auto clock = std::make_unique<tw::SimulatedUtcClock>(startSeconds * 1000);
   tw::SimulatedUtcClock& clockRef = *clock;
   engine.SetUtcClock(std::move(clock));

@@ -9,7 +9,7 @@
 namespace tw {
 class AssetSource;
 class HeadlessHost;
-}
+}  // namespace tw
 
 namespace tidewater::app {
 

@@ -8,10 +8,10 @@
 #include "app/asset_location.h"
 #include "app/command_line.h"
 #include "app/headless_run.h"
-#include "app/window_run.h"
-#include "world/game_manager.h"
 #include "app/save_inspector.h"
+#include "app/window_run.h"
 #include "platform/assets/asset_source.h"
+#include "world/game_manager.h"
 
 int main(int argc, char** argv) {
   using namespace tidewater::app;

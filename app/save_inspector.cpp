@@ -49,9 +49,12 @@ int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err
     auto escape = [](std::string text) {
       std::string outText;
       for (char c : text) {
-        if (c == '\n') outText += "\\n";
-        else if (c == '\t') outText += "\\t";
-        else outText += c;
+        if (c == '\n')
+          outText += "\\n";
+        else if (c == '\t')
+          outText += "\\t";
+        else
+          outText += c;
       }
       return outText;
     };

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "world/game_world.h"
 #include "app/headless_run.h"
 #include "app/storage_session.h"
 #include "foundation/game_icon.h"
@@ -10,6 +9,7 @@
 #include "platform/backend/sdl/sdl_audio_device.h"
 #include "platform/backend/sdl/sdl_window_host.h"
 #include "platform/log/log.h"
+#include "world/game_world.h"
 
 namespace tidewater::app {
 namespace {
@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kWindowPlacementKey = "WindowPlacement";
 
 void SavePlacement(const tw::SdlWindowHost& host) {
-  if (const tw::StorageResult saved = tw::SaveWindowPlacement(tw::PrefsStore::Current(), kWindowPlacementKey,
-                                                              host.Placement());
+  if (const tw::StorageResult saved =
+          tw::SaveWindowPlacement(tw::PrefsStore::Current(), kWindowPlacementKey, host.Placement());
       !saved) {
     tw::Log::Warning("window: its place is not kept for the next run (", saved.Error(), ")");
   }

@@ -13,7 +13,6 @@
 
 #include "app/asset_location.h"
 #include "app/driver/autoplay.h"
-#include "world/game_world.h"
 #include "app/storage_session.h"
 #include "platform/assets/asset_source.h"
 #include "platform/audio/audio_mixer.h"
@@ -21,6 +20,7 @@
 #include "platform/backend/headless/headless_host.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "world/game_world.h"
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 600.0;
@@ -72,12 +72,15 @@ int main(int argc, char** argv) {
     }
     std::vector<double> sorted = frameMicros;
     std::sort(sorted.begin(), sorted.end());
-    const auto at = [&](double q) { return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))]; };
+    const auto at = [&](double q) {
+      return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))];
+    };
     double wall = 0;
     for (double m : minuteWall) wall += m;
     std::printf("game time %.0f s in %lld frames\n", seconds, frames);
     if (!minuteWall.empty()) {
-      std::printf("wall time per game minute: mean %.3f s, slowest %.3f s\n", wall / static_cast<double>(minuteWall.size()),
+      std::printf("wall time per game minute: mean %.3f s, slowest %.3f s\n",
+                  wall / static_cast<double>(minuteWall.size()),
                   *std::max_element(minuteWall.begin(), minuteWall.end()));
     }
     std::printf("game time per frame: median %.1f us, 99th percentile %.1f us, worst %.1f us\n", at(0.5), at(0.99),

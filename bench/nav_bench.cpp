@@ -114,8 +114,9 @@ void BM_ScanBoxOfOneGround(benchmark::State& state) {
   int flip = 0;
   for (auto _ : state) {
     ++flip;
-    graph.ScanBox(tw::NavBounds::FromCenterSize({50, 0, 50}, {12, 10, 12}),
-                  [flip](tw::Vector3) { return tw::CellProbe{(flip & 1) != 0, 0}; });
+    graph.ScanBox(tw::NavBounds::FromCenterSize({50, 0, 50}, {12, 10, 12}), [flip](tw::Vector3) {
+      return tw::CellProbe{(flip & 1) != 0, 0};
+    });
   }
 }
 BENCHMARK(BM_ScanBoxOfOneGround)->Unit(benchmark::kMicrosecond);

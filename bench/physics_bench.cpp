@@ -81,8 +81,10 @@ struct Island {
     // 50 wanderers: solid capsules and spheres, moved by hand before every step.
     for (int i = 0; i < kMoving; ++i) {
       GameObject* g = scene.CreateObject("Walker");
-      if (i % 2 == 0) g->AddComponent<CapsuleCollider>(0.5f, 2.0f, Vector3{0, 1, 0});
-      else g->AddComponent<SphereCollider>(0.5f, Vector3{0, 0.5f, 0});
+      if (i % 2 == 0)
+        g->AddComponent<CapsuleCollider>(0.5f, 2.0f, Vector3{0, 1, 0});
+      else
+        g->AddComponent<SphereCollider>(0.5f, Vector3{0, 0.5f, 0});
       g->AddComponent<ContactCounter>();
       movers.push_back(g);
     }
@@ -122,8 +124,8 @@ void BM_DownwardProbeRay(benchmark::State& state) {
   int hits = 0;
   for (auto _ : state) {
     RaycastHit hit;
-    hits += Physics::Raycast(probe->GetTransform().Position(), Vector3::Down(), 2.0f,
-                             LayerMask::DefaultRaycastLayers(), hit);
+    hits += Physics::Raycast(probe->GetTransform().Position(), Vector3::Down(), 2.0f, LayerMask::DefaultRaycastLayers(),
+                             hit);
     benchmark::DoNotOptimize(hit);
   }
   state.counters["hit"] = static_cast<double>(hits) / static_cast<double>(state.iterations());

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "foundation/types/resource_type.h"
 #include "foundation/observers.h"
+#include "foundation/types/resource_type.h"
 #include "platform/core/component.h"
 
 namespace tidewater {
@@ -19,14 +19,14 @@ class ShopController : public tw::Component, public ShopObserver {
   /// Seconds the price board takes to pop up or shrink away.
   static constexpr float kBoardTime = 0.35f;
   // The children the island builder makes and Start looks up, by name.
-  static constexpr const char* kMan = "Man";            // the shopkeeper, where goods fly
-  static constexpr const char* kCanvas = "Canvas";      // under kMan
-  static constexpr const char* kGoldRemind = "Gold";    // under kCanvas: the sale badge
-  static constexpr const char* kPanel = "Panel";        // under kCanvas: the price board
-  static constexpr const char* kContent = "Content";    // under kPanel: one row per good
-  static constexpr const char* kRowIconBg = "IconBg";   // under each row
-  static constexpr const char* kRowIcon = "Icon";       // under kRowIconBg
-  static constexpr const char* kRowText = "Text";       // under each row: the unit price
+  static constexpr const char* kMan = "Man";           // the shopkeeper, where goods fly
+  static constexpr const char* kCanvas = "Canvas";     // under kMan
+  static constexpr const char* kGoldRemind = "Gold";   // under kCanvas: the sale badge
+  static constexpr const char* kPanel = "Panel";       // under kCanvas: the price board
+  static constexpr const char* kContent = "Content";   // under kPanel: one row per good
+  static constexpr const char* kRowIconBg = "IconBg";  // under each row
+  static constexpr const char* kRowIcon = "Icon";      // under kRowIconBg
+  static constexpr const char* kRowText = "Text";      // under each row: the unit price
 
   // Scene settings (island data).
   std::vector<ResourceType> sellType;  // in display order

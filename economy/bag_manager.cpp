@@ -4,28 +4,28 @@
 #include <limits>
 #include <string>
 
+#include "economy/gold_num.h"
+#include "foundation/base_utils.h"
 #include "foundation/config.h"
 #include "foundation/designer_assets.h"
 #include "foundation/key.h"
+#include "foundation/object_pool.h"
 #include "foundation/observer_manager.h"
 #include "foundation/player_prefs_utils.h"
-#include "foundation/base_utils.h"
-#include "world/game_manager.h"
-#include "foundation/object_pool.h"
-#include "economy/gold_num.h"
 #include "meta/ui_manager.h"
-#include "world/player.h"
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
 #include "platform/random/random.h"
+#include "platform/storage/json_record.h"
+#include "platform/time/frame_clock.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
-#include "services/camera_manager.h"
-#include "platform/core/engine.h"
-#include "platform/log/log.h"
-#include "platform/storage/json_record.h"
-#include "platform/time/frame_clock.h"
 #include "services/audio_manager.h"
+#include "services/camera_manager.h"
+#include "world/game_manager.h"
+#include "world/player.h"
 
 namespace tidewater {
 namespace {
@@ -60,10 +60,9 @@ void BagManager::OnAwake() {
 
 void BagManager::Start() {
   if (UiManager* ui = UiManager::Instance()) {
-    coinListener_ = ui->OnGetCoinListener().AddScoped(
-        [this](int num, int unitPrice, bool isFinish, int totalValue) {
-          ShopSellGetCoin(num, unitPrice, isFinish, totalValue);
-        });
+    coinListener_ = ui->OnGetCoinListener().AddScoped([this](int num, int unitPrice, bool isFinish, int totalValue) {
+      ShopSellGetCoin(num, unitPrice, isFinish, totalValue);
+    });
   }
   focusListener_ = tw::Engine::Current().FocusChanged().AddScoped([this](bool focused) {
     if (!focused) SavePending();
@@ -180,9 +179,9 @@ void BagManager::ResetBagData(int num) {
 }
 
 void BagManager::ShopSellGetCoin(int num, int unitPrice, bool /*isFinish*/, int /*totalValue*/) {
-  AddGoldCoinNum(static_cast<int>(std::min<long long>(static_cast<long long>(num) * unitPrice,
-                                                      std::numeric_limits<int>::max())),
-                 false);
+  AddGoldCoinNum(
+      static_cast<int>(std::min<long long>(static_cast<long long>(num) * unitPrice, std::numeric_limits<int>::max())),
+      false);
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayGetCoinAudio(0.15f);
   DelaySaveGoldNum();
 }
@@ -347,8 +346,8 @@ void BagManager::TakeSoldGoods(std::size_t position, int carried) {
   RefreshBagItem(static_cast<int>(position));
 }
 
-void BagManager::FlyToken(tw::GameObject* shopMan, std::size_t position, tw::Vector3 from, int carried,
-                          int unitPrice, bool isLast, int totalValue) {
+void BagManager::FlyToken(tw::GameObject* shopMan, std::size_t position, tw::Vector3 from, int carried, int unitPrice,
+                          bool isLast, int totalValue) {
   const ResourceType type = bagData.resourcesData[position].type;
   // The token's goods leave the bag when its coin lands and pays; both wait for the same save.
   auto paid = [this, position, carried] { TakeSoldGoods(position, carried); };
@@ -400,20 +399,34 @@ std::string_view BagManager::GetResourceIcon(ResourceType type) {
 
 int BagManager::GetResourcesForBagPosition(ResourceType type) {
   switch (type) {
-    case ResourceType::Clownfish: return 0;
-    case ResourceType::PurpleFish: return 1;
-    case ResourceType::PinkFish: return 2;
-    case ResourceType::Apple: return 3;
-    case ResourceType::Egg: return 4;
-    case ResourceType::Gopher: return 5;
-    case ResourceType::YellowFish: return 6;
-    case ResourceType::RedFish: return 7;
-    case ResourceType::ClownfishCab: return 8;
-    case ResourceType::PurpleFishCan: return 9;
-    case ResourceType::PinkFishCan: return 10;
-    case ResourceType::YellowFishCan: return 11;
-    case ResourceType::RedFishCan: return 12;
-    default: return 0;
+    case ResourceType::Clownfish:
+      return 0;
+    case ResourceType::PurpleFish:
+      return 1;
+    case ResourceType::PinkFish:
+      return 2;
+    case ResourceType::Apple:
+      return 3;
+    case ResourceType::Egg:
+      return 4;
+    case ResourceType::Gopher:
+      return 5;
+    case ResourceType::YellowFish:
+      return 6;
+    case ResourceType::RedFish:
+      return 7;
+    case ResourceType::ClownfishCab:
+      return 8;
+    case ResourceType::PurpleFishCan:
+      return 9;
+    case ResourceType::PinkFishCan:
+      return 10;
+    case ResourceType::YellowFishCan:
+      return 11;
+    case ResourceType::RedFishCan:
+      return 12;
+    default:
+      return 0;
   }
 }
 
@@ -429,11 +442,16 @@ bool BagManager::IsCan(ResourceType type) {
 
 int BagManager::GetCanIndex(ResourceType type) {
   switch (type) {
-    case ResourceType::PurpleFish: return 1;
-    case ResourceType::PinkFish: return 2;
-    case ResourceType::YellowFish: return 3;
-    case ResourceType::RedFish: return 4;
-    default: return 0;
+    case ResourceType::PurpleFish:
+      return 1;
+    case ResourceType::PinkFish:
+      return 2;
+    case ResourceType::YellowFish:
+      return 3;
+    case ResourceType::RedFish:
+      return 4;
+    default:
+      return 0;
   }
 }
 

@@ -35,10 +35,10 @@ class BagManager : public Singleton<BagManager> {
   static constexpr float kSaveDelay = 0.2f;
   // The children of each bag row the bag list builds and the bag fills, by name.
   static constexpr const char* kRowIcon = "Icon";
-  static constexpr const char* kRowNum = "Num";                 // the count, in the count view
-  static constexpr const char* kRowMoney = "MoneyContent";      // the prices, in the price view
-  static constexpr const char* kRowUnitPrice = "UnitPrice";     // under kRowMoney
-  static constexpr const char* kRowTotalPrice = "TotalPrice";   // under kRowMoney
+  static constexpr const char* kRowNum = "Num";                // the count, in the count view
+  static constexpr const char* kRowMoney = "MoneyContent";     // the prices, in the price view
+  static constexpr const char* kRowUnitPrice = "UnitPrice";    // under kRowMoney
+  static constexpr const char* kRowTotalPrice = "TotalPrice";  // under kRowMoney
 
   int PlotNum() const { return plotNum; }
   int GoldCoinNum() const { return goldCoinNum; }

@@ -11,8 +11,38 @@ namespace tidewater {
 
 /// Each unit is a thousand of the one before. `AVA` exists but is never recognised in text.
 enum class GoldUnit {
-  N, K, M, B, T, AA, BB, CC, DD, EE, FF, GG, HH, II, JJ, KK, LL, MM, NN, OO, PP, QQ, RR, SS, TT, UU, VV,
-  WW, XX, YY, ZZ, AVA
+  N,
+  K,
+  M,
+  B,
+  T,
+  AA,
+  BB,
+  CC,
+  DD,
+  EE,
+  FF,
+  GG,
+  HH,
+  II,
+  JJ,
+  KK,
+  LL,
+  MM,
+  NN,
+  OO,
+  PP,
+  QQ,
+  RR,
+  SS,
+  TT,
+  UU,
+  VV,
+  WW,
+  XX,
+  YY,
+  ZZ,
+  AVA
 };
 
 /// The suffix of a unit ("" for N).

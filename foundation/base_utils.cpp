@@ -167,9 +167,7 @@ void BaseUtils::StartGame() {
   tw::Time::SetTimeScale(1);
 }
 
-bool BaseUtils::CheckInternet() {
-  return tw::Device::InternetReachability() != tw::NetworkReachability::NotReachable;
-}
+bool BaseUtils::CheckInternet() { return tw::Device::InternetReachability() != tw::NetworkReachability::NotReachable; }
 
 tw::Routine BaseUtils::CountUp(int start, int addNum, int steps, float stepTime, std::function<void(int)> show,
                                std::function<void()> atLastStep) {

@@ -69,8 +69,8 @@ class BaseUtils {
   /// point is exactly `end`.
   static BallPath CreateBallPath(tw::Vector3 start, tw::Vector3 end, float height, tw::Vector3 fx);
   /// As above, with the control point moved further by horHeight * horValue.
-  static BallPath CreateBallPath(tw::Vector3 start, tw::Vector3 end, float height, tw::Vector3 fx,
-                                 tw::Vector3 horValue, float horHeight);
+  static BallPath CreateBallPath(tw::Vector3 start, tw::Vector3 end, float height, tw::Vector3 fx, tw::Vector3 horValue,
+                                 float horHeight);
   /// The quadratic Bezier point (1-t)^2 start + 2t(1-t) center + t^2 end.
   static tw::Vector3 GetBezierPoint(float t, tw::Vector3 start, tw::Vector3 center, tw::Vector3 end);
 

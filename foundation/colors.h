@@ -20,10 +20,10 @@ struct ColorsString {
 
 /// RGBA colours, components 0 to 1 (the 8-bit values in the comments).
 struct ColorW {
-  static constexpr tw::Color fryWaterColor{0.1019608f, 0.6745098f, 1, 1};    // 26, 172, 255
-  static constexpr tw::Color feedWaterColor{0, 0.4705882f, 1, 1};            // 0, 120, 255
-  static constexpr tw::Color nullWaterColor{0.2156863f, 0.8235294f, 1, 1};   // 55, 210, 255
-  static constexpr tw::Color Red{0.9529412f, 0.3411765f, 0.345098f, 1};      // 243, 87, 88
+  static constexpr tw::Color fryWaterColor{0.1019608f, 0.6745098f, 1, 1};   // 26, 172, 255
+  static constexpr tw::Color feedWaterColor{0, 0.4705882f, 1, 1};           // 0, 120, 255
+  static constexpr tw::Color nullWaterColor{0.2156863f, 0.8235294f, 1, 1};  // 55, 210, 255
+  static constexpr tw::Color Red{0.9529412f, 0.3411765f, 0.345098f, 1};     // 243, 87, 88
   static constexpr tw::Color Black{0, 0, 0, 1};
 };
 

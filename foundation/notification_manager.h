@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
-#include "foundation/types/resource_type.h"
 #include "foundation/singleton.h"
+#include "foundation/types/audios_type.h"
 #include "foundation/types/events_type.h"
 #include "foundation/types/furniture_type.h"
+#include "foundation/types/resource_type.h"
 #include "platform/core/callback_list.h"
-#include "foundation/types/audios_type.h"
 
 namespace tidewater {
 

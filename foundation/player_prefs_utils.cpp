@@ -115,9 +115,7 @@ float PlayerPrefsUtils::GetFloat(std::string_view key, float defaultValue) {
   return Store().GetFloat(key, defaultValue);
 }
 
-void PlayerPrefsUtils::SetString(std::string_view key, std::string_view value) {
-  Check(Store().SetString(key, value));
-}
+void PlayerPrefsUtils::SetString(std::string_view key, std::string_view value) { Check(Store().SetString(key, value)); }
 
 std::string PlayerPrefsUtils::GetString(std::string_view key, std::string_view defaultValue) {
   return Store().GetString(key, defaultValue);

@@ -1,10 +1,9 @@
 #include "meta/bag_list.h"
 
-#include "economy/bag_manager.h"
-
 #include <memory>
 #include <string>
 
+#include "economy/bag_manager.h"
 #include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
 #include "platform/core/game_object.h"

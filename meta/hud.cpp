@@ -1,7 +1,7 @@
 #include "meta/hud.h"
 
-#include "meta/ui_builder.h"
 #include "meta/localized_text.h"
+#include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
 #include "platform/input/screen.h"
 #include "platform/tween/tweens.h"
@@ -22,10 +22,9 @@ class WelcomeSign : public tw::Component {
  protected:
   void Start() override {
     tw::GameObject* self = &GetGameObject();
-    tw::Tweens::Scale(self, 0.0f, 0.3f)
-        .SetDelay(HudLayout::kWelcomeTime)
-        .SetEase(tw::Ease::InBack)
-        .OnComplete([self] { self->SetActive(false); });
+    tw::Tweens::Scale(self, 0.0f, 0.3f).SetDelay(HudLayout::kWelcomeTime).SetEase(tw::Ease::InBack).OnComplete([self] {
+      self->SetActive(false);
+    });
   }
 };
 
@@ -43,7 +42,6 @@ tw::UiText* Label(tw::Scene& scene, tw::GameObject* parent, const char* name, co
   return label;
 }
 
-
 // A call of `operation` on the live interface manager.
 std::function<void()> Ui(void (UiManager::*operation)()) {
   return [operation] {
@@ -51,8 +49,8 @@ std::function<void()> Ui(void (UiManager::*operation)()) {
   };
 }
 
-tw::UiImage* ImageButton(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* sprite,
-                         Vector2 anchor, Vector2 position, Vector2 size, std::function<void()> onClick) {
+tw::UiImage* ImageButton(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* sprite, Vector2 anchor,
+                         Vector2 position, Vector2 size, std::function<void()> onClick) {
   tw::UiImage* image = Image(scene, parent, name, sprite, anchor, position, size);
   if (onClick) image->GetGameObject().AddComponent<tw::Button>()->OnClick().Add(std::move(onClick));
   return image;
@@ -60,8 +58,8 @@ tw::UiImage* ImageButton(tw::Scene& scene, tw::GameObject* parent, const char* n
 
 tw::UiText* Term(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* term, Vector2 position,
                  Vector2 size, float fontSize) {
-  tw::UiText* label = Label(scene, parent, name, "", {0.5f, 0.5f}, position, size, fontSize, kInk,
-                            tw::TextAlign::Center);
+  tw::UiText* label =
+      Label(scene, parent, name, "", {0.5f, 0.5f}, position, size, fontSize, kInk, tw::TextAlign::Center);
   label->GetGameObject().AddComponent<LocalizedText>()->SetTerm(term);
   return label;
 }
@@ -97,14 +95,15 @@ tw::GameObject* RevealDialog(tw::Scene& scene, tw::GameObject* canvas, const cha
   tw::GameObject* content = Element(scene, root, UiManager::kContent, {0.5f, 0.5f}, {0, 60}, {860, 1100});
   tw::UiImage* plate = Image(scene, content, UiManager::kTitleBg, "Panel", {0.5f, 0.5f}, {0, 400}, {600, 130});
   plate->SetSliced(true);
-  Label(scene, &plate->GetGameObject(), UiManager::kTitle, "", {0.5f, 0.5f}, {}, {560, 100}, 60, kInk, tw::TextAlign::Center);
+  Label(scene, &plate->GetGameObject(), UiManager::kTitle, "", {0.5f, 0.5f}, {}, {560, 100}, 60, kInk,
+        tw::TextAlign::Center);
   Image(scene, content, UiManager::kLight, "Light", {0.5f, 0.5f}, {0, 60}, {620, 620})->SetRaycastTarget(false);
   Image(scene, content, UiManager::kIcon, "FurnitureBox", {0.5f, 0.5f}, {0, 60}, {320, 320});
   tw::UiImage* plaque = Image(scene, content, UiManager::kMessage, "Panel", {0.5f, 0.5f}, {0, -300}, {760, 130});
   plaque->SetSliced(true);
   Term(scene, &plaque->GetGameObject(), "Text", message, {}, {720, 100}, 44);
-  tw::UiImage* ok = ImageButton(scene, content, UiManager::kConfirm, "ButtonGreen", {0.5f, 0.5f}, {0, -460}, {300, 120},
-                                Ui(confirm));
+  tw::UiImage* ok =
+      ImageButton(scene, content, UiManager::kConfirm, "ButtonGreen", {0.5f, 0.5f}, {0, -460}, {300, 120}, Ui(confirm));
   ok->SetSliced(true);
   tw::UiText* label = Term(scene, &ok->GetGameObject(), "Label", "Confirm", {0, 4}, {280, 90}, 52);
   tw::TextStyle style = label->Style();
@@ -151,13 +150,15 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   gold->SetSliced(true);
   tw::UiImage* coin = Image(scene, &gold->GetGameObject(), "Icon", "GoldCoin", {0, 0.5f}, {56, 0}, {84, 84});
   hud.goldIcon = &coin->GetGameObject();
-  Label(scene, &gold->GetGameObject(), UiManager::kNum, "12,580", {0, 0.5f}, {175, 0}, {170, 80}, 52, kInk, tw::TextAlign::Left);
+  Label(scene, &gold->GetGameObject(), UiManager::kNum, "12,580", {0, 0.5f}, {175, 0}, {170, 80}, 52, kInk,
+        tw::TextAlign::Left);
 
   tw::UiImage* plot = Image(scene, left, "Plot", "Panel", topLeft, {470, -90}, {200, 100});
   plot->SetSliced(true);
   Image(scene, &plot->GetGameObject(), UiManager::kIcon, "Plot", {0, 0.5f}, {52, 0}, {84, 84});
   ui.plot = &plot->GetGameObject();
-  Label(scene, &plot->GetGameObject(), UiManager::kNum, "3", {0, 0.5f}, {140, 0}, {90, 80}, 52, kInk, tw::TextAlign::Left);
+  Label(scene, &plot->GetGameObject(), UiManager::kNum, "3", {0, 0.5f}, {140, 0}, {90, 80}, 52, kInk,
+        tw::TextAlign::Left);
 
   // The land-unlock bar: a dark track with a green fill.
   const Vector2 barCentre{HudLayout::kBarX + HudLayout::kBarWidth / 2 - 540, HudLayout::kBarY - 1920};
@@ -170,7 +171,7 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   fill->SetFillAmount(0);  // the scene data store shows the real progress when the island starts
   ui.unlockProgressImage = fill;
   ui.unlockProgressText = Label(scene, &bar->GetGameObject(), "Label", "", {0.5f, 0.5f}, {0, 0}, barSize, 34,
-                            tw::Color::White(), tw::TextAlign::Center);
+                                tw::Color::White(), tw::TextAlign::Center);
 
   tw::UiImage* panel = Image(scene, canvas, "Greeting", "Panel", bottom, {0, 520}, {860, 300});
   panel->SetSliced(true);
@@ -233,9 +234,8 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
     group->SetActive(false);
   }
   // Waits beyond the right edge until a scene event starts.
-  ui.sceneEventRemind =
-      RoundButton(scene, canvas, "SceneEventRemind", "ButtonRoundYellow", "Remind", {1, 0.5f}, {100, 100},
-                  Ui(&UiManager::ShowSceneEventRemindDialog));
+  ui.sceneEventRemind = RoundButton(scene, canvas, "SceneEventRemind", "ButtonRoundYellow", "Remind", {1, 0.5f},
+                                    {100, 100}, Ui(&UiManager::ShowSceneEventRemindDialog));
   // Flying icons cross everything else, so their layer comes last; coin bursts start at "Target".
   ui.uiContent = stretched(root, "UiContent");
   Element(scene, ui.uiContent, UiManager::kTarget, {0.5f, 0.5f}, {0, 200}, {10, 10});
@@ -279,9 +279,9 @@ void BuildHudDialogs(tw::Scene& scene, UiManager& ui) {
   ui.videoPanel = panel("VideoPanel", "Video_Title", &UiManager::HideVideoGamePanel);
 
   ui.furnitureUnlockDialog = RevealDialog(scene, canvas, "FurnitureUnlockDialog", "Reveal_FurnitureMessage",
-                                           &UiManager::HideFurnitureUnlockDialog);
+                                          &UiManager::HideFurnitureUnlockDialog);
   ui.getLostPropertyDialog = RevealDialog(scene, canvas, "GetLostPropertyDialog", "Reveal_LostPropertyMessage",
-                                           &UiManager::HideGetLostPropertyDialog);
+                                          &UiManager::HideGetLostPropertyDialog);
   // Flying icons cross the dialogs too; only the fade lies over them.
   ui.uiContent->SetSiblingIndex(canvas->ChildCount() - 1);
   // Over everything, clear and letting touches through until a fade darkens it.

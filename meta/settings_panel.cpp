@@ -1,7 +1,7 @@
 #include "meta/settings_panel.h"
 
-#include "meta/ui_builder.h"
 #include "meta/localized_text.h"
+#include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
@@ -12,7 +12,6 @@
 namespace tidewater {
 namespace {
 
-
 tw::UiText* Label(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* term, tw::Vector2 at,
                   tw::Vector2 size, float fontSize, tw::TextAlign align) {
   tw::GameObject* object = Element(scene, parent, name, {0.5f, 0.5f}, at, size);
@@ -22,8 +21,8 @@ tw::UiText* Label(tw::Scene& scene, tw::GameObject* parent, const char* name, co
 }
 
 // A button that calls `onClick` on the live settings or interface manager when pressed.
-tw::UiImage* ImageButton(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* sprite,
-                         tw::Vector2 at, tw::Vector2 size, std::function<void()> onClick) {
+tw::UiImage* ImageButton(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* sprite, tw::Vector2 at,
+                         tw::Vector2 size, std::function<void()> onClick) {
   tw::GameObject* object = Element(scene, parent, name, {0.5f, 0.5f}, at, size);
   auto* image = object->AddComponent<tw::UiImage>();
   image->SetSprite(sprite);
@@ -79,14 +78,13 @@ SettingsPanel BuildSettingsPanel(tw::Scene& scene, tw::GameObject* canvas) {
 
   Label(scene, content, "LanguageLabel", "Setting_Language", {0, -200}, {700, 70}, 44, tw::TextAlign::Center);
   Label(scene, content, "LanguageName", "LanguageName", {0, -290}, {440, 80}, 48, tw::TextAlign::Center);
-  tw::UiImage* left = ImageButton(scene, content, "Left", "Arrow", {-290, -290}, {90, 90},
-                                  Call(&SettingManager::LanguageLeft));
+  tw::UiImage* left =
+      ImageButton(scene, content, "Left", "Arrow", {-290, -290}, {90, 90}, Call(&SettingManager::LanguageLeft));
   left->GetTransform().SetLocalEulerAngles({0, 0, -90});
-  tw::UiImage* right = ImageButton(scene, content, "Right", "Arrow", {290, -290}, {90, 90},
-                                   Call(&SettingManager::LanguageRight));
+  tw::UiImage* right =
+      ImageButton(scene, content, "Right", "Arrow", {290, -290}, {90, 90}, Call(&SettingManager::LanguageRight));
   right->GetTransform().SetLocalEulerAngles({0, 0, 90});
-  ImageButton(scene, content, UiManager::kClose, "Close", {360, 400}, {110, 110},
-              Call(&UiManager::HideSettingDialog));
+  ImageButton(scene, content, UiManager::kClose, "Close", {360, 400}, {110, 110}, Call(&UiManager::HideSettingDialog));
   return panel;
 }
 

@@ -7,25 +7,25 @@
 #include "economy/gold_num.h"
 #include "foundation/base_utils.h"
 #include "foundation/config.h"
-#include "world/game_manager.h"
 #include "foundation/notification_manager.h"
 #include "foundation/object_pool.h"
 #include "foundation/sprites_manager.h"
 #include "platform/camera/camera.h"
+#include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
-#include "platform/random/random.h"
-#include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "services/audio_manager.h"
-#include "services/camera_manager.h"
-#include "services/setting_manager.h"
-#include "platform/core/game_object.h"
 #include "platform/l10n/localization.h"
+#include "platform/log/log.h"
+#include "platform/random/random.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "services/audio_manager.h"
+#include "services/camera_manager.h"
+#include "services/setting_manager.h"
+#include "world/game_manager.h"
 
 namespace tidewater {
 
@@ -109,9 +109,8 @@ bool UiManager::CloseTopDialog() {
     if (panel && panel->ActiveInHierarchy()) open.push_back(panel);
   }
   if (open.empty()) return false;
-  tw::GameObject* top = *std::max_element(open.begin(), open.end(), [](tw::GameObject* a, tw::GameObject* b) {
-    return DrawOrder(a) < DrawOrder(b);
-  });
+  tw::GameObject* top = *std::max_element(
+      open.begin(), open.end(), [](tw::GameObject* a, tw::GameObject* b) { return DrawOrder(a) < DrawOrder(b); });
   tw::GameObject* content = top->FindChild(kContent);
   tw::GameObject* close = content ? content->FindChild(kClose) : nullptr;
   auto* button = close ? close->GetComponent<tw::Button>() : nullptr;
@@ -475,8 +474,8 @@ void UiManager::HideWarehouseDialog() {
 void UiManager::ShowFurnitureUnlockDialog(FurnitureType t) {
   const int index = static_cast<int>(t);
   const SpritesManager* sprites = SpritesManager::Instance();
-  const std::string sprite = sprites ? SpritesManager::At(sprites->illustrationSprites, index, "illustrationSprites")
-                                     : std::string();
+  const std::string sprite =
+      sprites ? SpritesManager::At(sprites->illustrationSprites, index, "illustrationSprites") : std::string();
   furnitureUnlockReveal.Kill();
   furnitureUnlockReveal =
       ShowReveal(furnitureUnlockDialog, kFurnitureUnlockLock, "FurnitureName_" + std::to_string(index), sprite);
@@ -485,8 +484,8 @@ void UiManager::ShowFurnitureUnlockDialog(FurnitureType t) {
 void UiManager::ShowGetLostPropertyDialog(SceneEventType t) {
   const int index = static_cast<int>(t);
   const SpritesManager* sprites = SpritesManager::Instance();
-  const std::string sprite = sprites ? SpritesManager::At(sprites->lostPropertySprites, index, "lostPropertySprites")
-                                     : std::string();
+  const std::string sprite =
+      sprites ? SpritesManager::At(sprites->lostPropertySprites, index, "lostPropertySprites") : std::string();
   getLostPropertyReveal.Kill();
   getLostPropertyReveal =
       ShowReveal(getLostPropertyDialog, kGetLostPropertyLock, "LostPropertyName_" + std::to_string(index), sprite);
@@ -620,8 +619,7 @@ void UiManager::DropArc(const std::shared_ptr<Flight>& flight, tw::Vector3 dropP
     worldIcon = ObjectPool::Instance().Spawn(*game->ResourcePrefab(), game->ResourcePrefab()->Name(), game->Content());
   }
   flight->worldIcon = worldIcon;
-  const tw::Vector3 landing =
-      dropPos + tw::Vector3{tw::Random::Range(-2.0f, 2.0f), 0, tw::Random::Range(-2.0f, 2.0f)};
+  const tw::Vector3 landing = dropPos + tw::Vector3{tw::Random::Range(-2.0f, 2.0f), 0, tw::Random::Range(-2.0f, 2.0f)};
   // Rest where it landed, then go on. The rest is timed on the flying-icon layer, so it ends with
   // the interface that shows it.
   auto rest = [this, then = std::move(then)] {

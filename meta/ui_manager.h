@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/types/resource_type.h"
 #include "foundation/singleton.h"
-#include "meta/animated_dialog.h"
 #include "foundation/types/furniture_type.h"
+#include "foundation/types/resource_type.h"
 #include "foundation/types/scene_event_type.h"
+#include "meta/animated_dialog.h"
 #include "platform/core/callback_list.h"
 #include "platform/core/routine.h"
 #include "platform/math/vector.h"
@@ -66,18 +66,18 @@ class UiManager : public Singleton<UiManager> {
   static constexpr const char* kFarming = "Farming";          // under behaviorContent, and the next two
   static constexpr const char* kFeed = "Feed";
   static constexpr const char* kFishing = "Fishing";
-  static constexpr const char* kMask = "Mask";                // under each pond button
-  static constexpr const char* kType = "Type";                // under kMask: the good it casts for
+  static constexpr const char* kMask = "Mask";                                // under each pond button
+  static constexpr const char* kType = "Type";                                // under kMask: the good it casts for
   static constexpr const char* kFruitTreeBtnContent = "FruitTreeBtnContent";  // under behaviorContent
   static constexpr const char* kFruitTree = "FruitTree";
   static constexpr const char* kFruitTreeAds = "FruitTreeAds";
   static constexpr const char* kGopherBtnContent = "GopherBtnContent";  // under behaviorContent
   static constexpr const char* kGopher = "Gopher";
   static constexpr const char* kGopherAds = "GopherAds";
-  static constexpr const char* kTop = "Top";                  // a mini-game panel's bar: kProgressBg/kProgress
+  static constexpr const char* kTop = "Top";  // a mini-game panel's bar: kProgressBg/kProgress
   static constexpr const char* kProgressBg = "ProgressBg";
   static constexpr const char* kProgress = "Progress";
-  static constexpr const char* kNumBg = "NumBg";              // the gopher panel's count: kNumBg/kNum
+  static constexpr const char* kNumBg = "NumBg";                     // the gopher panel's count: kNumBg/kNum
   static constexpr const char* kContent = AnimatedDialog::kContent;  // under every dialog root
   static constexpr const char* kClose = "Close";              // a dialog's or panel's close button, under kContent
   static constexpr const char* kDouble = "Double";            // under the sign-in dialog's content
@@ -90,7 +90,7 @@ class UiManager : public Singleton<UiManager> {
   static constexpr const char* kLight = "Light";
   static constexpr const char* kMessage = "Message";
   static constexpr const char* kConfirm = "Confirm";
-  static constexpr const char* kDroneModel = "Mode";          // under a drone: its model, holding kDroneBox
+  static constexpr const char* kDroneModel = "Mode";  // under a drone: its model, holding kDroneBox
   static constexpr const char* kDroneBox = "Box";
 
   UiManager() = default;
@@ -319,7 +319,7 @@ class UiManager : public Singleton<UiManager> {
   bool VideoLoaded() const;
   /// Opens a reveal dialog and returns its reveal, which nothing else keeps.
   tw::Sequence ShowReveal(tw::GameObject* dialog, std::string_view holder, const std::string& term,
-                  const std::string& sprite);
+                          const std::string& sprite);
   void HideReveal(tw::GameObject* dialog, std::string_view holder);
 
   tw::UiText* goldCoinText = nullptr;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "foundation/singleton.h"
+#include "foundation/types/audios_type.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/callback_list.h"
-#include "foundation/types/audios_type.h"
 
 namespace tidewater {
 

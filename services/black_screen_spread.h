@@ -17,10 +17,10 @@ class BlackScreenSpread : public tw::Component {
   /// "_Sharp" without edge blur: a hard edge.
   static constexpr float kHardEdgeSharpness = 200;
 
-  float radius = 0;       // fraction of the screen height
-  tw::Vector2 center;     // fractions of the screen width and height from the bottom-left
+  float radius = 0;    // fraction of the screen height
+  tw::Vector2 center;  // fractions of the screen width and height from the bottom-left
   bool useEdgeBlur = false;
-  float blur = 10;        // "_Sharp" with edge blur: smaller is softer
+  float blur = 10;  // "_Sharp" with edge blur: smaller is softer
 
   /// The effect this component drives (after its creation step), or nullptr.
   tw::CameraEffect* Effect() const;

@@ -18,17 +18,17 @@ void Follow::SetTarTrans(tw::GameObject* newTarget) {
   glideFrom_ = GetTransform().Position();
   glideProgress_ = 0;
   gliding_ = true;
-  glide_ = tw::Tweens::To([this] { return glideProgress_; }, [this](float p) { glideProgress_ = p; }, 1.0f,
-                          kGlideSeconds)
-               .SetEase(tw::Ease::Linear)
-               .SetTarget(this)
-               .OnComplete([this] {
-                 gliding_ = false;
-                 tarTrans = glideTarget_;
-                 if (tw::GameObject* target = tarTrans.Get()) {
-                   GetTransform().SetPosition(target->GetTransform().Position() + followOffset);
-                 }
-               });
+  glide_ =
+      tw::Tweens::To([this] { return glideProgress_; }, [this](float p) { glideProgress_ = p; }, 1.0f, kGlideSeconds)
+          .SetEase(tw::Ease::Linear)
+          .SetTarget(this)
+          .OnComplete([this] {
+            gliding_ = false;
+            tarTrans = glideTarget_;
+            if (tw::GameObject* target = tarTrans.Get()) {
+              GetTransform().SetPosition(target->GetTransform().Position() + followOffset);
+            }
+          });
 }
 
 void Follow::LateUpdate() {

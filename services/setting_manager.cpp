@@ -69,8 +69,10 @@ void SettingManager::ClickMusic() {
   RefreshIcons();
   PlayClick();
   if (AudioManager* audio = AudioManager::Instance()) {
-    if (isOpenMusic) audio->PlayBackgroundMusic();
-    else audio->StopBackGroundMusic();
+    if (isOpenMusic)
+      audio->PlayBackgroundMusic();
+    else
+      audio->StopBackGroundMusic();
   }
 }
 

@@ -17,8 +17,8 @@ namespace tidewater {
 class SettingManager : public Singleton<SettingManager> {
  public:
   /// The languages the arrows step through, by the names the text tables use.
-  static constexpr std::array<std::string_view, 6> kLanguages = {
-      "English", "Chinese", "Chinese (Taiwan)", "Arabic", "Portuguese", "Indonesian"};
+  static constexpr std::array<std::string_view, 6> kLanguages = {"English", "Chinese",    "Chinese (Taiwan)",
+                                                                 "Arabic",  "Portuguese", "Indonesian"};
 
   // The settings panel's three toggle images (may be missing) and the sprites they show, in the
   // order music on, music off, sound on, sound off, vibration on, vibration off.

@@ -6,13 +6,13 @@
 
 #include <string_view>
 
-#include "foundation/types/resource_type.h"
 #include "foundation/singleton.h"
 #include "foundation/types/events_type.h"
+#include "foundation/types/ground_type.h"
+#include "foundation/types/resource_type.h"
 #include "platform/core/callback_list.h"
 #include "platform/core/ordered_map.h"
 #include "platform/storage/record.h"
-#include "foundation/types/ground_type.h"
 
 namespace tidewater {
 

@@ -1,11 +1,11 @@
 #include "world/effect.h"
 
 #include "foundation/object_pool.h"
+#include "foundation/types/pool_states.h"
 #include "platform/core/game_object.h"
 #include "platform/fx/particle_system.h"
 #include "platform/log/log.h"
 #include "world/pool_controller.h"
-#include "foundation/types/pool_states.h"
 
 namespace tidewater {
 
@@ -16,7 +16,8 @@ void PooledParticles::OnEnable() {
     return;
   }
   tw::GameObject* self = &GetGameObject();
-  stoppedListener_ = particles->stopped.AddScoped([self](tw::ParticleSystem&) { ObjectPool::Instance().Unspawn(self); });
+  stoppedListener_ =
+      particles->stopped.AddScoped([self](tw::ParticleSystem&) { ObjectPool::Instance().Unspawn(self); });
 }
 
 // A pooled copy waiting to be reused must not hear the stop of its next life twice.

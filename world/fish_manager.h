@@ -37,7 +37,7 @@ class FishManager : public Singleton<FishManager> {
     int count;
     float height;
   };
-  static constexpr Group kGroups[] = {{0, 15, -0.5f}, {1, 3, -2}, {2, 8, -1},  {3, 30, 0},
+  static constexpr Group kGroups[] = {{0, 15, -0.5f}, {1, 3, -2}, {2, 8, -1},    {3, 30, 0},
                                       {4, 10, -0.4f}, {5, 10, 0}, {6, 150, 0.5f}};
   /// Seconds between two fish of one group.
   static constexpr float kSpawnInterval = 0.02f;

@@ -306,10 +306,10 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   audio->upgradeClip = clips_.Get("upgrade");
   audio->audio = sounds->CreateChild("Effects");
   audio->audioData.data = {
-      {AudiosType::CLICK, clips_.Get("click"), 0.8f},      {AudiosType::TYPING, clips_.Get("typing"), 0.5f},
-      {AudiosType::UNLOCK, clips_.Get("unlock"), 0.8f},    {AudiosType::GET_MONEY, clips_.Get("coin"), 0.3f},
+      {AudiosType::CLICK, clips_.Get("click"), 0.8f},           {AudiosType::TYPING, clips_.Get("typing"), 0.5f},
+      {AudiosType::UNLOCK, clips_.Get("unlock"), 0.8f},         {AudiosType::GET_MONEY, clips_.Get("coin"), 0.3f},
       {AudiosType::GET_REWARD, clips_.Get("get_reward"), 0.8f}, {AudiosType::LEVEL_UP, clips_.Get("level_up"), 0.8f},
-      {AudiosType::SPEED_UP, clips_.Get("speed_up"), 0.8f}, {AudiosType::BUILD, clips_.Get("build"), 0.8f},
+      {AudiosType::SPEED_UP, clips_.Get("speed_up"), 0.8f},     {AudiosType::BUILD, clips_.Get("build"), 0.8f},
       {AudiosType::ItemDrop, clips_.Get("drop"), 0.5f},
   };
 }

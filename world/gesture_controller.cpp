@@ -54,8 +54,8 @@ void GestureController::PlaceKnob(tw::Vector2 origin, tw::Vector2 pointer) {
   const float length = d.Magnitude();
   const float radius = maxRadius * PixelsPerUnit(GetGameObject());
   // No direction at all (the finger is back where it went down) is the centre.
-  const tw::Vector2 offset = length > 1e-4f && std::isfinite(length) ? d * (std::min(length, radius) / length)
-                                                                      : tw::Vector2{};
+  const tw::Vector2 offset =
+      length > 1e-4f && std::isfinite(length) ? d * (std::min(length, radius) / length) : tw::Vector2{};
   GetTransform().SetPosition({origin.x + offset.x, origin.y + offset.y, GetTransform().Position().z});
   ReadOffset();
 }

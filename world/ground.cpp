@@ -6,8 +6,6 @@
 #include "economy/bag_manager.h"
 #include "economy/gold_num.h"
 #include "foundation/config.h"
-#include "world/data_manager.h"
-#include "world/game_manager.h"
 #include "foundation/key.h"
 #include "foundation/observer_manager.h"
 #include "foundation/player_prefs_utils.h"
@@ -19,6 +17,8 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_text.h"
 #include "services/audio_manager.h"
+#include "world/data_manager.h"
+#include "world/game_manager.h"
 #include "world/island_nav.h"
 #include "world/player.h"
 #include "world/whole_fish_pond_controller.h"
@@ -153,8 +153,10 @@ void Ground::ApplyState() {
   } else {
     Hide(plot);
   }
-  if (type == GroundType::NeedGold) Pop(gold);
-  else Hide(gold);
+  if (type == GroundType::NeedGold)
+    Pop(gold);
+  else
+    Hide(gold);
   ShowContents(bought);
 }
 

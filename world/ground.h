@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "foundation/observers.h"
-#include "platform/core/object.h"
-#include "platform/core/component.h"
-#include "platform/core/routine.h"
 #include "foundation/types/ground_type.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace tw {
 class Collider;
@@ -40,10 +40,10 @@ class Ground : public tw::Component, public PlotObserver {
   static constexpr const char* kResources = "Resources";
   static constexpr const char* kRoads = "Roads";
   static constexpr const char* kCanvas = "Canvas";
-  static constexpr const char* kPlotBadge = "Plot";  // under kCanvas
-  static constexpr const char* kGoldBadge = "Gold";  // under kCanvas
-  static constexpr const char* kBadgeText = "Text";  // under each badge
-  static constexpr const char* kBadgeIcon = "Icon";  // under each badge: where coins fly
+  static constexpr const char* kPlotBadge = "Plot";           // under kCanvas
+  static constexpr const char* kGoldBadge = "Gold";           // under kCanvas
+  static constexpr const char* kBadgeText = "Text";           // under each badge
+  static constexpr const char* kBadgeIcon = "Icon";           // under each badge: where coins fly
   static constexpr const char* kCircleLight = "CircleLight";  // under a warehouse
 
   // Scene settings (island data), set before the scene starts.
@@ -52,11 +52,11 @@ class Ground : public tw::Component, public PlotObserver {
   int id = 0;
   int travelId = -1;  // the travel point opened with this ground; -1 for none
   int needPlotNum = 0;
-  tw::Collider* coll = nullptr;              // blocks walking onto the ground until it is bought
-  tw::Collider* trigger = nullptr;           // the payment volume, tagged "Ground"
-  tw::GameObject* aPathCollider = nullptr;   // its box collider bounds the path-finding re-scan
+  tw::Collider* coll = nullptr;             // blocks walking onto the ground until it is bought
+  tw::Collider* trigger = nullptr;          // the payment volume, tagged "Ground"
+  tw::GameObject* aPathCollider = nullptr;  // its box collider bounds the path-finding re-scan
   bool isHaveHouseOrFactory = false;
-  tw::GameObject* checkMapTrigger = nullptr;  // the map-position volume, on once bought
+  tw::GameObject* checkMapTrigger = nullptr;      // the map-position volume, on once bought
   std::vector<tw::GameObject*> poolsContent;      // pool sections lying on this ground
   std::vector<tw::GameObject*> shopContent;       // shop counters (ShopController)
   std::vector<tw::GameObject*> warehouseContent;  // warehouses

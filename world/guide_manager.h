@@ -1,8 +1,8 @@
 #pragma once
 // The tutorial's dialogue panel: a conversation shown line by line over a dimmed screen, each
 // line the text of "GuideDialogue_" + its index; a tap anywhere goes on, and after the last line
-// the panel closes and the conversation's action runs. The avatar stays still while it is open. The scripted conversations themselves
-// (portraits, typing, milestones) grow on this.
+// the panel closes and the conversation's action runs. The avatar stays still while it is open. The scripted
+// conversations themselves (portraits, typing, milestones) grow on this.
 
 #include <functional>
 #include <vector>

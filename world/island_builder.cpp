@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "meta/ui_builder.h"
 #include "commerce/shop_controller.h"
+#include "meta/ui_builder.h"
 #include "platform/camera/camera.h"
 #include "platform/data/json.h"
 #include "platform/fx/particle_system.h"
@@ -21,9 +21,9 @@
 #include "platform/ui/ui_text.h"
 #include "world/effect.h"
 #include "world/ground.h"
+#include "world/model_kit.h"
 #include "world/pool_controller.h"
 #include "world/whole_fish_pond_controller.h"
-#include "world/model_kit.h"
 
 namespace tidewater {
 
@@ -237,8 +237,8 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
   // Wider than the blocking volume, so the avatar pressed against the ground's edge stands in it.
   GameObject* trigger = Object("Trigger", o);
   trigger->SetTag("Ground");
-  auto* triggerBox = trigger->AddComponent<tw::BoxCollider>(Vector3{g.size.x + 1.0f, 2.6f, g.size.y + 1.0f},
-                                                            Vector3{0, 1.0f, 0});
+  auto* triggerBox =
+      trigger->AddComponent<tw::BoxCollider>(Vector3{g.size.x + 1.0f, 2.6f, g.size.y + 1.0f}, Vector3{0, 1.0f, 0});
   triggerBox->SetIsTrigger(true);
   triggerBox->SetEnabled(g.type == GroundType::NeedGold);
   ground->trigger = triggerBox;
@@ -314,8 +314,8 @@ void Builder::BuildSection(GameObject* content, Vector3 pondAt, const IslandGrou
                            int index) {
   GameObject* section = scene_.CreateObject("Pool_" + std::to_string(index), content);
   section->SetTag("SmallPool");
-  section->GetTransform().SetLocalPosition(Vector3{g.place.x + s.place.x, surface_ - kWaterDrop, g.place.y + s.place.y} -
-                                           pondAt);
+  section->GetTransform().SetLocalPosition(
+      Vector3{g.place.x + s.place.x, surface_ - kWaterDrop, g.place.y + s.place.y} - pondAt);
   // Its top is the water's surface, where the avatar's downward probe meets it.
   auto* box = section->AddComponent<tw::BoxCollider>(Vector3{s.size.x, 0.6f, s.size.y}, Vector3{0, -0.3f, 0});
   box->SetIsTrigger(true);
@@ -487,7 +487,7 @@ void Builder::BuildFishTemplates(BuiltIsland& island) {
   const struct {
     const char* colour;
     float length;
-  } kinds[] = {{"seaFishOrange", 0.5f}, {"seaFishDark", 1.4f}, {"seaFishBlue", 0.7f}, {"seaFishYellow", 0.4f},
+  } kinds[] = {{"seaFishOrange", 0.5f}, {"seaFishDark", 1.4f},  {"seaFishBlue", 0.7f},   {"seaFishYellow", 0.4f},
                {"seaFishPink", 0.5f},   {"seaFishBlue", 0.35f}, {"seaFishSilver", 0.22f}};
   int index = 0;
   for (const auto& k : kinds) {

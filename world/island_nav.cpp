@@ -18,8 +18,8 @@ tw::CellProbe IslandNav::Probe(tw::Vector3 cellCentre) const {
   // The walker's own body is not in its way.
   const tw::GameObject* avatar = Player::Instance() ? &Player::Instance()->GetGameObject() : nullptr;
   const tw::Vector3 body{cellCentre.x, surface + kWalkerRadius + 0.05f, cellCentre.z};
-  for (const tw::Collider* c : tw::Physics::OverlapSphere(body, kWalkerRadius, tw::LayerMask::All(),
-                                                          tw::QueryTriggers::Collide)) {
+  for (const tw::Collider* c :
+       tw::Physics::OverlapSphere(body, kWalkerRadius, tw::LayerMask::All(), tw::QueryTriggers::Collide)) {
     // Land waiting for gold is paid into by walking onto its edge, so walkers keep off it unless
     // they mean to go there.
     if (c->IsTrigger() && !c->GetGameObject().CompareTag("Ground")) continue;
@@ -47,7 +47,8 @@ void IslandNav::Scan() {
 void IslandNav::Rescan(const tw::NavBounds& bounds) {
   tw::NavSystem* nav = tw::NavSystem::Find();
   if (!nav || !nav->Graph(0)) return;
-  nav->ScanBox(bounds, [this](tw::Vector3 centre) { return Probe(centre); }, 0);
+  nav->ScanBox(
+      bounds, [this](tw::Vector3 centre) { return Probe(centre); }, 0);
 }
 
 }  // namespace tidewater

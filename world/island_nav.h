@@ -1,8 +1,9 @@
 #pragma once
 // The island's walkable map for path finding: a grid over the island whose cells are walkable
 // where the land is bought and nothing solid stands (a closed ground's blocking volume, a building,
-// the coast walls) and no ground's payment volume reaches (walking there pays). Scanned whole when the island starts and again inside a ground's box when the
-// ground opens. Walkers, tourists and drones (and the driver's walk-to) plan on it.
+// the coast walls) and no ground's payment volume reaches (walking there pays). Scanned whole when the island starts
+// and again inside a ground's box when the ground opens. Walkers, tourists and drones (and the driver's walk-to) plan
+// on it.
 
 #include <functional>
 
@@ -24,9 +25,9 @@ class IslandNav : public Singleton<IslandNav> {
   IslandNav& operator=(const IslandNav&) = delete;
 
   // Scene settings, set by the scene builder before the scene starts.
-  tw::Vector2 min;       // the corner of the island's extent with the smallest x and z
-  tw::Vector2 max;       // the opposite corner
-  float surface = 0;     // height of the land's top
+  tw::Vector2 min;    // the corner of the island's extent with the smallest x and z
+  tw::Vector2 max;    // the opposite corner
+  float surface = 0;  // height of the land's top
   /// Whether a point (x, z) lies on the island's land (bought or not); unset: everywhere.
   std::function<bool(tw::Vector2)> isLand;
 

@@ -44,8 +44,8 @@ bool ReadShape(const tw::JsonValue& item, std::string_view where, MeshShape& out
   } else if (shape == "sphere") {
     out = MeshShape::Sphere(radius, item["segments"].AsInt(10), item["rings"].AsInt(6));
   } else if (shape == "tile") {
-    out = MeshShape::Tile(ReadVector2(item["size"], {1, 1}), item["thickness"].AsFloat(0.1f),
-                          item["corner"].AsFloat(0));
+    out =
+        MeshShape::Tile(ReadVector2(item["size"], {1, 1}), item["thickness"].AsFloat(0.1f), item["corner"].AsFloat(0));
   } else {
     tw::Log::Warning("Models ", where, ": a part has an unknown shape \"", shape, "\"; it is left out");
     return false;

@@ -17,7 +17,7 @@
 namespace tw {
 class AssetSource;
 class JsonValue;
-}
+}  // namespace tw
 
 namespace tidewater {
 
@@ -30,10 +30,10 @@ struct ModelPart {
   tw::MeshShape shape;
   std::string colour;
   tw::Vector3 at, euler, scale = tw::Vector3::One();
-  bool reachSea = false;       // a mesh that stands in the sea: it grows down by the land's height
-  std::string model;           // a reference's kind
-  tw::Vector2 fenceSize;       // a fence's inner size (x, z)
-  bool gate = false;           // a fence with a shut gate in its front (-z) side
+  bool reachSea = false;         // a mesh that stands in the sea: it grows down by the land's height
+  std::string model;             // a reference's kind
+  tw::Vector2 fenceSize;         // a fence's inner size (x, z)
+  bool gate = false;             // a fence with a shut gate in its front (-z) side
   std::vector<ModelPart> parts;  // a group's nodes
 };
 

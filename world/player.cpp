@@ -8,8 +8,6 @@
 #include "economy/gold_num.h"
 #include "foundation/base_utils.h"
 #include "foundation/config.h"
-#include "world/data_manager.h"
-#include "world/game_manager.h"
 #include "foundation/object_pool.h"
 #include "meta/ui_manager.h"
 #include "platform/anim/animator.h"
@@ -28,6 +26,8 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "services/audio_manager.h"
+#include "world/data_manager.h"
+#include "world/game_manager.h"
 #include "world/gesture_controller.h"
 #include "world/ground.h"
 #include "world/pool_manager.h"
@@ -122,8 +122,8 @@ void Player::Update() {
 void Player::ProbePond() {
   const tw::Vector3 origin = (playRay ? playRay : &GetGameObject())->GetTransform().Position();
   // The probe starts inside the avatar's own capsule, which must not count as the ground under it.
-  std::vector<tw::RaycastHit> hits =
-      tw::Physics::RaycastAll(tw::Ray(origin, tw::Vector3::Down()), kProbeLength, tw::LayerMask::DefaultRaycastLayers());
+  std::vector<tw::RaycastHit> hits = tw::Physics::RaycastAll(tw::Ray(origin, tw::Vector3::Down()), kProbeLength,
+                                                             tw::LayerMask::DefaultRaycastLayers());
   std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
   const tw::RaycastHit* hit = nullptr;
   for (const tw::RaycastHit& h : hits) {
@@ -150,7 +150,8 @@ void Player::ProbePond() {
     nowPool = pond;
     resourceType = controller->Type();
     PoolManager* pools = PoolManager::Instance();
-    if (pools && pools->CheckFishPoolStates(pond->FindChild(WholeFishPondController::kContent)) == PoolStates::Collect) {
+    if (pools &&
+        pools->CheckFishPoolStates(pond->FindChild(WholeFishPondController::kContent)) == PoolStates::Collect) {
       playerStates = PlayerStates::Collect;
       isSprinkle = true;
     }
@@ -195,10 +196,17 @@ void Player::LateUpdate() {
 void Player::Sprinkle() {
   tw::GameObject* effect = nullptr;
   switch (playerStates) {
-    case PlayerStates::Collect: effect = webEffect; break;
-    case PlayerStates::Feed: effect = feedEffect; break;
-    case PlayerStates::Fry: effect = fryEffect; break;
-    default: return;
+    case PlayerStates::Collect:
+      effect = webEffect;
+      break;
+    case PlayerStates::Feed:
+      effect = feedEffect;
+      break;
+    case PlayerStates::Fry:
+      effect = fryEffect;
+      break;
+    default:
+      return;
   }
   if (!effect) return;
   const GameManager* game = GameManager::Instance();
@@ -298,9 +306,11 @@ void Player::FlyCoin(Ground& ground, int value) {
           if (c) ObjectPool::Instance().Unspawn(c);
           return;
         }
-        const tw::GameObject* icon = g->GetGameObject().FindChild({Ground::kCanvas, Ground::kGoldBadge, Ground::kBadgeIcon});
+        const tw::GameObject* icon =
+            g->GetGameObject().FindChild({Ground::kCanvas, Ground::kGoldBadge, Ground::kBadgeIcon});
         const tw::Vector3 end = (icon ? icon : &g->GetGameObject())->GetTransform().Position();
-        const BaseUtils::BallPath down = BaseUtils::CreateBallPath(c->GetTransform().Position(), end, 1, tw::Vector3::Up());
+        const BaseUtils::BallPath down =
+            BaseUtils::CreateBallPath(c->GetTransform().Position(), end, 1, tw::Vector3::Up());
         tw::Tweens::Path(c, std::vector<tw::Vector3>(down.begin(), down.end()), 0.35f, tw::PathType::Linear, 10)
             .SetEase(tw::Ease::InSine)
             .OnComplete([coinRef, land] {
@@ -316,7 +326,8 @@ void Player::CreateRewardMessage(int totalValue) {
   tw::GameObject* message =
       ObjectPool::Instance().Spawn(*game->rewardMessagePrefab, game->rewardMessagePrefab->Name(), canvas);
   if (!message) return;
-  if (auto* text = message->GetComponentInChildren<tw::UiText>()) text->SetText("+" + GoldNum(totalValue).GoldCountText());
+  if (auto* text = message->GetComponentInChildren<tw::UiText>())
+    text->SetText("+" + GoldNum(totalValue).GoldCountText());
   message->GetTransform().SetLocalRotation(tw::Quaternion::Identity());
   message->GetTransform().SetLocalScale(tw::Vector3::One() * 0.5f);
   auto* rect = message->GetComponent<tw::RectTransform>();

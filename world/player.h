@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/types/resource_type.h"
 #include "foundation/singleton.h"
+#include "foundation/types/resource_type.h"
 #include "platform/anim/animation_event_receiver.h"
 #include "platform/core/callback_list.h"
 #include "platform/core/routine.h"

@@ -4,9 +4,9 @@
 // player's net drops three fish that fly into the bag; they are counted as each one lands.
 // Every effect is optional: a section without them keeps its states and yield.
 
+#include "foundation/types/pool_states.h"
 #include "foundation/types/resource_type.h"
 #include "platform/core/component.h"
-#include "foundation/types/pool_states.h"
 
 namespace tw {
 class ParticleSystem;

@@ -29,9 +29,15 @@ PoolStates PoolManager::CheckFishPoolStates(tw::GameObject* content) {
     const auto* pool = section->GetComponent<PoolController>();
     if (!pool) continue;
     switch (pool->States()) {
-      case PoolStates::Null: hasNull = true; break;
-      case PoolStates::Fry: hasFry = true; break;
-      case PoolStates::Collect: hasCollect = true; break;
+      case PoolStates::Null:
+        hasNull = true;
+        break;
+      case PoolStates::Fry:
+        hasFry = true;
+        break;
+      case PoolStates::Collect:
+        hasCollect = true;
+        break;
     }
   }
   pond->SetStates(DeriveStates(hasNull, hasFry, hasCollect, pond->States()));

@@ -11,13 +11,13 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/types/resource_type.h"
 #include "foundation/observer_list.h"
 #include "foundation/observers.h"
+#include "foundation/types/pool_states.h"
+#include "foundation/types/resource_type.h"
 #include "platform/core/component.h"
 #include "platform/math/vector.h"
 #include "platform/tween/sequence.h"
-#include "foundation/types/pool_states.h"
 
 namespace tw {
 class UiImage;
@@ -31,7 +31,7 @@ class WholeFishPondController : public tw::Component {
  public:
   static constexpr int StartupPriority = -100;
   // The children the island builder makes and the pond looks up, by name.
-  static constexpr const char* kContent = "Content";   // holds the sections
+  static constexpr const char* kContent = "Content";  // holds the sections
   static constexpr const char* kCanvas = "Canvas";
   static constexpr const char* kRemind = "Gold";        // under kCanvas: the restock ring
   static constexpr const char* kProgress = "Progress";  // under kRemind
@@ -40,7 +40,7 @@ class WholeFishPondController : public tw::Component {
   static constexpr const char* kPieceLeft = "Left";     // under each edge ground's Ground::kModel
   static constexpr const char* kPieceRight = "Right";
   static constexpr const char* kPieceMiddle = "Middle";
-  static constexpr const char* kPieceLoop = "Loop";     // a pond over one ground
+  static constexpr const char* kPieceLoop = "Loop";  // a pond over one ground
 
   // Scene settings (island data), set before the scene starts.
   ResourceType type = ResourceType::Clownfish;

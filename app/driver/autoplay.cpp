@@ -7,8 +7,8 @@
 
 #include "commerce/shop_controller.h"
 #include "economy/bag_manager.h"
-#include "world/data_manager.h"
 #include "platform/core/game_object.h"
+#include "world/data_manager.h"
 #include "world/ground.h"
 #include "world/guide_manager.h"
 #include "world/player.h"
@@ -19,7 +19,7 @@
 namespace tidewater::app {
 namespace {
 
-constexpr int kFrames = 60;  // a second of fixed frames
+constexpr int kFrames = 60;    // a second of fixed frames
 constexpr int kHeavyBag = 60;  // goods in the bag that send the bot to a counter
 
 float FlatDistance(tw::Vector3 a, tw::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -87,12 +87,18 @@ int SellableValue(const ShopController& shop) {
 
 const char* AutoplayBot::TaskName(Task task) {
   switch (task) {
-    case Task::Harvest: return "harvest";
-    case Task::Sell: return "sell";
-    case Task::Buy: return "buy";
-    case Task::Wait: return "wait";
-    case Task::StepBack: return "step back";
-    default: return "think";
+    case Task::Harvest:
+      return "harvest";
+    case Task::Sell:
+      return "sell";
+    case Task::Buy:
+      return "buy";
+    case Task::Wait:
+      return "wait";
+    case Task::StepBack:
+      return "step back";
+    default:
+      return "think";
   }
 }
 
@@ -255,14 +261,16 @@ bool AutoplayBot::Continue() {
       lastPaid_ = ground_;
       return false;
     }
-    case Task::StepBack: return false;
+    case Task::StepBack:
+      return false;
     case Task::Wait: {
       for (WholeFishPondController* pond : Ponds()) {
         if (pond->States() == PoolStates::Collect && !OpenSections(*pond).empty()) return false;
       }
       return framesAtSpot_ < 5 * kFrames;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -66,77 +66,78 @@ std::string HeadlessDriver::StateLine() const {
 
 void HeadlessDriver::Execute(const ScriptCommand& command, int line, bool& quit) {
   const auto frames = [](double seconds) { return static_cast<long long>(std::llround(seconds / kFrame)); };
-  std::visit(
-      Overloaded{
-          [&](const WaitCommand& c) {
-            for (long long i = 0, n = frames(c.seconds); i < n; ++i) Frame();
-          },
-          [&](const KeyCommand& c) {
-            host_.TapKey(c.key);
-            Frame();
-          },
-          [&](const PointerCommand& c) {
-            using Phase = PointerCommand::Phase;
-            // Script coordinates are pixels of the 1080x1920 reference screen.
-            const float sx = static_cast<float>(tw::Screen::Width()) / 1080.0f;
-            const float sy = static_cast<float>(tw::Screen::Height()) / 1920.0f;
-            const auto type = c.phase == Phase::Down   ? tw::PointerEvent::Type::Down
-                              : c.phase == Phase::Move ? tw::PointerEvent::Type::Move
-                                                       : tw::PointerEvent::Type::Up;
-            host_.Pointer(type, {c.x * sx, c.y * sy});
-            Frame();
-          },
-          [&](const JoystickCommand& c) {
-            if (!hooks_.holdJoystick) return NotAvailable("joystick", line);
-            for (long long i = 0, n = frames(c.seconds); i < n; ++i) {
-              if (!hooks_.holdJoystick(c.x, c.y)) return NotAvailable("joystick", line);
-              Frame();
-            }
-            hooks_.holdJoystick(0, 0);
-            Frame();
-          },
-          [&](const WalkToCommand& c) {
-            if (!hooks_.walkTowards) return NotAvailable("walk-to", line);
-            for (long long i = 0, n = frames(kWalkTimeout); i < n; ++i) {
-              auto step = hooks_.walkTowards(c.name);
-              if (auto* error = std::get_if<std::string>(&step)) {
-                out_ << "line " << line << ": walk-to " << c.name << ": " << *error << "\n";
-                return;
-              }
-              if (std::get<bool>(step)) return;
-              Frame();
-            }
-            out_ << "line " << line << ": walk-to " << c.name << ": did not arrive within " << kWalkTimeout
-                 << " s\n";
-          },
-          [&](const TapCommand& c) {
-            const auto error = hooks_.tap ? hooks_.tap(c.path) : TapElement(host_, c.path);
-            if (error) out_ << "line " << line << ": tap " << c.path << ": " << *error << "\n";
-            Frame();
-          },
-          [&](const StateCommand&) { out_ << StateLine() << "\n"; },
-          [&](const UtcCommand& c) {
-            const long long ms = c.seconds * 1000;
-            if (c.relative) clock_.Advance(ms);
-            else clock_.Set(ms);
-          },
-          [&](const ScreenshotCommand& c) {
-            if (!hooks_.screenshot) return NotAvailable("screenshot", line);
-            if (auto error = hooks_.screenshot(c.path)) {
-              out_ << "line " << line << ": screenshot " << c.path << ": " << *error << "\n";
-            }
-          },
-          [&](const QuitCommand&) { quit = true; },
-          [&](const AutoplayCommand& c) {
-            if (!hooks_.autoplayStep) return NotAvailable("autoplay", line);
-            for (long long i = 0, n = frames(c.seconds); i < n; ++i) {
-              hooks_.autoplayStep();
-              Frame();
-            }
-            hooks_.holdJoystick ? (void)hooks_.holdJoystick(0, 0) : (void)0;
-          },
-      },
-      command);
+  std::visit(Overloaded{
+                 [&](const WaitCommand& c) {
+                   for (long long i = 0, n = frames(c.seconds); i < n; ++i) Frame();
+                 },
+                 [&](const KeyCommand& c) {
+                   host_.TapKey(c.key);
+                   Frame();
+                 },
+                 [&](const PointerCommand& c) {
+                   using Phase = PointerCommand::Phase;
+                   // Script coordinates are pixels of the 1080x1920 reference screen.
+                   const float sx = static_cast<float>(tw::Screen::Width()) / 1080.0f;
+                   const float sy = static_cast<float>(tw::Screen::Height()) / 1920.0f;
+                   const auto type = c.phase == Phase::Down   ? tw::PointerEvent::Type::Down
+                                     : c.phase == Phase::Move ? tw::PointerEvent::Type::Move
+                                                              : tw::PointerEvent::Type::Up;
+                   host_.Pointer(type, {c.x * sx, c.y * sy});
+                   Frame();
+                 },
+                 [&](const JoystickCommand& c) {
+                   if (!hooks_.holdJoystick) return NotAvailable("joystick", line);
+                   for (long long i = 0, n = frames(c.seconds); i < n; ++i) {
+                     if (!hooks_.holdJoystick(c.x, c.y)) return NotAvailable("joystick", line);
+                     Frame();
+                   }
+                   hooks_.holdJoystick(0, 0);
+                   Frame();
+                 },
+                 [&](const WalkToCommand& c) {
+                   if (!hooks_.walkTowards) return NotAvailable("walk-to", line);
+                   for (long long i = 0, n = frames(kWalkTimeout); i < n; ++i) {
+                     auto step = hooks_.walkTowards(c.name);
+                     if (auto* error = std::get_if<std::string>(&step)) {
+                       out_ << "line " << line << ": walk-to " << c.name << ": " << *error << "\n";
+                       return;
+                     }
+                     if (std::get<bool>(step)) return;
+                     Frame();
+                   }
+                   out_ << "line " << line << ": walk-to " << c.name << ": did not arrive within " << kWalkTimeout
+                        << " s\n";
+                 },
+                 [&](const TapCommand& c) {
+                   const auto error = hooks_.tap ? hooks_.tap(c.path) : TapElement(host_, c.path);
+                   if (error) out_ << "line " << line << ": tap " << c.path << ": " << *error << "\n";
+                   Frame();
+                 },
+                 [&](const StateCommand&) { out_ << StateLine() << "\n"; },
+                 [&](const UtcCommand& c) {
+                   const long long ms = c.seconds * 1000;
+                   if (c.relative)
+                     clock_.Advance(ms);
+                   else
+                     clock_.Set(ms);
+                 },
+                 [&](const ScreenshotCommand& c) {
+                   if (!hooks_.screenshot) return NotAvailable("screenshot", line);
+                   if (auto error = hooks_.screenshot(c.path)) {
+                     out_ << "line " << line << ": screenshot " << c.path << ": " << *error << "\n";
+                   }
+                 },
+                 [&](const QuitCommand&) { quit = true; },
+                 [&](const AutoplayCommand& c) {
+                   if (!hooks_.autoplayStep) return NotAvailable("autoplay", line);
+                   for (long long i = 0, n = frames(c.seconds); i < n; ++i) {
+                     hooks_.autoplayStep();
+                     Frame();
+                   }
+                   hooks_.holdJoystick ? (void)hooks_.holdJoystick(0, 0) : (void)0;
+                 },
+             },
+             command);
 }
 
 }  // namespace tidewater::app

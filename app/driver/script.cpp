@@ -51,10 +51,14 @@ std::variant<ScriptCommand, std::string> ParseLine(const std::vector<std::string
   if (verb == "pointer") {
     if (!args(3)) return "usage: pointer down|move|up X Y";
     PointerCommand::Phase phase;
-    if (w[1] == "down") phase = PointerCommand::Phase::Down;
-    else if (w[1] == "move") phase = PointerCommand::Phase::Move;
-    else if (w[1] == "up") phase = PointerCommand::Phase::Up;
-    else return "pointer takes down, move or up, not '" + w[1] + "'";
+    if (w[1] == "down")
+      phase = PointerCommand::Phase::Down;
+    else if (w[1] == "move")
+      phase = PointerCommand::Phase::Move;
+    else if (w[1] == "up")
+      phase = PointerCommand::Phase::Up;
+    else
+      return "pointer takes down, move or up, not '" + w[1] + "'";
     double x = 0, y = 0;
     if (!number(2, "X", x) || !number(3, "Y", y)) return error;
     return PointerCommand{phase, static_cast<float>(x), static_cast<float>(y)};
@@ -134,9 +138,8 @@ ParsedScript ParseScript(std::string_view text) {
 }
 
 std::string_view CommandName(const ScriptCommand& command) {
-  static constexpr std::string_view names[] = {"wait", "key",   "pointer", "joystick",   "walk-to",
-                                               "tap",  "state", "utc",     "screenshot", "quit",
-                                               "autoplay"};
+  static constexpr std::string_view names[] = {"wait",  "key", "pointer",    "joystick", "walk-to", "tap",
+                                               "state", "utc", "screenshot", "quit",     "autoplay"};
   return names[command.index()];
 }
 

@@ -10,27 +10,41 @@
 
 namespace tidewater::app {
 
-struct WaitCommand { double seconds; };
-struct KeyCommand { std::string key; };
+struct WaitCommand {
+  double seconds;
+};
+struct KeyCommand {
+  std::string key;
+};
 struct PointerCommand {
   enum class Phase { Down, Move, Up } phase;
   float x, y;
 };
-struct JoystickCommand { float x, y; double seconds; };
-struct WalkToCommand { std::string name; };
-struct TapCommand { std::string path; };
+struct JoystickCommand {
+  float x, y;
+  double seconds;
+};
+struct WalkToCommand {
+  std::string name;
+};
+struct TapCommand {
+  std::string path;
+};
 struct StateCommand {};
 struct UtcCommand {
   bool relative;
   long long seconds;
 };
-struct ScreenshotCommand { std::string path; };
+struct ScreenshotCommand {
+  std::string path;
+};
 struct QuitCommand {};
-struct AutoplayCommand { double seconds; };
+struct AutoplayCommand {
+  double seconds;
+};
 
-using ScriptCommand = std::variant<WaitCommand, KeyCommand, PointerCommand, JoystickCommand, WalkToCommand,
-                                   TapCommand, StateCommand, UtcCommand, ScreenshotCommand, QuitCommand,
-                                   AutoplayCommand>;
+using ScriptCommand = std::variant<WaitCommand, KeyCommand, PointerCommand, JoystickCommand, WalkToCommand, TapCommand,
+                                   StateCommand, UtcCommand, ScreenshotCommand, QuitCommand, AutoplayCommand>;
 
 struct ScriptLine {
   int number;  // 1-based line in the script

@@ -14,9 +14,12 @@ enum class EventsType {
 /// The enumerator's own name ("Investor", ...); "" for a value outside the enumeration.
 constexpr std::string_view EventsTypeName(EventsType type) {
   switch (type) {
-    case EventsType::Investor: return "Investor";
-    case EventsType::TheProtagonistAccelerates: return "TheProtagonistAccelerates";
-    case EventsType::BigWaveOfTourists: return "BigWaveOfTourists";
+    case EventsType::Investor:
+      return "Investor";
+    case EventsType::TheProtagonistAccelerates:
+      return "TheProtagonistAccelerates";
+    case EventsType::BigWaveOfTourists:
+      return "BigWaveOfTourists";
   }
   return "";
 }

@@ -27,10 +27,9 @@ enum class ResourceType {
 
 /// The enumerator's name ("Clownfish", "ClownfishCab", ...), as tools and logs show it.
 constexpr std::string_view ResourceTypeName(ResourceType type) {
-  constexpr std::string_view kNames[] = {"Clownfish", "PurpleFish",   "PinkFish",      "GoldCoin",     "Plot",
-                                         "Apple",     "Gopher",       "Egg",           "YellowFish",   "RedFish",
-                                         "ClownfishCab", "PurpleFishCan", "PinkFishCan", "YellowFishCan",
-                                         "RedFishCan"};
+  constexpr std::string_view kNames[] = {"Clownfish",    "PurpleFish",    "PinkFish",    "GoldCoin",      "Plot",
+                                         "Apple",        "Gopher",        "Egg",         "YellowFish",    "RedFish",
+                                         "ClownfishCab", "PurpleFishCan", "PinkFishCan", "YellowFishCan", "RedFishCan"};
   const auto i = static_cast<std::size_t>(type);
   return i < std::size(kNames) ? kNames[i] : std::string_view("Unknown");
 }

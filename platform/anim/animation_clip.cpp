@@ -12,8 +12,7 @@ Vector3Curve::Vector3Curve(std::initializer_list<Key> keys, CurveInterpolation i
 }
 
 Vector3Curve& Vector3Curve::Add(float time, Vector3 value) {
-  const auto at = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                   [](float t, const Key& k) { return t < k.time; });
+  const auto at = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Key& k) { return t < k.time; });
   keys_.insert(at, Key{time, value});
   return *this;
 }
@@ -22,8 +21,7 @@ Vector3 Vector3Curve::Evaluate(float t) const {
   if (keys_.empty()) return Vector3::Zero();
   if (t <= keys_.front().time) return keys_.front().value;
   if (t >= keys_.back().time) return keys_.back().value;
-  const auto next = std::upper_bound(keys_.begin(), keys_.end(), t,
-                                     [](float v, const Key& k) { return v < k.time; });
+  const auto next = std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Key& k) { return v < k.time; });
   const Key& b = *next;
   const Key& a = *(next - 1);
   float u = b.time > a.time ? (t - a.time) / (b.time - a.time) : 1.0f;
@@ -55,8 +53,7 @@ AnimationClip& AnimationClip::AddTrack(std::string path, PoseChannel channel, Ve
   return *this;
 }
 
-void AnimationClip::ForEachEventIn(double from, double to,
-                                   const std::function<void(const AnimationEvent&)>& fn) const {
+void AnimationClip::ForEachEventIn(double from, double to, const std::function<void(const AnimationEvent&)>& fn) const {
   if (events_.empty() || !(to > from)) return;
   if (!loop_) {
     for (const AnimationEvent& e : events_) {

@@ -14,8 +14,12 @@ constexpr double kEmptyStateLength = 1.0;
 }  // namespace
 
 Animator::Animator(const Animator& other)
-    : Component(other), controller_(other.controller_), values_(other.values_), current_(other.current_),
-      enterPending_(other.current_ >= 0), speed_(other.speed_) {}
+    : Component(other),
+      controller_(other.controller_),
+      values_(other.values_),
+      current_(other.current_),
+      enterPending_(other.current_ >= 0),
+      speed_(other.speed_) {}
 
 void Animator::Awake() { rig_.Bind(&GetGameObject()); }
 
@@ -148,12 +152,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     const int v = values_[static_cast<std::size_t>(i)];
     bool ok = false;
     switch (c.mode) {
-      case ConditionMode::If: ok = v != 0; break;
-      case ConditionMode::IfNot: ok = v == 0; break;
-      case ConditionMode::Equals: ok = v == c.threshold; break;
-      case ConditionMode::NotEquals: ok = v != c.threshold; break;
-      case ConditionMode::Greater: ok = v > c.threshold; break;
-      case ConditionMode::Less: ok = v < c.threshold; break;
+      case ConditionMode::If:
+        ok = v != 0;
+        break;
+      case ConditionMode::IfNot:
+        ok = v == 0;
+        break;
+      case ConditionMode::Equals:
+        ok = v == c.threshold;
+        break;
+      case ConditionMode::NotEquals:
+        ok = v != c.threshold;
+        break;
+      case ConditionMode::Greater:
+        ok = v > c.threshold;
+        break;
+      case ConditionMode::Less:
+        ok = v < c.threshold;
+        break;
     }
     if (!ok) return false;
   }
@@ -228,7 +244,8 @@ void Animator::ApplyPose() {
   float weight = 1.0f;
   if (fadeFrom_ >= 0) {
     weight = fadeDuration_ > 0 ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 1.0f;
-    if (const AnimationClip* from = ClipOf(fadeFrom_)) rig_.Accumulate(*from, fadeFromTime_ * from->Duration(), 1 - weight);
+    if (const AnimationClip* from = ClipOf(fadeFrom_))
+      rig_.Accumulate(*from, fadeFromTime_ * from->Duration(), 1 - weight);
   }
   if (const AnimationClip* clip = ClipOf(current_)) rig_.Accumulate(*clip, normalizedTime_ * clip->Duration(), weight);
   rig_.Apply();

@@ -39,10 +39,10 @@ struct AnimatorTransition {
   std::string from;  // a state name, or AnimatorController::kAnyState
   std::string to;
   std::vector<AnimatorCondition> conditions;  // all must hold; none: only the exit time guards it
-  bool hasExitTime = false;     // named source states only; any-state transitions ignore it
-  float exitTime = 1.0f;        // normalised time of the source state (for looping clips, of each loop)
-  float duration = 0.0f;        // cross-fade in seconds; 0 cuts at once
-  bool canTransitionToSelf = false;  // any-state transitions only
+  bool hasExitTime = false;                   // named source states only; any-state transitions ignore it
+  float exitTime = 1.0f;                      // normalised time of the source state (for looping clips, of each loop)
+  float duration = 0.0f;                      // cross-fade in seconds; 0 cuts at once
+  bool canTransitionToSelf = false;           // any-state transitions only
 
   /// Adds a bool condition (true: If, false: IfNot).
   AnimatorTransition& When(std::string parameter, bool value);
@@ -73,7 +73,9 @@ class AnimatorController {
   /// next AddTransition.
   AnimatorTransition& AddTransition(std::string from, std::string to);
   /// AddTransition from kAnyState: tried in every state (but not into itself unless allowed).
-  AnimatorTransition& AddAnyStateTransition(std::string to) { return AddTransition(std::string(kAnyState), std::move(to)); }
+  AnimatorTransition& AddAnyStateTransition(std::string to) {
+    return AddTransition(std::string(kAnyState), std::move(to));
+  }
 
   const std::vector<AnimatorParameter>& Parameters() const { return parameters_; }
   const std::vector<AnimatorState>& States() const { return states_; }

@@ -43,9 +43,15 @@ void PoseRig::Accumulate(const AnimationClip& clip, double playSeconds, float we
     if (!t.object) continue;
     const Vector3 v = track.curve.Evaluate(u) * weight;
     switch (track.channel) {
-      case PoseChannel::Position: t.position += v; break;
-      case PoseChannel::Rotation: t.euler += v; break;
-      case PoseChannel::Scale: t.scale += v; break;
+      case PoseChannel::Position:
+        t.position += v;
+        break;
+      case PoseChannel::Rotation:
+        t.euler += v;
+        break;
+      case PoseChannel::Scale:
+        t.scale += v;
+        break;
     }
   }
 }

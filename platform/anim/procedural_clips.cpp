@@ -38,8 +38,9 @@ std::shared_ptr<const AnimationClip> ProceduralClips::Cast(bool loop) {
   // Wind back behind the shoulder, whip forward above horizontal, let the arm fall back.
   clip->AddTrack("ArmR", C::Rotation, {{0, X(0)}, {0.2f, X(40)}, {peak, X(-120)}, {0.75f, X(-60)}, {1, X(0)}});
   clip->AddTrack("ArmL", C::Rotation, {{0, X(0)}, {0.2f, X(-15)}, {peak, X(20)}, {1, X(0)}});
-  clip->AddTrack("Body", C::Rotation,
-                 {{0, Vector3(0, 0, 0)}, {0.2f, Vector3(-8, -15, 0)}, {peak, Vector3(12, 15, 0)}, {1, Vector3(0, 0, 0)}});
+  clip->AddTrack(
+      "Body", C::Rotation,
+      {{0, Vector3(0, 0, 0)}, {0.2f, Vector3(-8, -15, 0)}, {peak, Vector3(12, 15, 0)}, {1, Vector3(0, 0, 0)}});
   clip->AddTrack("Head", C::Rotation, {{0, X(0)}, {peak, X(8)}, {1, X(0)}});
   clip->AddEvent(std::string(kCastEvent), kCastEventTime);
   return clip;
@@ -53,8 +54,11 @@ std::shared_ptr<const AnimationClip> ProceduralClips::Shake(int variant) {
   clip->AddTrack("ArmL", C::Rotation, arms);
   clip->AddTrack("ArmR", C::Rotation, arms);
   clip->AddTrack("Body", C::Rotation,
-                 {{0, Vector3(0, 0, 0)}, {hit * 0.6f, Vector3(-6, 0, 4 * side)}, {hit, Vector3(14, 0, -10 * side)},
-                  {0.8f, Vector3(4, 0, -3 * side)}, {1, Vector3(0, 0, 0)}});
+                 {{0, Vector3(0, 0, 0)},
+                  {hit * 0.6f, Vector3(-6, 0, 4 * side)},
+                  {hit, Vector3(14, 0, -10 * side)},
+                  {0.8f, Vector3(4, 0, -3 * side)},
+                  {1, Vector3(0, 0, 0)}});
   clip->AddTrack("Body", C::Position, {{0, Y(0)}, {hit, Y(-0.05f)}, {1, Y(0)}});
   clip->AddEvent(std::string(kShakeHitEvent), kShakeHitTime);
   clip->AddEvent(std::string(kShakeEndEvent), kShakeEndTime);
@@ -80,14 +84,20 @@ std::shared_ptr<const AnimationClip> ProceduralClips::Sit() {
 std::shared_ptr<const AnimationClip> ProceduralClips::PropWobble() {
   auto clip = std::make_shared<AnimationClip>("Wobble", 0.6f, false);
   clip->AddTrack("", C::Rotation,
-                 {{0, Vector3(0, 0, 0)}, {0.15f, Vector3(0, 0, 8)}, {0.35f, Vector3(0, 0, -6)},
-                  {0.55f, Vector3(0, 0, 3)}, {0.8f, Vector3(0, 0, -1)}, {1, Vector3(0, 0, 0)}});
+                 {{0, Vector3(0, 0, 0)},
+                  {0.15f, Vector3(0, 0, 8)},
+                  {0.35f, Vector3(0, 0, -6)},
+                  {0.55f, Vector3(0, 0, 3)},
+                  {0.8f, Vector3(0, 0, -1)},
+                  {1, Vector3(0, 0, 0)}});
   return clip;
 }
 
 std::shared_ptr<const AnimationClip> ProceduralClips::HammerStrike() {
   auto clip = std::make_shared<AnimationClip>("Hammer", kHammerDuration, false);
-  clip->AddTrack("", C::Rotation, {{0, Vector3(0, 0, 30)}, {0.6f, Vector3(0, 0, 45)}, {0.8f, Vector3(0, 0, -60)}, {1, Vector3(0, 0, -55)}});
+  clip->AddTrack(
+      "", C::Rotation,
+      {{0, Vector3(0, 0, 30)}, {0.6f, Vector3(0, 0, 45)}, {0.8f, Vector3(0, 0, -60)}, {1, Vector3(0, 0, -55)}});
   clip->AddEvent(std::string(kHammerEndEvent), kHammerDuration);
   return clip;
 }

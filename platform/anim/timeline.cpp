@@ -12,11 +12,17 @@
 namespace tw {
 
 Timeline::Timeline(const Timeline& other)
-    : Component(other), duration_(other.duration_), wrap_(other.wrap_), playOnEnable_(other.playOnEnable_),
-      activations_(other.activations_), moves_(other.moves_), markers_(other.markers_),
+    : Component(other),
+      duration_(other.duration_),
+      wrap_(other.wrap_),
+      playOnEnable_(other.playOnEnable_),
+      activations_(other.activations_),
+      moves_(other.moves_),
+      markers_(other.markers_),
       signalTargets_(other.signalTargets_) {
   // A copy animates the same targets, but keeps rest poses of its own.
-  for (const ClipTrack& c : other.clips_) clips_.push_back({c.target, c.start, c.end, c.clip, std::make_shared<PoseRig>()});
+  for (const ClipTrack& c : other.clips_)
+    clips_.push_back({c.target, c.start, c.end, c.clip, std::make_shared<PoseRig>()});
 }
 
 void Timeline::SetDuration(float seconds) {

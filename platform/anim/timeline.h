@@ -93,8 +93,8 @@ class Timeline : public Component {
   };
   struct Marker {
     float time;
-    std::string signal;             // empty for a callback
-    std::function<void()> action;   // empty for a signal
+    std::string signal;            // empty for a callback
+    std::function<void()> action;  // empty for a signal
   };
 
   void Evaluate(double time);

@@ -5,8 +5,8 @@
 
 #include "platform/assets/asset_source.h"
 #include "platform/audio/sound_synthesizer.h"
-#include "platform/log/log.h"
 #include "platform/data/json.h"
+#include "platform/log/log.h"
 
 namespace tw {
 
@@ -42,7 +42,8 @@ void AudioClipLibrary::Add(AudioClip clip) {
 AudioClipPtr AudioClipLibrary::Get(std::string_view name) const {
   const auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
-  if (warned_.insert(std::string(name)).second) Log::Warning("AudioClipLibrary: no sound named '", name, "'; playing silence");
+  if (warned_.insert(std::string(name)).second)
+    Log::Warning("AudioClipLibrary: no sound named '", name, "'; playing silence");
   return silence_;
 }
 

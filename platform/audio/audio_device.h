@@ -11,9 +11,9 @@ class AudioMixer;
 
 /// One start of a voice, as devices and tests see it.
 struct AudioPlayRecord {
-  std::string clip;    // the clip's name
-  float volume = 1;    // after clamping
-  double time = 0;     // unscaled engine seconds since start when Play was called
+  std::string clip;  // the clip's name
+  float volume = 1;  // after clamping
+  double time = 0;   // unscaled engine seconds since start when Play was called
   bool loop = false;
 };
 

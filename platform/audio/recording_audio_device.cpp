@@ -32,7 +32,8 @@ std::vector<AudioPlayRecord> RecordingAudioDevice::Plays() const {
 
 int RecordingAudioDevice::PlayCount(std::string_view clip) const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(std::count_if(plays_.begin(), plays_.end(), [&](const AudioPlayRecord& r) { return r.clip == clip; }));
+  return static_cast<int>(
+      std::count_if(plays_.begin(), plays_.end(), [&](const AudioPlayRecord& r) { return r.clip == clip; }));
 }
 
 void RecordingAudioDevice::Clear() {

@@ -73,10 +73,14 @@ struct Svf {
     ic1 = 2 * v1 - ic1;
     ic2 = 2 * v2 - ic2;
     switch (type) {
-      case FilterType::Lowpass: return v2;
-      case FilterType::Highpass: return v0 - k * v1 - v2;
-      case FilterType::Bandpass: return v1;
-      case FilterType::None: break;
+      case FilterType::Lowpass:
+        return v2;
+      case FilterType::Highpass:
+        return v0 - k * v1 - v2;
+      case FilterType::Bandpass:
+        return v1;
+      case FilterType::None:
+        break;
     }
     return v0;
   }
@@ -124,18 +128,27 @@ void RenderNote(std::vector<float>& out, bool wrap, const Layer& layer, const No
   float phase = 0, held = 0;
   for (long long i = 0; i < count; ++i) {
     long long index = first + i;
-    if (wrap) index = ((index % size) + size) % size;
-    else if (index >= size) break;
+    if (wrap)
+      index = ((index % size) + size) % size;
+    else if (index >= size)
+      break;
     const float t = static_cast<float>(i) / kRate;
     const float progress = total > 0 ? t / total : 0;
     float freq = note.freq * std::pow(layer.sweep, progress);
-    if (layer.vibratoDepth != 0) freq *= std::exp2(layer.vibratoDepth * std::sin(2 * kPi * layer.vibratoRate * t) / 12.0f);
+    if (layer.vibratoDepth != 0)
+      freq *= std::exp2(layer.vibratoDepth * std::sin(2 * kPi * layer.vibratoRate * t) / 12.0f);
     const float dt = std::clamp(freq / kRate, 0.0f, 0.5f);
     float s = 0;
     switch (layer.wave) {
-      case Wave::Sine: s = std::sin(2 * kPi * phase); break;
-      case Wave::Triangle: s = 1.0f - 4.0f * std::fabs(phase - 0.5f); break;
-      case Wave::Saw: s = 2 * phase - 1 - PolyBlep(phase, dt); break;
+      case Wave::Sine:
+        s = std::sin(2 * kPi * phase);
+        break;
+      case Wave::Triangle:
+        s = 1.0f - 4.0f * std::fabs(phase - 0.5f);
+        break;
+      case Wave::Saw:
+        s = 2 * phase - 1 - PolyBlep(phase, dt);
+        break;
       case Wave::Square: {
         const float shifted = std::fmod(phase + 1 - layer.duty, 1.0f);
         s = (phase < layer.duty ? 1.0f : -1.0f) + PolyBlep(phase, dt) - PolyBlep(shifted, dt);
@@ -188,7 +201,9 @@ std::optional<Plan> ReadLayer(const JsonValue& json, float beatSeconds, std::str
   const JsonValue& f = json["filter"];
   if (f.IsObject()) {
     const std::string type = f["type"].AsString("lowpass");
-    l.filter = type == "highpass" ? FilterType::Highpass : type == "bandpass" ? FilterType::Bandpass : FilterType::Lowpass;
+    l.filter = type == "highpass"   ? FilterType::Highpass
+               : type == "bandpass" ? FilterType::Bandpass
+                                    : FilterType::Lowpass;
     l.cutoff = std::max(f["cutoff"].AsFloat(2000), 20.0f);
     l.cutoffEnd = std::max(f["cutoffEnd"].AsFloat(l.cutoff), 20.0f);
     l.q = f["q"].AsFloat(0.707f);

@@ -50,9 +50,7 @@ class ScopedCallback {
   ScopedCallback() = default;
   ScopedCallback(std::weak_ptr<detail::CallbackCore> list, CallbackId id) : list_(std::move(list)), id_(id) {}
   ScopedCallback(const ScopedCallback&) {}
-  ScopedCallback(ScopedCallback&& other) noexcept : list_(std::move(other.list_)), id_(other.id_) {
-    other.id_ = {};
-  }
+  ScopedCallback(ScopedCallback&& other) noexcept : list_(std::move(other.list_)), id_(other.id_) { other.id_ = {}; }
   ScopedCallback& operator=(const ScopedCallback&) = delete;
   ScopedCallback& operator=(ScopedCallback&& other) noexcept {
     if (this != &other) {

@@ -119,8 +119,10 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   const bool wasActive = activeInHierarchy_;
   RefreshActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
   if (scene_ && wasActive != activeInHierarchy_) {
-    if (activeInHierarchy_) scene_->OnActivated(*this);
-    else scene_->OnDeactivated(*this);
+    if (activeInHierarchy_)
+      scene_->OnActivated(*this);
+    else
+      scene_->OnDeactivated(*this);
   }
 }
 
@@ -150,8 +152,10 @@ void GameObject::SetActive(bool active) {
   const bool wasActive = activeInHierarchy_;
   RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
   if (!scene_ || wasActive == activeInHierarchy_) return;
-  if (activeInHierarchy_) scene_->OnActivated(*this);
-  else scene_->OnDeactivated(*this);
+  if (activeInHierarchy_)
+    scene_->OnActivated(*this);
+  else
+    scene_->OnDeactivated(*this);
 }
 
 void GameObject::RefreshActiveInHierarchy(bool parentActive) {
@@ -186,8 +190,10 @@ void Component::SetEnabled(bool enabled) {
   enabled_ = enabled;
   Scene* scene = owner_->GetScene();
   if (!scene || !awoken_) return;
-  if (enabled) scene->NotifyEnabled(*this);
-  else scene->NotifyDisabled(*this);
+  if (enabled)
+    scene->NotifyEnabled(*this);
+  else
+    scene->NotifyDisabled(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine, std::string name) {

@@ -179,8 +179,8 @@ void RoutineScheduler::Sweep() {
   if (stepping_ > 0) return;
   // Destroying a frame can run destructors that stop further routines, so collect first.
   std::vector<std::unique_ptr<Entry>> dead;
-  auto keep = std::stable_partition(entries_.begin(), entries_.end(),
-                                    [](const auto& e) { return !e->stopped || e->running; });
+  auto keep =
+      std::stable_partition(entries_.begin(), entries_.end(), [](const auto& e) { return !e->stopped || e->running; });
   for (auto it = keep; it != entries_.end(); ++it) dead.push_back(std::move(*it));
   entries_.erase(keep, entries_.end());
   for (auto& e : dead) e->root.destroy();

@@ -87,8 +87,10 @@ void Scene::OnActivated(GameObject& root) {
     if (!g.activeInHierarchy_) return;
     for (auto& c : g.components_) {
       if (c->removed_) continue;
-      if (!c->awoken_) batch.push_back(c.get());
-      else if (c->enabled_) NotifyEnabled(*c);
+      if (!c->awoken_)
+        batch.push_back(c.get());
+      else if (c->enabled_)
+        NotifyEnabled(*c);
     }
   });
   Awaken(std::move(batch));
@@ -105,9 +107,8 @@ void Scene::OnDeactivated(GameObject& root) {
 }
 
 void Scene::Awaken(std::vector<Component*> batch) {
-  std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-    return a->priority_ < b->priority_;
-  });
+  std::stable_sort(batch.begin(), batch.end(),
+                   [](const Component* a, const Component* b) { return a->priority_ < b->priority_; });
   for (Component* c : batch) {
     if (c->removed_ || c->awoken_ || !c->owner_->activeInHierarchy_) continue;
     c->awoken_ = true;
@@ -156,8 +157,8 @@ void Scene::MergeAdded() {
   std::sort(added_.begin(), added_.end(), order);
   const auto middle = components_.size();
   components_.insert(components_.end(), added_.begin(), added_.end());
-  std::inplace_merge(components_.begin(), components_.begin() + static_cast<std::ptrdiff_t>(middle),
-                     components_.end(), order);
+  std::inplace_merge(components_.begin(), components_.begin() + static_cast<std::ptrdiff_t>(middle), components_.end(),
+                     order);
   added_.clear();
 }
 

@@ -77,9 +77,9 @@ class Scene {
   std::string name_;
   bool running_ = false;
   std::vector<std::unique_ptr<GameObject>> roots_;
-  std::vector<Component*> components_;     // awake, sorted by (priority, sequence)
-  std::vector<Component*> added_;          // awoken since the last merge
-  std::vector<Component*> pendingStart_;   // awake, waiting for their start step
+  std::vector<Component*> components_;    // awake, sorted by (priority, sequence)
+  std::vector<Component*> added_;         // awoken since the last merge
+  std::vector<Component*> pendingStart_;  // awake, waiting for their start step
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
   RoutineScheduler routines_;

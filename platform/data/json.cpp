@@ -72,12 +72,18 @@ JsonValue JsonValue::MakeObject(std::vector<Member> members) {
 
 std::string_view JsonValue::KindName() const {
   switch (kind_) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return "boolean";
-    case Kind::Number: return "number";
-    case Kind::String: return "string";
-    case Kind::Array: return "array";
-    case Kind::Object: return "object";
+    case Kind::Null:
+      return "null";
+    case Kind::Bool:
+      return "boolean";
+    case Kind::Number:
+      return "number";
+    case Kind::String:
+      return "string";
+    case Kind::Array:
+      return "array";
+    case Kind::Object:
+      return "object";
   }
   return "null";
 }
@@ -114,14 +120,19 @@ const JsonValue& JsonValue::operator[](std::size_t index) const {
 bool JsonValue::operator==(const JsonValue& other) const {
   if (kind_ != other.kind_) return false;
   switch (kind_) {
-    case Kind::Null: return true;
-    case Kind::Bool: return bool_ == other.bool_;
+    case Kind::Null:
+      return true;
+    case Kind::Bool:
+      return bool_ == other.bool_;
     case Kind::Number:
       if (IsInteger() && other.IsInteger()) return integer_ == other.integer_;
       return number_ == other.number_;
-    case Kind::String: return text_ == other.text_;
-    case Kind::Array: return items_ == other.items_;
-    case Kind::Object: return members_ == other.members_;
+    case Kind::String:
+      return text_ == other.text_;
+    case Kind::Array:
+      return items_ == other.items_;
+    case Kind::Object:
+      return members_ == other.members_;
   }
   return false;
 }
@@ -137,8 +148,12 @@ class JsonTreeBuilder {
       case OrderedJson::value_t::discarded:
         out = JsonValue();
         return true;
-      case OrderedJson::value_t::boolean: out = JsonValue::MakeBool(json.get<bool>()); return true;
-      case OrderedJson::value_t::number_integer: out = JsonValue::MakeInteger(json.get<std::int64_t>()); return true;
+      case OrderedJson::value_t::boolean:
+        out = JsonValue::MakeBool(json.get<bool>());
+        return true;
+      case OrderedJson::value_t::number_integer:
+        out = JsonValue::MakeInteger(json.get<std::int64_t>());
+        return true;
       case OrderedJson::value_t::number_unsigned: {
         const auto value = json.get<std::uint64_t>();
         if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
@@ -149,7 +164,9 @@ class JsonTreeBuilder {
         }
         return true;
       }
-      case OrderedJson::value_t::number_float: out = JsonValue::MakeNumber(json.get<double>()); return true;
+      case OrderedJson::value_t::number_float:
+        out = JsonValue::MakeNumber(json.get<double>());
+        return true;
       case OrderedJson::value_t::string:
         out = JsonValue::MakeString(std::move(json.get_ref<std::string&>()));
         return true;
@@ -171,7 +188,8 @@ class JsonTreeBuilder {
         out = JsonValue::MakeObject(std::move(members));
         return true;
       }
-      case OrderedJson::value_t::binary: break;  // never produced from JSON text
+      case OrderedJson::value_t::binary:
+        break;  // never produced from JSON text
     }
     out = JsonValue();
     return true;
@@ -359,8 +377,12 @@ void JsonWriter::AppendQuoted(std::string_view value) {
 
 void JsonWriter::PutTree(const JsonValue& value) {
   switch (value.GetKind()) {
-    case JsonValue::Kind::Null: PutNull(); break;
-    case JsonValue::Kind::Bool: PutBool(value.AsBool()); break;
+    case JsonValue::Kind::Null:
+      PutNull();
+      break;
+    case JsonValue::Kind::Bool:
+      PutBool(value.AsBool());
+      break;
     case JsonValue::Kind::Number:
       if (value.IsInteger()) {
         PutInteger(value.AsInt64());
@@ -368,7 +390,9 @@ void JsonWriter::PutTree(const JsonValue& value) {
         PutDouble(value.AsNumber());
       }
       break;
-    case JsonValue::Kind::String: PutString(value.AsString()); break;
+    case JsonValue::Kind::String:
+      PutString(value.AsString());
+      break;
     case JsonValue::Kind::Array:
       Open('[');
       for (const JsonValue& item : value.Items()) PutTree(item);

@@ -20,16 +20,17 @@ DeviceSettings& Settings() {
 
 std::string_view NetworkReachabilityName(NetworkReachability value) {
   switch (value) {
-    case NetworkReachability::NotReachable: return "NotReachable";
-    case NetworkReachability::ReachableViaCarrierDataNetwork: return "ReachableViaCarrierDataNetwork";
-    case NetworkReachability::ReachableViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
+    case NetworkReachability::NotReachable:
+      return "NotReachable";
+    case NetworkReachability::ReachableViaCarrierDataNetwork:
+      return "ReachableViaCarrierDataNetwork";
+    case NetworkReachability::ReachableViaLocalAreaNetwork:
+      return "ReachableViaLocalAreaNetwork";
   }
   return "?";
 }
 
-NetworkReachability Device::InternetReachability() {
-  return Settings().reachability.load(std::memory_order_relaxed);
-}
+NetworkReachability Device::InternetReachability() { return Settings().reachability.load(std::memory_order_relaxed); }
 
 void Device::SetInternetReachability(NetworkReachability value) {
   const NetworkReachability before = Settings().reachability.exchange(value, std::memory_order_relaxed);
@@ -46,12 +47,13 @@ std::string Device::LanguageOfLocale(std::string_view locale) {
     return traditional ? "ChineseTraditional" : "ChineseSimplified";
   }
   static constexpr std::pair<std::string_view, std::string_view> kLanguages[] = {
-      {"en", "English"}, {"ar", "Arabic"}, {"pt", "Portuguese"}, {"id", "Indonesian"}, {"in", "Indonesian"},
-      {"es", "Spanish"}, {"fr", "French"}, {"de", "German"},     {"ja", "Japanese"},   {"ko", "Korean"},
-      {"ru", "Russian"}, {"it", "Italian"}, {"tr", "Turkish"},   {"th", "Thai"},       {"vi", "Vietnamese"},
+      {"en", "English"}, {"ar", "Arabic"},  {"pt", "Portuguese"}, {"id", "Indonesian"}, {"in", "Indonesian"},
+      {"es", "Spanish"}, {"fr", "French"},  {"de", "German"},     {"ja", "Japanese"},   {"ko", "Korean"},
+      {"ru", "Russian"}, {"it", "Italian"}, {"tr", "Turkish"},    {"th", "Thai"},       {"vi", "Vietnamese"},
   };
   for (const auto& [code, name] : kLanguages) {
-    if (starts(code) && (lower.size() == code.size() || !std::isalpha(static_cast<unsigned char>(lower[code.size()])))) {
+    if (starts(code) &&
+        (lower.size() == code.size() || !std::isalpha(static_cast<unsigned char>(lower[code.size()])))) {
       return std::string(name);
     }
   }

@@ -77,8 +77,8 @@ struct ParticleSettings {
   std::vector<ParticleBurst> bursts;
   ParticleShapeSettings shape;
 
-  LifetimeCurve sizeOverLifetime;       // multiplies the start size
-  LifetimeGradient colorOverLifetime;   // multiplies the start colour
+  LifetimeCurve sizeOverLifetime;      // multiplies the start size
+  LifetimeGradient colorOverLifetime;  // multiplies the start colour
   ParticleTrailSettings trail;
   ParticleCollisionSettings collision;
 };
@@ -148,7 +148,7 @@ class ParticleSystem : public Component, public ParticleSource {
     float startSize = 1;
     float rotation = 0;
     Color startColor;
-    std::vector<Vector3> trail;            // oldest first, in the simulation space
+    std::vector<Vector3> trail;              // oldest first, in the simulation space
     std::vector<const GameObject*> touched;  // objects already reported for this particle
   };
   struct Contact {
@@ -172,8 +172,8 @@ class ParticleSystem : public Component, public ParticleSource {
   ParticleOverlapQuery query_;
   RandomSource rng_;
   std::vector<Particle> particles_;
-  double emitTime_ = 0;      // seconds since Play, unwrapped
-  double rateCarry_ = 0;     // fraction of a particle owed by the rate
+  double emitTime_ = 0;   // seconds since Play, unwrapped
+  double rateCarry_ = 0;  // fraction of a particle owed by the rate
   int64_t emitted_ = 0;
   bool emitting_ = false;
   bool alive_ = false;

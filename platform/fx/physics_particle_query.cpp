@@ -13,6 +13,8 @@ ParticleOverlapQuery PhysicsParticleQuery(LayerMask mask) {
   };
 }
 
-void UsePhysicsForParticles(LayerMask mask) { ParticleCollisionWorld::Get().SetOverlapQuery(PhysicsParticleQuery(mask)); }
+void UsePhysicsForParticles(LayerMask mask) {
+  ParticleCollisionWorld::Get().SetOverlapQuery(PhysicsParticleQuery(mask));
+}
 
 }  // namespace tw

@@ -82,7 +82,8 @@ std::string Localization::Get(std::string_view term,
   std::string text = Get(term);
   for (const auto& [name, value] : parameters) {
     const std::string placeholder = "{" + name + "}";
-    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size())) {
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
       text.replace(at, placeholder.size(), value);
     }
   }

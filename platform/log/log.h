@@ -24,13 +24,21 @@ class Log {
   static void Write(LogLevel level, std::string_view line);
 
   template <class... Parts>
-  static void Debug(const Parts&... parts) { Emit(LogLevel::Debug, parts...); }
+  static void Debug(const Parts&... parts) {
+    Emit(LogLevel::Debug, parts...);
+  }
   template <class... Parts>
-  static void Info(const Parts&... parts) { Emit(LogLevel::Info, parts...); }
+  static void Info(const Parts&... parts) {
+    Emit(LogLevel::Info, parts...);
+  }
   template <class... Parts>
-  static void Warning(const Parts&... parts) { Emit(LogLevel::Warning, parts...); }
+  static void Warning(const Parts&... parts) {
+    Emit(LogLevel::Warning, parts...);
+  }
   template <class... Parts>
-  static void Error(const Parts&... parts) { Emit(LogLevel::Error, parts...); }
+  static void Error(const Parts&... parts) {
+    Emit(LogLevel::Error, parts...);
+  }
 
  private:
   template <class... Parts>

@@ -29,10 +29,22 @@ Matrix4 Matrix4::TRS(Vector3 p, Quaternion q, Vector3 s) {
   const float xx = x * x, yy = y * y, zz = z * z;
   const float xy = x * y, xz = x * z, yz = y * z, wx = w * x, wy = w * y, wz = w * z;
   Matrix4 r;
-  r.m = {(1 - 2 * (yy + zz)) * s.x, 2 * (xy + wz) * s.x,       2 * (xz - wy) * s.x,       0,
-         2 * (xy - wz) * s.y,       (1 - 2 * (xx + zz)) * s.y, 2 * (yz + wx) * s.y,       0,
-         2 * (xz + wy) * s.z,       2 * (yz - wx) * s.z,       (1 - 2 * (xx + yy)) * s.z, 0,
-         p.x,                       p.y,                       p.z,                       1};
+  r.m = {(1 - 2 * (yy + zz)) * s.x,
+         2 * (xy + wz) * s.x,
+         2 * (xz - wy) * s.x,
+         0,
+         2 * (xy - wz) * s.y,
+         (1 - 2 * (xx + zz)) * s.y,
+         2 * (yz + wx) * s.y,
+         0,
+         2 * (xz + wy) * s.z,
+         2 * (yz - wx) * s.z,
+         (1 - 2 * (xx + yy)) * s.z,
+         0,
+         p.x,
+         p.y,
+         p.z,
+         1};
   return r;
 }
 
@@ -48,8 +60,22 @@ Matrix4 Matrix4::Perspective(float fovYDegrees, float aspect, float n, float f) 
 Matrix4 Matrix4::Orthographic(float l, float rt, float b, float t, float n, float f) {
   TW_ASSERT(rt != l && t != b && f != n, "orthographic box must not be flat");
   Matrix4 r;
-  r.m = {2 / (rt - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -2 / (f - n), 0,
-         -(rt + l) / (rt - l), -(t + b) / (t - b), -(f + n) / (f - n), 1};
+  r.m = {2 / (rt - l),
+         0,
+         0,
+         0,
+         0,
+         2 / (t - b),
+         0,
+         0,
+         0,
+         0,
+         -2 / (f - n),
+         0,
+         -(rt + l) / (rt - l),
+         -(t + b) / (t - b),
+         -(f + n) / (f - n),
+         1};
   return r;
 }
 
@@ -62,8 +88,22 @@ Matrix4 Matrix4::LookAt(Vector3 eye, Vector3 target, Vector3 up) {
   }
   const Vector3 u = Vector3::Cross(back, right);
   Matrix4 r;
-  r.m = {right.x, u.x, back.x, 0, right.y, u.y, back.y, 0, right.z, u.z, back.z, 0,
-         -Vector3::Dot(right, eye), -Vector3::Dot(u, eye), -Vector3::Dot(back, eye), 1};
+  r.m = {right.x,
+         u.x,
+         back.x,
+         0,
+         right.y,
+         u.y,
+         back.y,
+         0,
+         right.z,
+         u.z,
+         back.z,
+         0,
+         -Vector3::Dot(right, eye),
+         -Vector3::Dot(u, eye),
+         -Vector3::Dot(back, eye),
+         1};
   return r;
 }
 

@@ -27,7 +27,8 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
   Vector3 f = forward.Normalized();
   if (f.SqrMagnitude() < 1e-12f) return Identity();
   Vector3 r = Vector3::Cross(up, f).Normalized();
-  if (r.SqrMagnitude() < 1e-12f) r = Vector3::Cross(std::fabs(f.y) < 0.99f ? Vector3::Up() : Vector3::Forward(), f).Normalized();
+  if (r.SqrMagnitude() < 1e-12f)
+    r = Vector3::Cross(std::fabs(f.y) < 0.99f ? Vector3::Up() : Vector3::Forward(), f).Normalized();
   const Vector3 u = Vector3::Cross(f, r);
   // Columns r, u, f of the rotation matrix.
   const float m00 = r.x, m01 = u.x, m02 = f.x;

@@ -93,8 +93,8 @@ int GridGraph::ScanBox(const NavBounds& bounds, const CellProbeFunction& probe) 
   const int z0 = std::max(0, static_cast<int>(std::ceil((bounds.min.z - origin_.z) / cellSize_ - 0.5f)));
   const int z1 = std::min(depth_ - 1, static_cast<int>(std::floor((bounds.max.z - origin_.z) / cellSize_ - 0.5f)));
   if (x0 > x1 || z0 > z1) {
-    Log::Warning("Path graph re-scan box (", bounds.min.x, ", ", bounds.min.z, ")-(", bounds.max.x, ", ",
-                 bounds.max.z, ") covers no cell of the graph");
+    Log::Warning("Path graph re-scan box (", bounds.min.x, ", ", bounds.min.z, ")-(", bounds.max.x, ", ", bounds.max.z,
+                 ") covers no cell of the graph");
     return 0;
   }
   bool changed = false;
@@ -153,7 +153,8 @@ std::optional<GridCell> GridGraph::NearestWalkable(Vector3 world, float maxDista
 int GridGraph::Neighbours(GridCell c, std::array<GridCell, 8>& out) const {
   if (!IsWalkable(c)) return 0;
   int count = 0;
-  ForEachNeighbour(Index(c), [&](int index, float, int, int) { out[static_cast<std::size_t>(count++)] = CellAt(index); });
+  ForEachNeighbour(Index(c),
+                   [&](int index, float, int, int) { out[static_cast<std::size_t>(count++)] = CellAt(index); });
   return count;
 }
 
@@ -174,10 +175,10 @@ bool GridGraph::LineOfSight(Vector3 from, Vector3 to) const {
   constexpr float kNever = std::numeric_limits<float>::infinity();
   const float deltaX = stepX ? 1.0f / std::fabs(du) : kNever;
   const float deltaZ = stepZ ? 1.0f / std::fabs(dv) : kNever;
-  float nextX = stepX > 0 ? (static_cast<float>(c.x) + 1 - u0) / du
-                          : (stepX < 0 ? (u0 - static_cast<float>(c.x)) / -du : kNever);
-  float nextZ = stepZ > 0 ? (static_cast<float>(c.z) + 1 - v0) / dv
-                          : (stepZ < 0 ? (v0 - static_cast<float>(c.z)) / -dv : kNever);
+  float nextX =
+      stepX > 0 ? (static_cast<float>(c.x) + 1 - u0) / du : (stepX < 0 ? (u0 - static_cast<float>(c.x)) / -du : kNever);
+  float nextZ =
+      stepZ > 0 ? (static_cast<float>(c.z) + 1 - v0) / dv : (stepZ < 0 ? (v0 - static_cast<float>(c.z)) / -dv : kNever);
   const int maxSteps = std::abs(end.x - c.x) + std::abs(end.z - c.z) + 2;
   for (int steps = 0; c != end && steps < maxSteps; ++steps) {
     if (std::min(nextX, nextZ) > 1.0f) break;

@@ -25,9 +25,7 @@ struct GridCell {
 struct NavBounds {
   Vector3 min;
   Vector3 max;
-  static NavBounds FromCenterSize(Vector3 center, Vector3 size) {
-    return {center - size * 0.5f, center + size * 0.5f};
-  }
+  static NavBounds FromCenterSize(Vector3 center, Vector3 size) { return {center - size * 0.5f, center + size * 0.5f}; }
 };
 
 /// What the probe found at one cell centre.

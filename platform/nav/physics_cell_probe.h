@@ -8,11 +8,11 @@
 namespace tw {
 
 struct PhysicsCellProbeSettings {
-  LayerMask groundLayers = LayerMask::All();    // solid volumes a walker may stand on
-  LayerMask obstacleLayers = LayerMask::None(); // solid volumes that block a cell
-  float walkerRadius = 0.3f;  // a cell is blocked when an obstacle comes this close to its centre
-  float rayHeight = 20.0f;    // the ray starts this far above the cell centre (the graph origin's y)
-  float rayLength = 60.0f;    // and looks this far down
+  LayerMask groundLayers = LayerMask::All();     // solid volumes a walker may stand on
+  LayerMask obstacleLayers = LayerMask::None();  // solid volumes that block a cell
+  float walkerRadius = 0.3f;                     // a cell is blocked when an obstacle comes this close to its centre
+  float rayHeight = 20.0f;                       // the ray starts this far above the cell centre (the graph origin's y)
+  float rayLength = 60.0f;                       // and looks this far down
 };
 
 /// A probe for GridGraph::Scan and ScanBox that asks the running engine's physics at call time.

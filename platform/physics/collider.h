@@ -66,7 +66,7 @@ class Collider : public Component {
 
   Vector3 center_;
   bool isTrigger_ = false;
-  uint32_t worldId_ = 0;     // creation order in the world: the stable key of contacts
+  uint32_t worldId_ = 0;    // creation order in the world: the stable key of contacts
   int registryIndex_ = -1;  // slot in the world's list while in the world
 };
 

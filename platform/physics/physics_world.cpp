@@ -29,14 +29,10 @@ bool KeyHas(uint64_t key, uint32_t id) {
   return static_cast<uint32_t>(key >> 32) == id || static_cast<uint32_t>(key & 0xffffffffu) == id;
 }
 
-bool InSubtree(const GameObject& object, const GameObject& root) {
-  return &object == &root || object.IsChildOf(root);
-}
+bool InSubtree(const GameObject& object, const GameObject& root) { return &object == &root || object.IsChildOf(root); }
 
 // Volumes of one object, or of an object and its descendants, are parts of one thing.
-bool SameBody(const GameObject& a, const GameObject& b) {
-  return &a == &b || a.IsChildOf(b) || b.IsChildOf(a);
-}
+bool SameBody(const GameObject& a, const GameObject& b) { return &a == &b || a.IsChildOf(b) || b.IsChildOf(a); }
 
 // Moves `own` by `delta` in small steps, pushing it out of `obstacles` after each; returns the
 // offset actually travelled and appends every push normal to `normals`. Steps of at most half the
@@ -73,9 +69,12 @@ Vector3 ResolveMove(const std::vector<WorldShape>& own, Vector3 delta, const std
       if (!found) break;
       offset += deepest.normal * deepest.depth;
       normals.push_back(deepest.normal);
-      if (deepest.normal.y > kFloorNormal) result.hitBelow = true;
-      else if (deepest.normal.y < -kFloorNormal) result.hitAbove = true;
-      else result.hitSides = true;
+      if (deepest.normal.y > kFloorNormal)
+        result.hitBelow = true;
+      else if (deepest.normal.y < -kFloorNormal)
+        result.hitAbove = true;
+      else
+        result.hitSides = true;
     }
   }
   result.motion = offset;
@@ -99,8 +98,10 @@ void Notify(Collider& self, Collider& other, bool enter) {
   const std::vector<Component*> receivers = object.GetComponents<Component>();
   for (Component* c : receivers) {
     if (c->IsDestroyPending()) continue;
-    if (enter) c->OnTriggerEnter(other);
-    else c->OnTriggerExit(other);
+    if (enter)
+      c->OnTriggerEnter(other);
+    else
+      c->OnTriggerExit(other);
   }
 }
 
@@ -331,8 +332,8 @@ void PhysicsWorld::Deliver(const std::vector<Contact>& changes, bool enter) {
 bool PhysicsWorld::InContact(const Collider& a, const Collider& b) const {
   if (a.worldId_ == 0 || b.worldId_ == 0) return false;
   const uint64_t key = PairKey(a.worldId_, b.worldId_);
-  const auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
-                                   [](const Contact& c, uint64_t k) { return c.key < k; });
+  const auto it =
+      std::lower_bound(contacts_.begin(), contacts_.end(), key, [](const Contact& c, uint64_t k) { return c.key < k; });
   return it != contacts_.end() && it->key == key;
 }
 

@@ -112,7 +112,7 @@ class PhysicsWorld final : public EngineSystem {
   };
   struct Contact {
     uint64_t key = 0;
-    Ref<Collider> first;   // the older volume
+    Ref<Collider> first;  // the older volume
     Ref<Collider> second;
   };
   struct Candidate {

@@ -13,7 +13,10 @@ class Rigidbody final : public Component {
  public:
   Rigidbody() = default;
   Rigidbody(const Rigidbody& other)
-      : Component(other), velocity_(other.velocity_), useGravity_(other.useGravity_), isKinematic_(other.isKinematic_) {}
+      : Component(other),
+        velocity_(other.velocity_),
+        useGravity_(other.useGravity_),
+        isKinematic_(other.isKinematic_) {}
 
   Vector3 Velocity() const { return velocity_; }
   void SetVelocity(Vector3 velocity) { velocity_ = velocity; }

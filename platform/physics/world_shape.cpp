@@ -362,8 +362,8 @@ bool Overlap(const WorldShape& first, const WorldShape& second) {
   const WorldShape& box = first.kind == ShapeKind::Box ? first : second;
   const WorldShape& capsule = first.kind == ShapeKind::Box ? second : first;
   Vector3 onSegment, onBox;
-  const float sq = SegmentBoxLocal(ToBoxLocal(box, capsule.a), ToBoxLocal(box, capsule.b), box.halfExtents,
-                                   onSegment, onBox);
+  const float sq =
+      SegmentBoxLocal(ToBoxLocal(box, capsule.a), ToBoxLocal(box, capsule.b), box.halfExtents, onSegment, onBox);
   return sq < capsule.radius * capsule.radius;
 }
 

@@ -51,11 +51,11 @@ enum class ShapeKind : uint8_t { Box, Capsule };
 
 struct WorldShape {
   ShapeKind kind = ShapeKind::Capsule;
-  Vector3 center;                 // the box centre, or the middle of the capsule's segment
+  Vector3 center;  // the box centre, or the middle of the capsule's segment
   Vector3 axes[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};  // box: unit local axes
-  Vector3 halfExtents;            // box: half the size along each local axis
-  Vector3 a, b;                   // capsule: the segment's ends (equal for a sphere)
-  float radius = 0;               // capsule
+  Vector3 halfExtents;                                                      // box: half the size along each local axis
+  Vector3 a, b;      // capsule: the segment's ends (equal for a sphere)
+  float radius = 0;  // capsule
 
   /// A box of `halfExtents` (made non-negative) turned by `rotation` around `center`.
   static WorldShape Box(Vector3 center, Quaternion rotation, Vector3 halfExtents);

@@ -381,7 +381,7 @@ void GlRenderer::Impl::DrawParticles(const ParticleDrawList& list, const CameraV
   auto& indices = particleIndexScratch;
   vertices.clear();
   indices.clear();
-  auto quad = [&](const Vector3 (&corner)[4], const float (&uv)[4][2], const Color (&color)[4]) {
+  auto quad = [&](const Vector3(&corner)[4], const float(&uv)[4][2], const Color(&color)[4]) {
     const auto base = static_cast<uint32_t>(vertices.size());
     for (int i = 0; i < 4; ++i) {
       vertices.push_back({{corner[i].x, corner[i].y, corner[i].z}, {uv[i][0], uv[i][1]}, color[i]});
@@ -652,10 +652,12 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
     const std::size_t base = static_cast<std::size_t>(group.firstInstance) * sizeof(DrawInstance);
     const auto stride = static_cast<GLsizei>(sizeof(DrawInstance));
     for (GLuint column = 0; column < 4; ++column) {
-      gl.VertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                             reinterpret_cast<void*>(base + offsetof(DrawInstance, model) + column * 4 * sizeof(float)));
+      gl.VertexAttribPointer(
+          2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+          reinterpret_cast<void*>(base + offsetof(DrawInstance, model) + column * 4 * sizeof(float)));
     }
-    gl.VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
+    gl.VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
     gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                              static_cast<GLsizei>(group.instanceCount));
   }

@@ -60,7 +60,8 @@ class ConvexBuilder {
       }
       const auto base = static_cast<uint32_t>(mesh.vertices.size());
       for (int i : face) mesh.vertices.push_back({points_[static_cast<std::size_t>(i)], normal});
-      for (uint32_t i = 1; i + 1 < face.size(); ++i) mesh.indices.insert(mesh.indices.end(), {base, base + i, base + i + 1});
+      for (uint32_t i = 1; i + 1 < face.size(); ++i)
+        mesh.indices.insert(mesh.indices.end(), {base, base + i, base + i + 1});
     }
     mesh.ComputeBounds();
     return mesh;

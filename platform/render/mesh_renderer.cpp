@@ -33,7 +33,8 @@ MeshId MeshRenderer::ResolveMesh() {
 void MeshRenderer::OnEnable() { RenderSystem::Current().Add(*this); }
 
 void MeshRenderer::OnDisable() {
-  if (Engine* engine = Engine::TryCurrent(); engine && registryIndex_ >= 0) engine->System<RenderSystem>().Remove(*this);
+  if (Engine* engine = Engine::TryCurrent(); engine && registryIndex_ >= 0)
+    engine->System<RenderSystem>().Remove(*this);
 }
 
 void MeshRenderer::OnDestroy() { OnDisable(); }

@@ -13,8 +13,8 @@ namespace tw {
 class GameObject;
 
 struct Billboard {
-  Vector3 position;    // world-space centre
-  float size = 1;      // edge length in world units
+  Vector3 position;  // world-space centre
+  float size = 1;    // edge length in world units
   Color color;
   float rotation = 0;  // degrees about the view axis
 };

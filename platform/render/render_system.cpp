@@ -25,14 +25,20 @@ MeshId NextMeshId() {
 MeshData Generate(const MeshShape& s) {
   const float radius = s.size.x * 0.5f;
   switch (s.kind) {
-    case MeshKind::Box: return MeshFactory::Box(s.size);
-    case MeshKind::Cylinder: return MeshFactory::Cylinder(radius, s.size.y, std::max(3, s.segments));
-    case MeshKind::Cone: return MeshFactory::Cone(radius, s.size.y, std::max(3, s.segments));
-    case MeshKind::Sphere: return MeshFactory::Sphere(radius, std::max(3, s.segments), std::max(2, s.rings), s.smooth);
+    case MeshKind::Box:
+      return MeshFactory::Box(s.size);
+    case MeshKind::Cylinder:
+      return MeshFactory::Cylinder(radius, s.size.y, std::max(3, s.segments));
+    case MeshKind::Cone:
+      return MeshFactory::Cone(radius, s.size.y, std::max(3, s.segments));
+    case MeshKind::Sphere:
+      return MeshFactory::Sphere(radius, std::max(3, s.segments), std::max(2, s.rings), s.smooth);
     case MeshKind::Capsule:
       return MeshFactory::Capsule(radius, s.size.y, std::max(3, s.segments), std::max(1, s.rings), s.smooth);
-    case MeshKind::Tile: return MeshFactory::Tile({s.size.x, s.size.z}, s.size.y, s.cornerRadius, std::max(1, s.segments));
-    case MeshKind::Water: return MeshFactory::WaterPlane({s.size.x, s.size.z}, s.segments, s.rings);
+    case MeshKind::Tile:
+      return MeshFactory::Tile({s.size.x, s.size.z}, s.size.y, s.cornerRadius, std::max(1, s.segments));
+    case MeshKind::Water:
+      return MeshFactory::WaterPlane({s.size.x, s.size.z}, s.segments, s.rings);
   }
   return MeshFactory::Box(Vector3::One());
 }
@@ -107,9 +113,9 @@ void RenderSystem::Add(MeshRenderer& renderer) {
 void RenderSystem::Remove(MeshRenderer& renderer) {
   const int index = renderer.registryIndex_;
   if (index < 0) return;
-  TW_ASSERT(static_cast<std::size_t>(index) < renderers_.size() &&
-                renderers_[static_cast<std::size_t>(index)] == &renderer,
-            "mesh renderer registry out of step");
+  TW_ASSERT(
+      static_cast<std::size_t>(index) < renderers_.size() && renderers_[static_cast<std::size_t>(index)] == &renderer,
+      "mesh renderer registry out of step");
   renderers_[static_cast<std::size_t>(index)] = renderers_.back();
   renderers_[static_cast<std::size_t>(index)]->registryIndex_ = index;
   renderers_.pop_back();
@@ -148,15 +154,18 @@ void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
     const StoredMesh* mesh = Find(r->ResolveMesh());
     if (!mesh) continue;
     const Matrix4 model = LocalToWorldMatrix(object.GetTransform());
-    const float scale = std::max({model.Column3(0).Magnitude(), model.Column3(1).Magnitude(), model.Column3(2).Magnitude()});
+    const float scale =
+        std::max({model.Column3(0).Magnitude(), model.Column3(1).Magnitude(), model.Column3(2).Magnitude()});
     const Vector3 centre = model.MultiplyPoint3x4(mesh->centre);
     if (SphereOutside(planes, centre, mesh->radius * scale)) continue;
-    Candidate c{static_cast<std::size_t>(mesh - meshes_.data()), Vector3::Dot(centre - camera.position, camera.forward),
+    Candidate c{static_cast<std::size_t>(mesh - meshes_.data()),
+                Vector3::Dot(centre - camera.position, camera.forward),
                 {model, r->GetColor()}};
     (r->Transparent() ? transparent_ : opaque_).push_back(c);
   }
 
-  std::stable_sort(opaque_.begin(), opaque_.end(), [](const Candidate& a, const Candidate& b) { return a.mesh < b.mesh; });
+  std::stable_sort(opaque_.begin(), opaque_.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.mesh < b.mesh; });
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const Candidate& a, const Candidate& b) { return a.depth > b.depth; });
   out.instances.reserve(opaque_.size() + transparent_.size());

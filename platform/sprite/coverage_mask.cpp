@@ -17,7 +17,7 @@ struct Edge {
   float yTop, yBottom;  // yTop < yBottom
   float xTop;           // x at yTop
   float dxdy;
-  int winding;          // +1 downwards, -1 upwards
+  int winding;  // +1 downwards, -1 upwards
 };
 
 struct Crossing {
@@ -77,9 +77,7 @@ void AddPiece(VectorPath& out, std::vector<Vector2> points) {
   out.Append(VectorPath::Polygon(points));
 }
 
-void AddDisc(VectorPath& out, Vector2 center, float radius) {
-  out.Append(VectorPath::Circle(center, radius, 0.08f));
-}
+void AddDisc(VectorPath& out, Vector2 center, float radius) { out.Append(VectorPath::Circle(center, radius, 0.08f)); }
 
 void BoxBlurLine(float* data, int count, int stride, int radius, std::vector<float>& scratch) {
   scratch.assign(static_cast<std::size_t>(count), 0.0f);
@@ -130,8 +128,10 @@ CoverageMask CoverageMask::Fill(const VectorPath& path, int width, int height) {
       for (const Crossing& c : crossings) {
         const int before = winding;
         winding += c.winding;
-        if (before == 0 && winding != 0) spanStart = c.x;
-        else if (before != 0 && winding == 0) AddSpan(row, spanStart, c.x, weight);
+        if (before == 0 && winding != 0)
+          spanStart = c.x;
+        else if (before != 0 && winding == 0)
+          AddSpan(row, spanStart, c.x, weight);
       }
     }
     for (int x = 0; x < width; ++x) mask.At(x, y) = std::min(row[static_cast<std::size_t>(x)], 1.0f);
@@ -194,7 +194,8 @@ void CoverageMask::Blur(float radius) {
   const int box = std::max(1, static_cast<int>(std::lround(radius * 0.8f)));
   std::vector<float> scratch;
   for (int pass = 0; pass < 3; ++pass) {
-    for (int y = 0; y < height_; ++y) BoxBlurLine(&values_[static_cast<std::size_t>(y) * width_], width_, 1, box, scratch);
+    for (int y = 0; y < height_; ++y)
+      BoxBlurLine(&values_[static_cast<std::size_t>(y) * width_], width_, 1, box, scratch);
     for (int x = 0; x < width_; ++x) BoxBlurLine(&values_[static_cast<std::size_t>(x)], height_, width_, box, scratch);
   }
 }

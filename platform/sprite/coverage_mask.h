@@ -12,7 +12,8 @@ namespace tw {
 class CoverageMask {
  public:
   CoverageMask() = default;
-  CoverageMask(int width, int height) : width_(width), height_(height), values_(static_cast<std::size_t>(width) * height, 0.0f) {}
+  CoverageMask(int width, int height)
+      : width_(width), height_(height), values_(static_cast<std::size_t>(width) * height, 0.0f) {}
 
   /// The area inside the closed contours of `path` (open contours are closed implicitly); pixel
   /// (x, y) spans [x, x+1) x [y, y+1) in path coordinates.

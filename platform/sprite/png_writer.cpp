@@ -53,11 +53,21 @@ void FilterRow(Filter filter, const uint8_t* row, const uint8_t* up, std::size_t
     const int c = i >= bpp ? up[i - bpp] : 0;
     int predicted = 0;
     switch (filter) {
-      case kNone: predicted = 0; break;
-      case kSub: predicted = a; break;
-      case kUp: predicted = b; break;
-      case kAverage: predicted = (a + b) / 2; break;
-      default: predicted = Paeth(a, b, c); break;
+      case kNone:
+        predicted = 0;
+        break;
+      case kSub:
+        predicted = a;
+        break;
+      case kUp:
+        predicted = b;
+        break;
+      case kAverage:
+        predicted = (a + b) / 2;
+        break;
+      default:
+        predicted = Paeth(a, b, c);
+        break;
     }
     out[i] = static_cast<uint8_t>(row[i] - predicted);
   }
@@ -67,7 +77,8 @@ void FilterRow(Filter filter, const uint8_t* row, const uint8_t* up, std::size_t
 // magnitudes, the usual estimate (small residuals mean a good predictor).
 uint64_t Cost(const uint8_t* bytes, std::size_t n) {
   uint64_t sum = 0;
-  for (std::size_t i = 0; i < n; ++i) sum += static_cast<uint64_t>(std::abs(static_cast<int>(static_cast<int8_t>(bytes[i]))));
+  for (std::size_t i = 0; i < n; ++i)
+    sum += static_cast<uint64_t>(std::abs(static_cast<int>(static_cast<int8_t>(bytes[i]))));
   return sum;
 }
 
@@ -83,7 +94,8 @@ std::vector<uint8_t> FilteredRows(const Image& image, bool rgb) {
     const uint8_t* source = image.Pixel(0, y);
     if (rgb) {
       for (int x = 0; x < image.width; ++x) {
-        for (int k = 0; k < 3; ++k) row[static_cast<std::size_t>(x) * 3 + k] = source[static_cast<std::size_t>(x) * 4 + k];
+        for (int k = 0; k < 3; ++k)
+          row[static_cast<std::size_t>(x) * 3 + k] = source[static_cast<std::size_t>(x) * 4 + k];
       }
     } else {
       row.assign(source, source + n);

@@ -42,10 +42,9 @@ SpriteAtlas::SpriteAtlas() : texture_(std::make_unique<TextureSource>()) {
 }
 
 bool SpriteAtlas::LoadFolder(const AssetSource& assets, std::string_view folder) {
-  const std::size_t listed = assets.ForEachFile(folder, ".json", "SpriteAtlas",
-                                                [this](const std::string& file, std::string_view text) {
-                                                  AddDocument(text, file);
-                                                });
+  const std::size_t listed =
+      assets.ForEachFile(folder, ".json", "SpriteAtlas",
+                         [this](const std::string& file, std::string_view text) { AddDocument(text, file); });
   Build();
   return listed > 0;
 }
@@ -78,8 +77,10 @@ void SpriteAtlas::AddImage(std::string name, Image image, SpriteBorder border) {
 void SpriteAtlas::Build() {
   for (const JsonValue& description : descriptions_) {
     PaintedSprite painted = PaintSprite(description, groups_);
-    const auto duplicate = std::find_if(images_.begin(), images_.end(), [&](const Pending& p) { return p.name == painted.name; });
-    if (duplicate != images_.end()) Log::Warning("SpriteAtlas: sprite ", painted.name, " is described twice; the later one is kept");
+    const auto duplicate =
+        std::find_if(images_.begin(), images_.end(), [&](const Pending& p) { return p.name == painted.name; });
+    if (duplicate != images_.end())
+      Log::Warning("SpriteAtlas: sprite ", painted.name, " is described twice; the later one is kept");
     SpriteBorder border{static_cast<float>(painted.borderLeft), static_cast<float>(painted.borderBottom),
                         static_cast<float>(painted.borderRight), static_cast<float>(painted.borderTop)};
     AddImage(painted.name, std::move(painted.image), border);
@@ -151,7 +152,8 @@ void SpriteAtlas::Build() {
 const Sprite& SpriteAtlas::Get(std::string_view name) const {
   const auto it = sprites_.find(name);
   if (it != sprites_.end()) return it->second;
-  if (warned_.insert(std::string(name)).second) Log::Warning("SpriteAtlas: no sprite named '", name, "'; using plain white");
+  if (warned_.insert(std::string(name)).second)
+    Log::Warning("SpriteAtlas: no sprite named '", name, "'; using plain white");
   return white_;
 }
 

@@ -36,7 +36,8 @@ struct Context {
 };
 
 std::optional<Vector2> ReadVector(const JsonValue& v) {
-  if (v.IsArray() && v.Size() == 2 && v[0].IsNumber() && v[1].IsNumber()) return Vector2{v[0].AsFloat(), v[1].AsFloat()};
+  if (v.IsArray() && v.Size() == 2 && v[0].IsNumber() && v[1].IsNumber())
+    return Vector2{v[0].AsFloat(), v[1].AsFloat()};
   if (v.IsNumber()) return Vector2{v.AsFloat(), v.AsFloat()};
   return std::nullopt;
 }
@@ -45,7 +46,8 @@ std::optional<Vector2> ReadVector(const JsonValue& v) {
 Affine2 LayerTransform(const JsonValue& layer, Vector2 defaultPivot) {
   const Vector2 pivot = ReadVector(layer["pivot"]).value_or(defaultPivot);
   Affine2 m;
-  if (auto s = ReadVector(layer["scale"])) m = Affine2::Translation(pivot) * Affine2::Scaling(s->x, s->y) * Affine2::Translation(-pivot);
+  if (auto s = ReadVector(layer["scale"]))
+    m = Affine2::Translation(pivot) * Affine2::Scaling(s->x, s->y) * Affine2::Translation(-pivot);
   if (layer["rotate"].IsNumber()) m = Affine2::Rotation(layer["rotate"].AsFloat(), pivot) * m;
   if (auto t = ReadVector(layer["translate"])) m = Affine2::Translation(*t) * m;
   return m;
@@ -59,8 +61,10 @@ class PathParser {
     char command = 0;
     Vector2 current, start;
     while (SkipSeparators(), pos_ < d_.size()) {
-      if (std::isalpha(static_cast<unsigned char>(d_[pos_]))) command = d_[pos_++];
-      else if (command == 0) return std::nullopt;
+      if (std::isalpha(static_cast<unsigned char>(d_[pos_])))
+        command = d_[pos_++];
+      else if (command == 0)
+        return std::nullopt;
       const bool relative = std::islower(static_cast<unsigned char>(command));
       const Vector2 base = relative ? current : Vector2{};
       switch (std::toupper(static_cast<unsigned char>(command))) {
@@ -112,7 +116,8 @@ class PathParser {
           current = start;
           command = 0;
           break;
-        default: return std::nullopt;
+        default:
+          return std::nullopt;
       }
     }
     return std::move(path_);
@@ -172,8 +177,8 @@ std::optional<VectorPath> BuildShape(const JsonValue& layer, float tolerance) {
   }
   if (shape == "arc" && center) {
     if (auto r = ReadVector(layer["radius"])) {
-      return VectorPath::Arc(*center, *r, layer["from"].AsFloat(0), layer["to"].AsFloat(360), layer["pie"].AsBool(false),
-                             tolerance);
+      return VectorPath::Arc(*center, *r, layer["from"].AsFloat(0), layer["to"].AsFloat(360),
+                             layer["pie"].AsBool(false), tolerance);
     }
   }
   if (shape == "path" && layer["d"].IsString()) return PathParser(layer["d"].AsString(), tolerance).Run();
@@ -239,8 +244,10 @@ JsonValue MergePalette(const JsonValue& base, const JsonValue& over) {
     const std::string text = value.AsString();
     if (!text.empty() && text[0] == '$') resolved = base[std::string_view(text).substr(1)];
     auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
-    if (it != members.end()) it->second = resolved;
-    else members.emplace_back(key, resolved);
+    if (it != members.end())
+      it->second = resolved;
+    else
+      members.emplace_back(key, resolved);
   }
   return JsonValue::MakeObject(std::move(members));
 }
@@ -248,8 +255,8 @@ JsonValue MergePalette(const JsonValue& base, const JsonValue& over) {
 void PaintLayers(Canvas& canvas, const JsonValue& layers, const JsonValue& palette, const Affine2& toPixels,
                  Context& ctx);
 
-void PaintLayer(Canvas& canvas, const JsonValue& layer, const JsonValue& palette, const Affine2& toPixels,
-                Context& ctx, int index) {
+void PaintLayer(Canvas& canvas, const JsonValue& layer, const JsonValue& palette, const Affine2& toPixels, Context& ctx,
+                int index) {
   if (layer["group"].IsString()) {
     std::string name = layer["group"].AsString();
     // "$key" picks the group from the palette, so one shared drawing can vary its details.
@@ -270,7 +277,8 @@ void PaintLayer(Canvas& canvas, const JsonValue& layer, const JsonValue& palette
   const float tolerance = 0.05f / lengthScale;
   std::optional<VectorPath> shape = BuildShape(layer, tolerance);
   if (!shape) {
-    Log::Warning("Sprite ", ctx.spriteName, ": layer ", index, " has no usable shape '", layer["shape"].AsString(), "'");
+    Log::Warning("Sprite ", ctx.spriteName, ": layer ", index, " has no usable shape '", layer["shape"].AsString(),
+                 "'");
     return;
   }
   const Vector2 pivot = ReadVector(layer["center"]).value_or(Vector2{});
@@ -289,8 +297,11 @@ void PaintLayer(Canvas& canvas, const JsonValue& layer, const JsonValue& palette
     if (blur > 0) mask.Blur(blur);
     if (layer["clip"].IsString()) {
       const auto it = ctx.masks.find(layer["clip"].AsString());
-      if (it != ctx.masks.end()) mask.Intersect(it->second);
-      else Log::Warning("Sprite ", ctx.spriteName, ": layer ", index, " clips to unknown id '", layer["clip"].AsString(), "'");
+      if (it != ctx.masks.end())
+        mask.Intersect(it->second);
+      else
+        Log::Warning("Sprite ", ctx.spriteName, ": layer ", index, " clips to unknown id '", layer["clip"].AsString(),
+                     "'");
     }
   };
 
@@ -393,7 +404,9 @@ PaintedSprite PaintSprite(const JsonValue& description, const SpriteGroups& grou
 
   const JsonValue& border = description["border"];
   if (border.IsArray() && border.Size() == 4) {
-    auto px = [&](std::size_t i, float s) { return std::max(0, static_cast<int>(std::lround(border[i].AsFloat(0) * s))); };
+    auto px = [&](std::size_t i, float s) {
+      return std::max(0, static_cast<int>(std::lround(border[i].AsFloat(0) * s)));
+    };
     out.borderLeft = px(0, scale.x);
     out.borderBottom = px(1, scale.y);
     out.borderRight = px(2, scale.x);

@@ -21,8 +21,8 @@
 #include <map>
 #include <string>
 
-#include "platform/render/image.h"
 #include "platform/data/json.h"
+#include "platform/render/image.h"
 
 namespace tw {
 
@@ -31,7 +31,7 @@ using SpriteGroups = std::map<std::string, JsonValue, std::less<>>;
 
 struct PaintedSprite {
   std::string name;
-  Image image;                    // straight (not premultiplied) alpha
+  Image image;                                                           // straight (not premultiplied) alpha
   int borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;  // 9-slice, pixels
 };
 

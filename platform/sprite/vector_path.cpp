@@ -34,8 +34,8 @@ Affine2 Affine2::Rotation(float degrees, Vector2 pivot) {
 }
 
 Affine2 Affine2::operator*(const Affine2& m) const {
-  return {a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d, b * m.c + d * m.d, a * m.e + c * m.f + e,
-          b * m.e + d * m.f + f};
+  return {a * m.a + c * m.b, b * m.a + d * m.b,     a * m.c + c * m.d,
+          b * m.c + d * m.d, a * m.e + c * m.f + e, b * m.e + d * m.f + f};
 }
 
 float Affine2::LengthScale() const { return std::sqrt(std::fabs(a * d - b * c)); }

@@ -33,8 +33,8 @@ struct RecordReader::Impl {
         where += '[' + std::to_string(segment.index) + ']';
       }
     }
-    error = (where.empty() ? std::string("the record") : where) + ": expected " + std::string(expected) +
-            ", found " + std::string(Current().IsFraction() ? "fraction" : Current().KindName());
+    error = (where.empty() ? std::string("the record") : where) + ": expected " + std::string(expected) + ", found " +
+            std::string(Current().IsFraction() ? "fraction" : Current().KindName());
   }
 };
 

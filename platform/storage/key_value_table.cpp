@@ -79,8 +79,10 @@ void BindKey(sqlite3_stmt* statement, std::string_view key) {
 
 KeyValueTable::Value ColumnValue(sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(statement, column);
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
       return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
@@ -89,7 +91,8 @@ KeyValueTable::Value ColumnValue(sqlite3_stmt* statement, int column) {
       const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
       return std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
     }
-    default: return std::monostate{};
+    default:
+      return std::monostate{};
   }
 }
 
@@ -135,16 +138,15 @@ std::unique_ptr<Connection> Connect(const std::string& target, bool inMemory, st
     error = c->Error();
     return nullptr;
   }
-  const bool prepared =
-      Prepare(*c,
-              "INSERT INTO entries(key, kind, value) VALUES(?1, ?2, ?3) "
-              "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-              &c->put) &&
-      Prepare(*c, "SELECT kind, value FROM entries WHERE key = ?1", &c->get) &&
-      Prepare(*c, "SELECT 1 FROM entries WHERE key = ?1", &c->has) &&
-      Prepare(*c, "SELECT key, kind, value FROM entries ORDER BY key", &c->all) &&
-      Prepare(*c, "BEGIN IMMEDIATE", &c->begin) && Prepare(*c, "COMMIT", &c->commit) &&
-      Prepare(*c, "ROLLBACK", &c->rollback);
+  const bool prepared = Prepare(*c,
+                                "INSERT INTO entries(key, kind, value) VALUES(?1, ?2, ?3) "
+                                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                                &c->put) &&
+                        Prepare(*c, "SELECT kind, value FROM entries WHERE key = ?1", &c->get) &&
+                        Prepare(*c, "SELECT 1 FROM entries WHERE key = ?1", &c->has) &&
+                        Prepare(*c, "SELECT key, kind, value FROM entries ORDER BY key", &c->all) &&
+                        Prepare(*c, "BEGIN IMMEDIATE", &c->begin) && Prepare(*c, "COMMIT", &c->commit) &&
+                        Prepare(*c, "ROLLBACK", &c->rollback);
   if (!prepared) {
     error = c->Error();
     return nullptr;

@@ -19,10 +19,14 @@ std::optional<KeyValueTable::Row> RowOfKind(const KeyValueTable& table, std::str
 
 std::optional<PrefKind> KnownKind(int kind) {
   switch (kind) {
-    case static_cast<int>(PrefKind::Int): return PrefKind::Int;
-    case static_cast<int>(PrefKind::Float): return PrefKind::Float;
-    case static_cast<int>(PrefKind::String): return PrefKind::String;
-    default: return std::nullopt;
+    case static_cast<int>(PrefKind::Int):
+      return PrefKind::Int;
+    case static_cast<int>(PrefKind::Float):
+      return PrefKind::Float;
+    case static_cast<int>(PrefKind::String):
+      return PrefKind::String;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -39,9 +43,12 @@ std::atomic<PrefsStore*> PrefsStore::bound_{nullptr};
 
 std::string_view PrefKindName(PrefKind kind) {
   switch (kind) {
-    case PrefKind::Int: return "int";
-    case PrefKind::Float: return "float";
-    case PrefKind::String: return "string";
+    case PrefKind::Int:
+      return "int";
+    case PrefKind::Float:
+      return "float";
+    case PrefKind::String:
+      return "string";
   }
   return "?";
 }
@@ -113,8 +120,7 @@ std::vector<PrefEntry> PrefsStore::Entries() const {
 
 std::string PrefsStore::BackupDamaged(std::string_view key, std::string_view text, std::string_view problem) {
   std::string error;
-  const std::optional<std::string> backupKey =
-      table_.PutBackup(key, static_cast<int>(PrefKind::String), text, error);
+  const std::optional<std::string> backupKey = table_.PutBackup(key, static_cast<int>(PrefKind::String), text, error);
   const std::string_view why = problem.empty() ? std::string_view("damaged") : problem;
   if (!backupKey) {
     Log::Error("Preference '", key, "' is ", why, "; reading its default, and could not keep the text: ", error);
@@ -128,9 +134,8 @@ PrefsStore& PrefsStore::Current() {
   if (PrefsStore* store = bound_.load()) return *store;
   static PrefsStore fallback;
   static std::once_flag warned;
-  std::call_once(warned, [] {
-    Log::Warning("No preference store is bound; using one in memory, nothing will be saved");
-  });
+  std::call_once(warned,
+                 [] { Log::Warning("No preference store is bound; using one in memory, nothing will be saved"); });
   return fallback;
 }
 

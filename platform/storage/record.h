@@ -18,14 +18,14 @@
 #include <type_traits>
 #include <vector>
 
-#define TW_RECORD_FIELDS(...)                                                  \
-  template <class TwVisitor>                                                   \
-  void VisitFields(TwVisitor& twVisitor) {                                     \
-    TW_RECORD_FOR_EACH_(TW_RECORD_VISIT_, __VA_ARGS__)                         \
-  }                                                                            \
-  template <class TwVisitor>                                                   \
-  void VisitFields(TwVisitor& twVisitor) const {                               \
-    TW_RECORD_FOR_EACH_(TW_RECORD_VISIT_, __VA_ARGS__)                         \
+#define TW_RECORD_FIELDS(...)                          \
+  template <class TwVisitor>                           \
+  void VisitFields(TwVisitor& twVisitor) {             \
+    TW_RECORD_FOR_EACH_(TW_RECORD_VISIT_, __VA_ARGS__) \
+  }                                                    \
+  template <class TwVisitor>                           \
+  void VisitFields(TwVisitor& twVisitor) const {       \
+    TW_RECORD_FOR_EACH_(TW_RECORD_VISIT_, __VA_ARGS__) \
   }
 
 #define TW_RECORD_VISIT_(field) twVisitor.Field(#field, field);
@@ -42,8 +42,7 @@
 #define TW_RECORD_EXPAND2_(...) \
   TW_RECORD_EXPAND1_(TW_RECORD_EXPAND1_(TW_RECORD_EXPAND1_(TW_RECORD_EXPAND1_(__VA_ARGS__))))
 #define TW_RECORD_EXPAND1_(...) __VA_ARGS__
-#define TW_RECORD_FOR_EACH_(macro, ...) \
-  __VA_OPT__(TW_RECORD_EXPAND_(TW_RECORD_FOR_EACH_STEP_(macro, __VA_ARGS__)))
+#define TW_RECORD_FOR_EACH_(macro, ...) __VA_OPT__(TW_RECORD_EXPAND_(TW_RECORD_FOR_EACH_STEP_(macro, __VA_ARGS__)))
 #define TW_RECORD_FOR_EACH_STEP_(macro, first, ...) \
   macro(first) __VA_OPT__(TW_RECORD_FOR_EACH_AGAIN_ TW_RECORD_PARENS_(macro, __VA_ARGS__))
 #define TW_RECORD_FOR_EACH_AGAIN_() TW_RECORD_FOR_EACH_STEP_
@@ -70,9 +69,13 @@ concept Record = std::is_class_v<R> && requires(const R& record, record_detail::
 };
 
 template <class R>
-concept HasOnBeforeSerialize = requires(R& record) { record.OnBeforeSerialize(); };
+concept HasOnBeforeSerialize = requires(R& record) {
+  record.OnBeforeSerialize();
+};
 template <class R>
-concept HasOnAfterDeserialize = requires(R& record) { record.OnAfterDeserialize(); };
+concept HasOnAfterDeserialize = requires(R& record) {
+  record.OnAfterDeserialize();
+};
 
 template <class T>
 inline constexpr bool kIsVector = record_detail::IsVector<T>::value;

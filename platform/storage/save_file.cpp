@@ -11,10 +11,14 @@ using storage_detail::KeyValueTable;
 
 std::optional<SaveKind> KnownKind(int kind) {
   switch (kind) {
-    case static_cast<int>(SaveKind::IntMap): return SaveKind::IntMap;
-    case static_cast<int>(SaveKind::RecordMap): return SaveKind::RecordMap;
-    case static_cast<int>(SaveKind::DamagedText): return SaveKind::DamagedText;
-    default: return std::nullopt;
+    case static_cast<int>(SaveKind::IntMap):
+      return SaveKind::IntMap;
+    case static_cast<int>(SaveKind::RecordMap):
+      return SaveKind::RecordMap;
+    case static_cast<int>(SaveKind::DamagedText):
+      return SaveKind::DamagedText;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -31,9 +35,12 @@ std::atomic<SaveFile*> SaveFile::bound_{nullptr};
 
 std::string_view SaveKindName(SaveKind kind) {
   switch (kind) {
-    case SaveKind::IntMap: return "int map";
-    case SaveKind::RecordMap: return "record map";
-    case SaveKind::DamagedText: return "damaged text";
+    case SaveKind::IntMap:
+      return "int map";
+    case SaveKind::RecordMap:
+      return "record map";
+    case SaveKind::DamagedText:
+      return "damaged text";
   }
   return "?";
 }

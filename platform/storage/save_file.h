@@ -125,8 +125,9 @@ class SaveFile {
       return defaultMap;
     }
     if (stored.keys.size() != stored.values.size()) {
-      BackupDamaged(key, text, "unreadable (" + std::to_string(stored.keys.size()) + " ids but " +
-                                   std::to_string(stored.values.size()) + " values)");
+      BackupDamaged(key, text,
+                    "unreadable (" + std::to_string(stored.keys.size()) + " ids but " +
+                        std::to_string(stored.values.size()) + " values)");
       return defaultMap;
     }
     OrderedMap<int, V> map;

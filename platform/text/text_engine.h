@@ -23,8 +23,8 @@ struct TextStyle {
   Color color = Color::White();
   TextAlign align = TextAlign::Left;
   TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
-  bool wrap = true;         // break lines at the rect's width
-  bool richText = true;     // <color=#RRGGBB[AA]>..</color>, <size=N>..</size> (see rich_text.h)
+  bool wrap = true;      // break lines at the rect's width
+  bool richText = true;  // <color=#RRGGBB[AA]>..</color>, <size=N>..</size> (see rich_text.h)
   float lineSpacing = 1.0f;
   bool bold = false;
 };

@@ -81,7 +81,8 @@ Self TweenOps<Self>::SetSpeedBased(bool speedBased) {
   auto* node = NodeOf(id_);
   if (!node || RefuseNested(*node, "SetSpeedBased")) return This();
   if (node->started || !node->driver) {
-    Log::Warning("SetSpeedBased ignored: ", node->started ? "the tween has already started" : "a sequence has no speed");
+    Log::Warning("SetSpeedBased ignored: ",
+                 node->started ? "the tween has already started" : "a sequence has no speed");
     return This();
   }
   node->speedBased = speedBased;
@@ -107,8 +108,10 @@ Self TweenOps<Self>::SetTarget(const Object* target) {
     return This();
   }
   const Scene* scene = nullptr;
-  if (const auto* object = dynamic_cast<const GameObject*>(target)) scene = object->GetScene();
-  else if (const auto* component = dynamic_cast<const Component*>(target)) scene = component->GetScene();
+  if (const auto* object = dynamic_cast<const GameObject*>(target))
+    scene = object->GetScene();
+  else if (const auto* component = dynamic_cast<const Component*>(target))
+    scene = component->GetScene();
   system->SetTargetOf(id_, dynamic_cast<const void*>(target), target->LifeToken(), scene);
   return This();
 }

@@ -160,7 +160,8 @@ float RectDriver::Distance() const {
 
 void TypewriterDriver::Apply(float progress, bool) {
   const int count = reveal_.VisibleCount();
-  const int visible = Mathf::Clamp(static_cast<int>(std::floor(Mathf::Clamp01(progress) * static_cast<float>(count))), 0, count);
+  const int visible =
+      Mathf::Clamp(static_cast<int>(std::floor(Mathf::Clamp01(progress) * static_cast<float>(count))), 0, count);
   // Only on change: replacing a label's text re-shapes it.
   if (visible == shown_) return;
   shown_ = visible;

@@ -21,7 +21,15 @@ class GameObject;
 
 namespace tw::detail {
 
-enum class TransformChannel { Position, LocalPosition, PositionAxis, LocalPositionAxis, Scale, Rotation, LocalRotation };
+enum class TransformChannel {
+  Position,
+  LocalPosition,
+  PositionAxis,
+  LocalPositionAxis,
+  Scale,
+  Rotation,
+  LocalRotation
+};
 
 class TransformDriver final : public TweenDriver {
  public:

@@ -34,7 +34,7 @@ class TweenDriver {
 
 struct SequenceItem {
   double start = 0;
-  uint64_t child = 0;               // 0 for a callback
+  uint64_t child = 0;  // 0 for a callback
   std::function<void()> callback;
 };
 
@@ -43,19 +43,19 @@ struct TweenNode {
 
   uint64_t id = 0;
   Kind kind = Kind::Tweener;
-  uint64_t parent = 0;              // the sequence that controls this tween; 0 at the top level
+  uint64_t parent = 0;  // the sequence that controls this tween; 0 at the top level
   int64_t createdFrame = 0;
 
   // Target: what Tweens::Kill(target) matches, and the life that ends the tween silently.
   const void* targetKey = nullptr;
   std::weak_ptr<const void> life;
   bool hasLife = false;
-  const Scene* scene = nullptr;     // killed silently when this scene unloads
+  const Scene* scene = nullptr;  // killed silently when this scene unloads
 
   // Settings.
-  double duration = 0;              // one loop (for a speed-based tween: the speed until it starts)
+  double duration = 0;  // one loop (for a speed-based tween: the speed until it starts)
   float delay = 0;
-  int loops = 1;                    // -1: forever
+  int loops = 1;  // -1: forever
   LoopType loopType = LoopType::Restart;
   Ease ease = Ease::OutQuad;
   float amplitude = 1;
@@ -69,10 +69,10 @@ struct TweenNode {
   bool playing = true;
   bool backwards = false;
   bool killed = false;
-  double elapsed = 0;               // along all loops, in [0, full duration]
+  double elapsed = 0;  // along all loops, in [0, full duration]
   double delayElapsed = 0;
-  uint32_t seekSerial = 0;          // bumped by every seek, so a seek notices one nested in a callback
-  int64_t itemsLoop = 0;            // the loop whose state a sequence's items show
+  uint32_t seekSerial = 0;  // bumped by every seek, so a seek notices one nested in a callback
+  int64_t itemsLoop = 0;    // the loop whose state a sequence's items show
 
   std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onRewind, onKill;
 

@@ -251,8 +251,7 @@ void TweenSystem::ApplyTweener(TweenNode& node, bool forward) {
   node.driver->Apply(progress, forward == mirrored);
 }
 
-void TweenSystem::RunSequence(TweenNode& node, double from, double to, bool forward, bool callbacks,
-                              uint32_t serial) {
+void TweenSystem::RunSequence(TweenNode& node, double from, double to, bool forward, bool callbacks, uint32_t serial) {
   const double length = node.duration;
   if (length <= 0) {
     // Only instants (callbacks, zero-length tweens): they all happen at the start.
@@ -264,13 +263,14 @@ void TweenSystem::RunSequence(TweenNode& node, double from, double to, bool forw
     double position = std::clamp(at - static_cast<double>(loop) * length, 0.0, length);
     if (node.loopType == LoopType::Yoyo && loop % 2 == 1) position = length - position;
     if (node.ease != Ease::Linear) {
-      position = length * Easing::Function(node.ease)(static_cast<float>(position / length), node.amplitude, node.period);
+      position =
+          length * Easing::Function(node.ease)(static_cast<float>(position / length), node.amplitude, node.period);
     }
     return position;
   };
   // Walk loop by loop, so each loop's contents see their own run (and a restart in between).
-  int64_t loop = forward ? static_cast<int64_t>(std::floor(from / length))
-                         : static_cast<int64_t>(std::ceil(from / length)) - 1;
+  int64_t loop =
+      forward ? static_cast<int64_t>(std::floor(from / length)) : static_cast<int64_t>(std::ceil(from / length)) - 1;
   loop = std::clamp<int64_t>(loop, 0, lastLoop);
   for (double at = from;;) {
     const double end = forward ? (loop == lastLoop ? to : std::min(to, static_cast<double>(loop + 1) * length))
@@ -286,8 +286,7 @@ void TweenSystem::RunSequence(TweenNode& node, double from, double to, bool forw
   }
 }
 
-void TweenSystem::MoveItems(TweenNode& node, double from, double to, bool forward, bool callbacks,
-                            uint32_t serial) {
+void TweenSystem::MoveItems(TweenNode& node, double from, double to, bool forward, bool callbacks, uint32_t serial) {
   const std::size_t count = node.items.size();
   const double length = node.duration;
   for (std::size_t n = 0; n < count; ++n) {
@@ -476,12 +475,18 @@ void TweenSystem::Insert(uint64_t sequence, double atTime, uint64_t tween) {
   if (!seq || !node) return;
   TW_ASSERT(seq->kind == TweenNode::Kind::Sequence, "Insert needs a sequence");
   const char* refusal = nullptr;
-  if (seq->started) refusal = "the sequence has started";
-  else if (seq->parent != 0) refusal = "the sequence is already inside another (fill it before nesting it)";
-  else if (node == seq) refusal = "a sequence cannot hold itself";
-  else if (node->parent != 0) refusal = "the tween is already in a sequence";
-  else if (node->started) refusal = "the tween has already started";
-  else if (node->loops < 0) refusal = "a tween looping forever cannot be nested";
+  if (seq->started)
+    refusal = "the sequence has started";
+  else if (seq->parent != 0)
+    refusal = "the sequence is already inside another (fill it before nesting it)";
+  else if (node == seq)
+    refusal = "a sequence cannot hold itself";
+  else if (node->parent != 0)
+    refusal = "the tween is already in a sequence";
+  else if (node->started)
+    refusal = "the tween has already started";
+  else if (node->loops < 0)
+    refusal = "a tween looping forever cannot be nested";
   if (refusal) {
     Log::Error("Sequence refused a tween: ", refusal, "; it plays on its own");
     TW_ASSERT(false, "a sequence refused a tween (the line before says why)");

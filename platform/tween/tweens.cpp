@@ -53,8 +53,7 @@ Tween WidgetTween(const char* kind, Target* target, float duration, Args&&... ar
   const Scene* scene = nullptr;
   if (const auto* component = dynamic_cast<const Component*>(object)) scene = component->GetScene();
   TweenSystem& system = System();
-  const uint64_t id =
-      system.CreateTweener(std::make_unique<Driver>(*target, std::forward<Args>(args)...), duration);
+  const uint64_t id = system.CreateTweener(std::make_unique<Driver>(*target, std::forward<Args>(args)...), duration);
   system.SetTargetOf(id, dynamic_cast<const void*>(target), object->LifeToken(), scene);
   return Tween(id);
 }

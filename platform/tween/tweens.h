@@ -46,8 +46,8 @@ class Tweens {
   /// Along `points` from the current world position: through each point in turn. `resolution` is
   /// the samples per curved segment measured for the length. Easing applies to the distance along
   /// the path, so a linear path tween runs at constant speed along the curve.
-  static Tween Path(GameObject* target, std::vector<Vector3> points, float duration,
-                    PathType type = PathType::Linear, int resolution = 10);
+  static Tween Path(GameObject* target, std::vector<Vector3> points, float duration, PathType type = PathType::Linear,
+                    int resolution = 10);
 
   /// A tween with nothing but a duration: a timer. Tie it to an object with SetTarget so that it
   /// dies with it.

@@ -11,10 +11,7 @@
 
 namespace tw {
 
-class Button final : public Component,
-                     public PointerDownHandler,
-                     public PointerUpHandler,
-                     public PointerClickHandler {
+class Button final : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
  public:
   /// Raised on each click, after the release; handlers may clear or refill the list.
   CallbackList<>& OnClick() { return onClick_; }

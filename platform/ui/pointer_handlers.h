@@ -15,10 +15,10 @@ class GameObject;
 
 struct PointerEventData {
   int pointerId = 0;
-  Vector2 position;       // screen pixels, origin bottom-left
-  Vector2 delta;          // movement since this pointer's previous event
-  Vector2 pressPosition;  // where the pointer went down
-  bool dragging = false;  // moved beyond the drag threshold since the press
+  Vector2 position;               // screen pixels, origin bottom-left
+  Vector2 delta;                  // movement since this pointer's previous event
+  Vector2 pressPosition;          // where the pointer went down
+  bool dragging = false;          // moved beyond the drag threshold since the press
   GameObject* pressed = nullptr;  // the element under the pointer at the press (may be null)
 };
 

@@ -108,7 +108,8 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Vector2 parentSize;
   if (const RectTransform* parent = ParentRect()) parentSize = parent->Size();
   Vector2 delta = sizeDelta_;
-  const float span = i == 0 ? (anchorMax_.x - anchorMin_.x) * parentSize.x : (anchorMax_.y - anchorMin_.y) * parentSize.y;
+  const float span =
+      i == 0 ? (anchorMax_.x - anchorMin_.x) * parentSize.x : (anchorMax_.y - anchorMin_.y) * parentSize.y;
   (i == 0 ? delta.x : delta.y) = size - span;
   SetSizeDelta(delta);
 }

@@ -22,8 +22,8 @@ void UiImage::PopulateMesh(UiMesh& mesh, const UiRect& rect) {
 
   UiRect area = rect;
   const bool slicing = sliced_ && sprite && sprite->border.Any();
-  if (preserveAspect_ && !slicing && sprite && sprite->pixelSize.x > 0 && sprite->pixelSize.y > 0 &&
-      rect.width > 0 && rect.height > 0) {
+  if (preserveAspect_ && !slicing && sprite && sprite->pixelSize.x > 0 && sprite->pixelSize.y > 0 && rect.width > 0 &&
+      rect.height > 0) {
     const float spriteAspect = sprite->pixelSize.x / sprite->pixelSize.y;
     const Vector2 c = rect.Center();
     if (rect.width / rect.height > spriteAspect) {

@@ -18,11 +18,11 @@ class RectTransform;
 
 struct UiElementVisit {
   GameObject& object;
-  const RectTransform& rect;     // laid out for this frame
-  Affine2D toScreen;             // the element's space to screen pixels
-  float alpha = 1;               // product of the enclosing opacity groups
-  bool blocksRaycasts = true;    // no enclosing group lets touches through
-  std::optional<UiRect> clip;    // screen rect the element is cut to, if any
+  const RectTransform& rect;   // laid out for this frame
+  Affine2D toScreen;           // the element's space to screen pixels
+  float alpha = 1;             // product of the enclosing opacity groups
+  bool blocksRaycasts = true;  // no enclosing group lets touches through
+  std::optional<UiRect> clip;  // screen rect the element is cut to, if any
 };
 
 class UiRenderer {

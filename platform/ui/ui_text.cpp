@@ -34,16 +34,15 @@ void UiText::SetFontSize(float size) { style_.fontSize = size; }
 bool UiText::LayoutIsCurrent(Vector2 size) const {
   // A grown or rebuilt atlas moves every glyph, so old quads would point at the wrong texels.
   return laidOut_ && laidText_ == text_ && laidMax_ == maxVisibleCharacters_ && laidSize_ == size &&
-         SameLayoutStyle(laidStyle_, style_) &&
-         layout_.atlasGeneration == TextEngine::Instance().AtlasGeneration();
+         SameLayoutStyle(laidStyle_, style_) && layout_.atlasGeneration == TextEngine::Instance().AtlasGeneration();
 }
 
 void UiText::PopulateMesh(UiMesh& mesh, const UiRect& rect) {
   if (!LayoutIsCurrent(rect.Size())) {
     TextStyle opaque = style_;
     opaque.color.a = 1;
-    layout_ = text_.empty() ? TextLayout{}
-                            : TextEngine::Instance().Layout(text_, opaque, rect.Size(), maxVisibleCharacters_);
+    layout_ =
+        text_.empty() ? TextLayout{} : TextEngine::Instance().Layout(text_, opaque, rect.Size(), maxVisibleCharacters_);
     laidOut_ = true;
     laidText_ = text_;
     laidStyle_ = style_;

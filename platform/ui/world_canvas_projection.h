@@ -9,8 +9,8 @@
 namespace tw {
 
 struct WorldCanvasView {
-  Vector2 center;             // the canvas's world position, in screen pixels
-  float pixelsPerUnit = 0;    // screen pixels covered by one world unit at the canvas's depth
+  Vector2 center;           // the canvas's world position, in screen pixels
+  float pixelsPerUnit = 0;  // screen pixels covered by one world unit at the canvas's depth
 };
 
 /// Projects `worldPosition` with the main camera; nullopt when there is no main camera or the

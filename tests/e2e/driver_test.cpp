@@ -42,7 +42,8 @@ TEST_F(DriverTest, StateWaitAndQuitPrintOnlyWhatTheScriptAsks) {
   EXPECT_NE(first.find("\"time\":0"), std::string::npos) << first;
   EXPECT_NE(first.find("\"utc\":1000000"), std::string::npos) << first;
   EXPECT_NE(second.find("\"time\":2.5"), std::string::npos) << second;
-  EXPECT_NE(second.find("\"utc\":1086402"), std::string::npos) << "the clock moved with the frames and the jump: " << second;
+  EXPECT_NE(second.find("\"utc\":1086402"), std::string::npos)
+      << "the clock moved with the frames and the jump: " << second;
   EXPECT_EQ(first.front(), '{');
   EXPECT_EQ(second.back(), '}');
 }
@@ -71,8 +72,8 @@ TEST_F(DriverTest, AFreshFolderBootsToTheIslandAndTheDeveloperKeysWork) {
   EXPECT_NE(states[3].find("\"timeScale\":1"), std::string::npos) << states[3];
 
   // The gold was stored at once: the save inspector sees it after the run.
-  const auto dump = tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "dump", "--data-dir", dir / "data"},
-                                         dir / "stderr.txt");
+  const auto dump =
+      tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "dump", "--data-dir", dir / "data"}, dir / "stderr.txt");
   EXPECT_NE(dump.out.find("prefs\tGoldCoinNum\tint\t10000\n"), std::string::npos) << dump.out;
 
   // Without the flag (a release build's default) the keys do nothing.
@@ -166,7 +167,8 @@ TEST_F(DriverTest, ABadCommandLineIsOneErrorAndExitCodeTwo) {
   EXPECT_NE(run.err.find("--seed"), std::string::npos);
   const auto help = tw::test::RunProgram(TIDEWATER_BINARY, {"--help"}, dir / "stderr.txt");
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* word : {"--script", "--autoplay", "--data-dir", "--utc", "--seed", "walk-to", "screenshot", "prefs dump"}) {
+  for (const char* word :
+       {"--script", "--autoplay", "--data-dir", "--utc", "--seed", "walk-to", "screenshot", "prefs dump"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
 }

@@ -30,9 +30,9 @@ class FirstLoopTest : public ::testing::Test {
   std::vector<State> Run(const std::string& script) {
     const std::string path = dir / "script.txt";
     std::ofstream(path) << script;
-    const auto run = tw::test::RunProgram(
-        TIDEWATER_BINARY, {"--headless", "--data-dir", dir / "data", "--seed", "7", "--script", path},
-        dir / "stderr.txt");
+    const auto run = tw::test::RunProgram(TIDEWATER_BINARY,
+                                          {"--headless", "--data-dir", dir / "data", "--seed", "7", "--script", path},
+                                          dir / "stderr.txt");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<State> states;
     std::istringstream lines(run.out);

@@ -66,7 +66,7 @@ TEST(Install, AFreshPrefixRunsTheGameFromAnyFolderOnTheDataBesideIt) {
   // it looks: the island it reaches can only have come from the prefix.
   std::ofstream(elsewhere / "script.txt") << "state\nwait 1\nstate\nquit\n";
   const std::vector<std::string> args{"--headless", "--data-dir", elsewhere / "data", "--utc", "1000000",
-                                      "--script", "-"};
+                                      "--script",   "-"};
   const auto run =
       RunWithoutVariable(program.string(), elsewhere.Path(), args, elsewhere / "err.txt", elsewhere / "script.txt");
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -108,8 +108,8 @@ TEST_F(NoDataTest, EveryRunOfTheGameSaysSoInOneLineAndExitsOne) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
   // The tools need no data.
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"prefs", "dump", "--data-dir", dir / "data"},
-                                               std::vector<std::string>{"--version"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"prefs", "dump", "--data-dir", dir / "data"}, std::vector<std::string>{"--version"}}) {
     EXPECT_EQ(RunWithoutVariable(program, dir.Path(), args, dir / "err.txt").exitCode, 0) << args.front();
   }
 }

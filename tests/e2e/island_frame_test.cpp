@@ -5,20 +5,20 @@
 
 #include <cstdlib>
 
+#include "economy/bag_manager.h"
+#include "foundation/key.h"
 #include "meta/hud.h"
-#include "world/game_world.h"
+#include "meta/ui_manager.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 #include "platform/backend/sdl/sdl_window_host.h"
 #include "platform/input/screen.h"
-#include "platform/sprite/png_writer.h"
-#include "economy/bag_manager.h"
-#include "foundation/key.h"
-#include "platform/storage/prefs_store.h"
-#include "meta/ui_manager.h"
-#include "world/guide_manager.h"
 #include "platform/log/log.h"
+#include "platform/sprite/png_writer.h"
+#include "platform/storage/prefs_store.h"
 #include "tests/support/test_assets.h"
+#include "world/game_world.h"
+#include "world/guide_manager.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "app/driver/game_probe.h"
+#include "foundation/config.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/core/engine.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"
-#include "world/game_world.h"
-#include "foundation/config.h"
-#include "world/data_manager.h"
-#include "world/guide_manager.h"
-#include "world/pool_manager.h"
 #include "tests/support/test_assets.h"
+#include "world/data_manager.h"
+#include "world/game_world.h"
+#include "world/guide_manager.h"
 #include "world/player.h"
+#include "world/pool_manager.h"
 
 namespace tidewater::app {
 namespace {

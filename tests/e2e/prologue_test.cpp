@@ -27,14 +27,13 @@ TEST(Prologue, BuyingItsGroundSailsToTheMainIslandAndLandsByShip) {
   }
   const std::string script = dir / "script.txt";
   std::ofstream(script) << "wait 1.5\nstate\ntap Canvas/Dialogue\ntap Canvas/Dialogue\n"
-                           "key 1\n"            // the developer key: gold for the purchase
+                           "key 1\n"  // the developer key: gold for the purchase
                            "walk-to Ground_2\n"
-                           "wait 8\nstate\n"     // aboard, and over the sea
-                           "wait 4\nstate\n"     // the ship sails up the inlet
-                           "wait 5\nstate\n";    // ashore
-  const auto run = tw::test::RunProgram(TIDEWATER_BINARY,
-                                        {"--headless", "--dev-keys", "--data-dir", data, "--script", script},
-                                        dir / "stderr.txt");
+                           "wait 8\nstate\n"   // aboard, and over the sea
+                           "wait 4\nstate\n"   // the ship sails up the inlet
+                           "wait 5\nstate\n";  // ashore
+  const auto run = tw::test::RunProgram(
+      TIDEWATER_BINARY, {"--headless", "--dev-keys", "--data-dir", data, "--script", script}, dir / "stderr.txt");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::vector<std::string> states;
   std::istringstream lines(run.out);

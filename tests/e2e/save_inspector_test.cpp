@@ -1,9 +1,10 @@
+#include "app/save_inspector.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "app/command_line.h"
-#include "app/save_inspector.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"

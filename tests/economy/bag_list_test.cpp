@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "economy/bag_manager.h"
-#include "world/game_manager.h"
 #include "foundation/key.h"
 #include "foundation/player_prefs_utils.h"
 #include "meta/ui_manager.h"
@@ -22,8 +21,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
-#include "world/player.h"
 #include "tests/support/hud_scene.h"
+#include "world/game_manager.h"
+#include "world/player.h"
 
 namespace tidewater {
 namespace {

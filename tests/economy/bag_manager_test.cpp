@@ -79,8 +79,9 @@ TEST_F(BagManagerTest, ANewPlayerStartsFromTheDesignerTableAndStoresPlotsAndGold
   EXPECT_EQ(plots.calls, 1) << "and tells the grounds";
   // Every row sits at its fixed bag position.
   for (const ResourcesData& row : bag->GetBagData().resourcesData) {
-    EXPECT_EQ(&bag->GetBagData().resourcesData[static_cast<std::size_t>(BagManager::GetResourcesForBagPosition(row.type))],
-              &row)
+    EXPECT_EQ(
+        &bag->GetBagData().resourcesData[static_cast<std::size_t>(BagManager::GetResourcesForBagPosition(row.type))],
+        &row)
         << row.describe;
   }
 }
@@ -190,7 +191,7 @@ namespace {
 TEST_F(BagManagerTest, ASaleOfEveryListedRowPaysCountTimesPriceAndEndsTheSale) {
   BagManager* bag = Start();
   tw::GameObject* shop = engine.ActiveScene()->CreateObject("ShopMan");
-  bag->AddBagItemNum(ResourceType::Clownfish, false, 7);   // price 3
+  bag->AddBagItemNum(ResourceType::Clownfish, false, 7);    // price 3
   bag->AddBagItemNum(ResourceType::PurpleFish, false, 40);  // price 5
   bag->SetIsSell(true);
   bag->SellGoods(shop, {ResourceType::Clownfish, ResourceType::Apple, ResourceType::PurpleFish});

@@ -22,7 +22,7 @@ TEST(BaseUtilsTime, GetTimeShowsMinutesAndSeconds) {
     const char* text;
   };
   const Case cases[] = {
-      {75, "01:15"}, {605, "10:05"}, {5, "00:05"},    {0, "00:00"},  {59, "00:59"},
+      {75, "01:15"}, {605, "10:05"}, {5, "00:05"},   {0, "00:00"},     {59, "00:59"},
       {60, "01:00"}, {599, "09:59"}, {600, "10:00"}, {6000, "100:00"}, {-5, "00:00"},
   };
   for (const Case& c : cases) EXPECT_EQ(BaseUtils::GetTime(c.seconds), c.text) << c.seconds;
@@ -177,7 +177,8 @@ class CountUpTest : public ::testing::Test {
   }
   void Start(int start, int addNum, int steps, float stepTime) {
     display->StartRoutine(BaseUtils::CountUp(
-        start, addNum, steps, stepTime, [this](int v) { shown.push_back(v); }, [this] { lastSteps.push_back(shown.size()); }));
+        start, addNum, steps, stepTime, [this](int v) { shown.push_back(v); },
+        [this] { lastSteps.push_back(shown.size()); }));
   }
 
   tw::Engine engine;
@@ -193,11 +194,11 @@ TEST_F(CountUpTest, StepsSplitTheAmountWithTheRemainderOnTheLastStep) {
   };
   const Case cases[] = {
       {0, 40, 15, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 40}},
-      {7, -7, 7, {6, 5, 4, 3, 2, 1, 0}},                  // a bag row counting down to empty
+      {7, -7, 7, {6, 5, 4, 3, 2, 1, 0}},  // a bag row counting down to empty
       {100, -40, 15, {98, 96, 94, 92, 90, 88, 86, 84, 82, 80, 78, 76, 74, 72, 60}},
-      {5, 3, 5, {5, 5, 5, 5, 8}},                         // fewer units than steps
+      {5, 3, 5, {5, 5, 5, 5, 8}},  // fewer units than steps
       {0, 9, 1, {9}},
-      {3, 12, -1, {}},                                    // no step: nothing is shown
+      {3, 12, -1, {}},  // no step: nothing is shown
       {3, 12, 0, {}},
   };
   for (const Case& c : cases) {

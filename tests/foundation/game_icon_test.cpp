@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "platform/log/log.h"
 #include "platform/assets/asset_source.h"
+#include "platform/log/log.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_assets.h"
 

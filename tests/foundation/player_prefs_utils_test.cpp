@@ -46,9 +46,9 @@ TEST_F(PlayerPrefsUtilsTest, BoolTextIsParsedIgnoringCaseAndBlanksElseReadsAsThe
     int expected;  // 1 true, 0 false, -1 the caller's default
   };
   const Case cases[] = {
-      {"True", 1},   {"true", 1},       {"TRUE", 1},     {"  tRuE\t\n", 1}, {"False", 0}, {"false", 0},
-      {" FALSE ", 0}, {"yes", -1},      {"no", -1},      {"1", -1},         {"0", -1},    {"", -1},
-      {"   ", -1},    {"Tru", -1},      {"True!", -1},   {"T rue", -1},     {"truefalse", -1},
+      {"True", 1},    {"true", 1}, {"TRUE", 1},   {"  tRuE\t\n", 1}, {"False", 0},      {"false", 0},
+      {" FALSE ", 0}, {"yes", -1}, {"no", -1},    {"1", -1},         {"0", -1},         {"", -1},
+      {"   ", -1},    {"Tru", -1}, {"True!", -1}, {"T rue", -1},     {"truefalse", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.text + "'");

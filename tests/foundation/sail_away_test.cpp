@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "foundation/config.h"
-#include "world/game_manager.h"
 #include "foundation/key.h"
 #include "foundation/loading_manager2.h"
 #include "foundation/object_pool.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
+#include "world/game_manager.h"
 #include "world/player.h"
 
 namespace tidewater {

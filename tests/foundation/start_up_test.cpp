@@ -2,7 +2,6 @@
 
 #include "economy/bag_manager.h"
 #include "foundation/adaptive.h"
-#include "world/game_manager.h"
 #include "foundation/key.h"
 #include "foundation/loading_manager.h"
 #include "foundation/player_prefs_utils.h"
@@ -10,6 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/ui/ui_image.h"
+#include "world/game_manager.h"
 
 namespace tidewater {
 namespace {
@@ -25,9 +25,7 @@ class StartUpTest : public ::testing::Test {
     engine.Scenes().Register("Game", [](tw::Scene& s) { s.CreateObject("MainIsland"); });
     engine.Scenes().Register("FirstGame", [](tw::Scene& s) { s.CreateObject("PrologueIsland"); });
   }
-  ~StartUpTest() override {
-    tw::PrefsStore::Bind(previous);
-  }
+  ~StartUpTest() override { tw::PrefsStore::Bind(previous); }
   void KeyFrame(const char* key) {
     tw::Input::PressKey(key);
     engine.Frame();

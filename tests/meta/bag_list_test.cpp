@@ -81,7 +81,7 @@ TEST_F(BagListHudTest, EveryBagPositionHasARowWithTheNamedPartsAndAllStartHidden
 }
 
 TEST_F(BagListHudTest, ShownRowsStackFromTheTopWithoutGaps) {
-  bag->AddBagItemNum(RT::Egg, false, 1);     // position 4
+  bag->AddBagItemNum(RT::Egg, false, 1);      // position 4
   bag->AddBagItemNum(RT::RedFish, false, 2);  // position 7
   engine.Frame();
   EXPECT_TRUE(built.bagListChange->ActiveSelf()) << "the toggle comes with the first goods";

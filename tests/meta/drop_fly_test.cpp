@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "economy/bag_manager.h"
-#include "world/game_manager.h"
 #include "foundation/object_pool.h"
 #include "foundation/player_prefs_utils.h"
 #include "meta/ui_manager.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "tests/support/hud_scene.h"
+#include "world/game_manager.h"
 
 namespace tidewater {
 namespace {
@@ -70,13 +70,14 @@ TEST_F(DropFlyTest, GoodsAreCountedOnArrivalWithTheCallbacksInOrder) {
   std::vector<std::string> order;
   int arrived = 0;
   for (int i = 0; i < 3; ++i) {
-    ui->CreateDropResources({1.7f, 1.05f, -1.0f}, Target(), ResourceType::Clownfish,
-                            [&] {
-                              order.push_back("callback");
-                              ++arrived;
-                              bag->AddBagItemNum(ResourceType::Clownfish, false, 1);
-                            },
-                            [&] { order.push_back("callback2"); });
+    ui->CreateDropResources(
+        {1.7f, 1.05f, -1.0f}, Target(), ResourceType::Clownfish,
+        [&] {
+          order.push_back("callback");
+          ++arrived;
+          bag->AddBagItemNum(ResourceType::Clownfish, false, 1);
+        },
+        [&] { order.push_back("callback2"); });
   }
   engine.Advance(0.2);
   EXPECT_EQ(arrived, 0) << "nothing is counted while it flies";
@@ -102,7 +103,8 @@ TEST_F(DropFlyTest, GoodsAreCountedOnArrivalWithTheCallbacksInOrder) {
 TEST_F(DropFlyTest, ArrivingGoldPaysThroughTheCoinEvent) {
   Start(true);
   int coins = 0;
-  ui->CreateDropResources({0, 1, 0}, Target(), ResourceType::GoldCoin, [&] { ++coins; }, {}, 4, 3, true, 12);
+  ui->CreateDropResources(
+      {0, 1, 0}, Target(), ResourceType::GoldCoin, [&] { ++coins; }, {}, 4, 3, true, 12);
   engine.Advance(2.5);
   EXPECT_EQ(coins, 1);
   EXPECT_EQ(bag->GoldCoinNum(), 12) << "num x unitPrice";
@@ -113,7 +115,8 @@ TEST_F(DropFlyTest, ArrivingGoldPaysThroughTheCoinEvent) {
 TEST_F(DropFlyTest, GoldWithNobodyListeningFliesButPaysNothing) {
   Start(false);
   int coins = 0;
-  ui->CreateDropResources({0, 1, 0}, Target(), ResourceType::GoldCoin, [&] { ++coins; }, {}, 4, 3, true, 12);
+  ui->CreateDropResources(
+      {0, 1, 0}, Target(), ResourceType::GoldCoin, [&] { ++coins; }, {}, 4, 3, true, 12);
   engine.Advance(2.5);
   EXPECT_EQ(coins, 1);
   EXPECT_FALSE(store.HasKey("GoldCoinNum"));

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "economy/bag_manager.h"
-#include "world/game_manager.h"
 #include "foundation/object_pool.h"
 #include "meta/ui_manager.h"
 #include "platform/core/engine.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "world/game_manager.h"
 
 namespace tidewater {
 namespace {
@@ -67,9 +67,7 @@ class FlyGoldTest : public ::testing::Test {
 };
 
 TEST(FlyGoldShares, TenCoinsCarryTheAmountWithTheRestOnTheLast) {
-  const struct {
-    int num, each, last;
-  } cases[] = {{7, 0, 7}, {25, 2, 7}, {0, 0, 0}, {10, 1, 1}, {1000, 100, 100}};
+  const struct { int num, each, last; } cases[] = {{7, 0, 7}, {25, 2, 7}, {0, 0, 0}, {10, 1, 1}, {1000, 100, 100}};
   for (const auto& c : cases) {
     int total = 0;
     for (int i = 0; i < 10; ++i) {

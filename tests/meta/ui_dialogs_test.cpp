@@ -53,7 +53,9 @@ class UiDialogsTest : public ::testing::Test {
     }
     tw::GameObject* trees = Element(U::kFruitTreeBtnContent, behavior);
     tw::GameObject* gophers = Element(U::kGopherBtnContent, behavior);
-    for (auto [group, name] : {std::pair{trees, U::kFruitTree}, {trees, U::kFruitTreeAds}, {gophers, U::kGopher},
+    for (auto [group, name] : {std::pair{trees, U::kFruitTree},
+                               {trees, U::kFruitTreeAds},
+                               {gophers, U::kGopher},
                                {gophers, U::kGopherAds}}) {
       Element(name, group)->AddComponent<tw::Button>();
     }
@@ -149,11 +151,11 @@ struct AnimatedCase {
 };
 
 const AnimatedCase kAnimated[] = {
-    {"daily tasks", &UiManager::ShowDailyTaskDialog, &UiManager::HideDailyTaskDialog, &UiManager::dailyTaskDialog, true},
+    {"daily tasks", &UiManager::ShowDailyTaskDialog, &UiManager::HideDailyTaskDialog, &UiManager::dailyTaskDialog,
+     true},
     {"sign-in", &UiManager::ShowSignInDialog, &UiManager::HideSignInDialog, &UiManager::signInDialog, true},
     {"settings", &UiManager::ShowSettingDialog, &UiManager::HideSettingDialog, &UiManager::settingDialog, true},
-    {"warehouse", &UiManager::ShowWarehouseDialog, &UiManager::HideWarehouseDialog, &UiManager::warehouseDialog,
-     false},
+    {"warehouse", &UiManager::ShowWarehouseDialog, &UiManager::HideWarehouseDialog, &UiManager::warehouseDialog, false},
     {"cannery", &UiManager::ShowFactoryDialog, &UiManager::HideFactoryDialog, &UiManager::factoryDialog, true},
     {"furniture book", &UiManager::ShowFurnitureDialog, &UiManager::HideFurnitureDialog, &UiManager::furnitureDialog,
      true},
@@ -251,8 +253,10 @@ TEST_F(UiDialogsTest, TheMiniGameButtonsFollowTheStateAndTheVideo) {
   const struct {
     FruitTreeState state;
     bool loaded, play, ads;
-  } trees[] = {{FruitTreeState::Immature, false, false, false}, {FruitTreeState::Immature, true, false, true},
-               {FruitTreeState::HalfMature, false, true, false}, {FruitTreeState::HalfMature, true, true, true},
+  } trees[] = {{FruitTreeState::Immature, false, false, false},
+               {FruitTreeState::Immature, true, false, true},
+               {FruitTreeState::HalfMature, false, true, false},
+               {FruitTreeState::HalfMature, true, true, true},
                {FruitTreeState::Mature, true, true, false}};
   for (const auto& c : trees) {
     SCOPED_TRACE(static_cast<int>(c.state) * 10 + c.loaded);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "foundation/config.h"
-#include "world/game_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/camera_effect.h"
@@ -19,6 +18,7 @@
 #include "services/black_screen_spread.h"
 #include "services/follow.h"
 #include "tests/services/services_fixture.h"
+#include "world/game_manager.h"
 
 namespace tidewater::test {
 namespace {
@@ -97,8 +97,8 @@ const SpecialView kSpecialViews[] = {
      [](CameraManager& m) { m.HideGopherCamera(); }, 0.8f},
     {"warehouse", [](CameraManager& m, tw::GameObject*) { m.ShowWarehouseCamera(); },
      [](CameraManager& m) { m.HideWarehouseCamera(); }, 0.8f},
-    {"map", [](CameraManager& m, tw::GameObject*) { m.ShowMapCamera(); },
-     [](CameraManager& m) { m.HideMapCamera(); }, 0.5f},
+    {"map", [](CameraManager& m, tw::GameObject*) { m.ShowMapCamera(); }, [](CameraManager& m) { m.HideMapCamera(); },
+     0.5f},
 };
 
 TEST_F(CameraManagerTest, EachViewRaisesTheFlagAtOnceAndClearsItOnlyAfterItsBlendBack) {

@@ -102,9 +102,15 @@ TEST(LocaleNames, DesktopLocalesMapToTheLanguagesPhonesReport) {
     const char* locale;
     const char* language;
   } cases[] = {
-      {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_TW.UTF-8", "ChineseTraditional"}, {"zh-Hant", "ChineseTraditional"},
-      {"zh_HK", "ChineseTraditional"},      {"ar_EG.UTF-8", "Arabic"},              {"pt_BR.UTF-8", "Portuguese"},
-      {"id_ID", "Indonesian"},              {"en_US.UTF-8", "English"},             {"C", ""},
+      {"zh_CN.UTF-8", "ChineseSimplified"},
+      {"zh_TW.UTF-8", "ChineseTraditional"},
+      {"zh-Hant", "ChineseTraditional"},
+      {"zh_HK", "ChineseTraditional"},
+      {"ar_EG.UTF-8", "Arabic"},
+      {"pt_BR.UTF-8", "Portuguese"},
+      {"id_ID", "Indonesian"},
+      {"en_US.UTF-8", "English"},
+      {"C", ""},
       {"idx", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(tw::Device::LanguageOfLocale(c.locale), c.language) << c.locale;

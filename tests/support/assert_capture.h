@@ -63,8 +63,8 @@ class AssertCapture {
   }
   static void Handle(const AssertFailure& failure) {
     AssertCapture& self = *Active();
-    self.failures_.push_back({std::string(failure.condition), std::string(failure.message), std::string(failure.file),
-                              failure.line});
+    self.failures_.push_back(
+        {std::string(failure.condition), std::string(failure.message), std::string(failure.file), failure.line});
     if (self.then_ == Then::Throw) throw AssertCaught(self.failures_.back());
   }
 

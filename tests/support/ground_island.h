@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "economy/bag_manager.h"
-#include "world/data_manager.h"
 #include "foundation/key.h"
 #include "foundation/observer_manager.h"
 #include "meta/ui_manager.h"
@@ -26,6 +25,7 @@
 #include "platform/storage/save_file.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "world/data_manager.h"
 #include "world/ground.h"
 #include "world/player.h"
 #include "world/whole_fish_pond_controller.h"
@@ -99,9 +99,7 @@ class GroundIslandTest : public ::testing::Test {
   tw::GameObject* Part(int id, std::initializer_list<std::string_view> names) {
     return G(id)->GetGameObject().FindChild(names);
   }
-  bool VolumeOn(int id, std::string_view child) {
-    return Part(id, child)->GetComponent<tw::BoxCollider>()->Enabled();
-  }
+  bool VolumeOn(int id, std::string_view child) { return Part(id, child)->GetComponent<tw::BoxCollider>()->Enabled(); }
 
   bool withUi = false;
   tw::PrefsStore prefs;
@@ -170,8 +168,8 @@ class GroundIslandTest : public ::testing::Test {
       ground->aPathCollider->AddComponent<tw::BoxCollider>(tw::Vector3{4, 1, 4})->SetEnabled(false);
       ground->checkMapTrigger = g->CreateChild("MapCheck");
       for (int i = 0; i < plan.sections; ++i) {
-        ground->poolsContent.push_back(content->CreateChild("Section_" + std::to_string(plan.id) + "_" +
-                                                            std::to_string(i)));
+        ground->poolsContent.push_back(
+            content->CreateChild("Section_" + std::to_string(plan.id) + "_" + std::to_string(i)));
       }
       if (plan.shop) ground->shopContent.push_back(g->CreateChild("Shop"));
       if (plan.warehouse) {

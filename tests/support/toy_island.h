@@ -86,7 +86,8 @@ inline Island BuildIsland(Scene& scene) {
   AddPart(scene, hut, "Floor", MeshShape::Box({2.6f, 0.2f, 2.2f}), p.Get("woodDark"), {});
   AddPart(scene, hut, "Walls", MeshShape::Box({2.2f, 1.4f, 1.8f}), p.Get("wood"), {0, 0.2f, 0});
   AddPart(scene, hut, "Door", MeshShape::Box({0.6f, 0.95f, 0.08f}), p.Get("woodDark"), {0.3f, 0.2f, -0.92f});
-  AddPart(scene, hut, "Roof", MeshShape::Cone(1.95f, 1.2f, 4), p.Get("roof"), {0, 1.6f, 0}, {0, 45, 0}, {1.0f, 1, 0.85f});
+  AddPart(scene, hut, "Roof", MeshShape::Cone(1.95f, 1.2f, 4), p.Get("roof"), {0, 1.6f, 0}, {0, 45, 0},
+          {1.0f, 1, 0.85f});
 
   GameObject* pond = scene.CreateObject("Pond", root);
   pond->GetTransform().SetLocalPosition({1.7f, kGround, -1.0f});

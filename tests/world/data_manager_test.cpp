@@ -66,8 +66,8 @@ TEST_F(DataManagerTest, SavedGroundsAndPondsOverrideTheDesignerValues) {
 }
 
 TEST_F(DataManagerTest, StoredEntriesOfIdsTheSceneLacksAreIgnoredAndDroppedAtTheNextSave) {
-  ASSERT_TRUE(save.Save(Key::groundData, tw::OrderedMap<int, GroundData>{{99, {GT::Show, 0}}, {1, {GT::NeedGold, 60}}})
-                  .Ok());
+  ASSERT_TRUE(
+      save.Save(Key::groundData, tw::OrderedMap<int, GroundData>{{99, {GT::Show, 0}}, {1, {GT::NeedGold, 60}}}).Ok());
   ASSERT_TRUE(save.Save(Key::poolsData, tw::OrderedMap<int, int>{{42, 5}, {kPondId, 2}}).Ok());
   Load(TwoGrounds());
   EXPECT_EQ(G(1)->RequiredCost(), 60);

@@ -119,7 +119,6 @@ class PondTest : public ::testing::Test {
   PoolManager* pools = nullptr;
 };
 
-
 using S = PoolStates;
 
 TEST_F(PondTest, AnEmptyPondIsStockedHalfWayThroughItsCountdownAndRipeAtItsEnd) {

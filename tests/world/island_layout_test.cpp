@@ -3,8 +3,6 @@
 // lie where the avatar needs them, the prices pace the game), bad files are refused with a line in
 // the log, and the built scene has the objects and components the game's parts look up.
 
-#include "world/island_builder.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +10,8 @@
 #include <map>
 #include <set>
 
-#include "world/model_kit.h"
 #include "commerce/shop_controller.h"
 #include "foundation/config.h"
-#include "world/data_manager.h"
 #include "platform/core/engine.h"
 #include "platform/data/json.h"
 #include "platform/fx/particle_system.h"
@@ -28,9 +24,12 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "tests/support/test_assets.h"
+#include "world/data_manager.h"
 #include "world/effect.h"
 #include "world/ground.h"
 #include "world/guide_manager.h"
+#include "world/island_builder.h"
+#include "world/model_kit.h"
 #include "world/player.h"
 #include "world/pool_controller.h"
 #include "world/pool_manager.h"
@@ -186,13 +185,13 @@ TEST(ShippedIsland, EveryFishHasAPondAndEveryGoodABuyer) {
   for (R fish : {R::Clownfish, R::PurpleFish, R::PinkFish, R::YellowFish, R::RedFish}) {
     EXPECT_TRUE(raised.count(fish)) << ResourceTypeName(fish) << " has no pond";
   }
-  for (R good : {R::Clownfish, R::PurpleFish, R::PinkFish, R::YellowFish, R::RedFish, R::ClownfishCab,
-                 R::PurpleFishCan, R::PinkFishCan, R::YellowFishCan, R::RedFishCan, R::Apple, R::Egg, R::Gopher}) {
+  for (R good : {R::Clownfish, R::PurpleFish, R::PinkFish, R::YellowFish, R::RedFish, R::ClownfishCab, R::PurpleFishCan,
+                 R::PinkFishCan, R::YellowFishCan, R::RedFishCan, R::Apple, R::Egg, R::Gopher}) {
     EXPECT_TRUE(bought.count(good)) << ResourceTypeName(good) << " has no buyer";
   }
   // The later buildings all have a place.
-  for (const char* kind : {"booth", "wharf", "cannery", "warehouse", "house", "fruitTree", "gopherField",
-                           "furnitureBox", "travelPoint"}) {
+  for (const char* kind :
+       {"booth", "wharf", "cannery", "warehouse", "house", "fruitTree", "gopherField", "furnitureBox", "travelPoint"}) {
     EXPECT_NE(GroundWith(layout, kind), nullptr) << kind;
   }
 }
@@ -237,14 +236,16 @@ Income StartIncome(const IslandLayout& layout) {
       for (const IslandSection& s : g.pools) {
         if (s.pond != p.id) continue;
         ++sections;
-        if (Distance(WorldPlace(g, s.place), layout.start) < Distance(near, layout.start)) near = WorldPlace(g, s.place);
+        if (Distance(WorldPlace(g, s.place), layout.start) < Distance(near, layout.start))
+          near = WorldPlace(g, s.place);
       }
     }
     float shop = 1e9f;
     for (const IslandShop& s : layout.shops) {
       const IslandGround& g = *layout.FindGround(s.ground);
       if (g.type != GroundType::Show) continue;
-      if (std::count(s.sellType.begin(), s.sellType.end(), p.type)) shop = std::min(shop, Distance(near, WorldPlace(g, s.place)));
+      if (std::count(s.sellType.begin(), s.sellType.end(), p.type))
+        shop = std::min(shop, Distance(near, WorldPlace(g, s.place)));
     }
     if (sections == 0 || shop > 1e8f) continue;
     Income income;
@@ -369,8 +370,11 @@ TEST(IslandData, BadDataIsLoggedOnceAndRefusedOrLeftOut) {
     std::function<void(const IslandLayout&)> check;
   } cases[] = {
       {"repeated ground id", Edited(R"("id": 3, "place")", R"("id": 2, "place")"), false, "used twice", {}},
-      {"repeated pond id", Edited(R"("ponds": [)", R"("ponds": [{"id": 1, "fish": "PinkFish", "poolContainGrounds": [2]},)"),
-       false, "used twice", {}},
+      {"repeated pond id",
+       Edited(R"("ponds": [)", R"("ponds": [{"id": 1, "fish": "PinkFish", "poolContainGrounds": [2]},)"),
+       false,
+       "used twice",
+       {}},
       {"repeated shop id", Edited(R"("shops": [)", R"("shops": [{"id": 1, "ground": 1},)"), false, "used twice", {}},
       {"no open ground", Edited(R"("type": "Show")", R"("type": "NeedGold")"), false, "no open ground", {}},
       {"broken text", std::string(kSmallIsland.substr(0, kSmallIsland.size() - 1)), false, "cannot be read", {}},
@@ -387,13 +391,15 @@ TEST(IslandData, BadDataIsLoggedOnceAndRefusedOrLeftOut) {
        [](const IslandLayout& l) { EXPECT_TRUE(l.ponds.empty()); }},
       {"pond of no fish", Edited(R"("fish": "Clownfish")", R"("fish": "Apple")"), true, "no fish",
        [](const IslandLayout& l) { EXPECT_TRUE(l.ponds.empty()); }},
-      {"section of a pond not over its ground", Edited(R"("pools": [{"pond": 1, "place": [0, 0]}]}],)",
-                                                       R"("pools": [{"pond": 5, "place": [0, 0]}]}],)"),
-       true, "section of pond 5", [](const IslandLayout& l) { EXPECT_TRUE(l.FindGround(3)->pools.empty()); }},
+      {"section of a pond not over its ground",
+       Edited(R"("pools": [{"pond": 1, "place": [0, 0]}]}],)", R"("pools": [{"pond": 5, "place": [0, 0]}]}],)"), true,
+       "section of pond 5", [](const IslandLayout& l) { EXPECT_TRUE(l.FindGround(3)->pools.empty()); }},
       {"counter on a ground that does not exist", Edited(R"("ground": 1)", R"("ground": 7)"), true, "shop 1",
        [](const IslandLayout& l) { EXPECT_TRUE(l.shops.empty()); }},
       {"counter buying gold", Edited(R"(["Clownfish"])", R"(["GoldCoin", "Clownfish"])"), true, "GoldCoin",
-       [](const IslandLayout& l) { EXPECT_EQ(l.shops[0].sellType, std::vector<ResourceType>{ResourceType::Clownfish}); }},
+       [](const IslandLayout& l) {
+         EXPECT_EQ(l.shops[0].sellType, std::vector<ResourceType>{ResourceType::Clownfish});
+       }},
       {"start in the sea", Edited(R"("start": [0, 0])", R"("start": [40, 40])"), true, "start",
        [](const IslandLayout& l) {
          EXPECT_EQ(l.start.x, 0);
@@ -551,7 +557,8 @@ TEST_F(BuiltIslandTest, PondsHaveSectionsThatTheProbeAndTheNetFind) {
       ASSERT_TRUE(box->Raycast(tw::Ray(above, {0, -1, 0}), 2.0f, hit));
       EXPECT_NEAR(hit.point.y, MainIsland().surface - 0.15f, 0.01f);
       // Its ground lists it.
-      const IslandGround* g = MainIsland().GroundAt({section->GetTransform().Position().x, section->GetTransform().Position().z});
+      const IslandGround* g =
+          MainIsland().GroundAt({section->GetTransform().Position().x, section->GetTransform().Position().z});
       ASSERT_NE(g, nullptr);
       const auto& listed = GroundObject(g->id)->GetComponent<Ground>()->poolsContent;
       EXPECT_NE(std::find(listed.begin(), listed.end(), section), listed.end());
@@ -596,7 +603,8 @@ TEST_F(BuiltIslandTest, TheCastEffectsSprayOntoSectionsOnceAndTheSeaFishAreSeven
   const struct {
     const std::unique_ptr<GameObject>& effect;
     EffectType type;
-  } effects[] = {{island.fryEffect, EffectType::Fry}, {island.feedEffect, EffectType::Feed}, {island.webEffect, EffectType::Web}};
+  } effects[] = {
+      {island.fryEffect, EffectType::Fry}, {island.feedEffect, EffectType::Feed}, {island.webEffect, EffectType::Web}};
   for (const auto& e : effects) {
     ASSERT_NE(e.effect, nullptr);
     ASSERT_NE(e.effect->GetComponent<Effect>(), nullptr);
@@ -609,7 +617,8 @@ TEST_F(BuiltIslandTest, TheCastEffectsSprayOntoSectionsOnceAndTheSeaFishAreSeven
     EXPECT_GT(ps->Settings().gravity, 0) << "falls onto the water ahead";
   }
   ASSERT_EQ(island.fishTemplates.size(), 7u);
-  for (const auto& fish : island.fishTemplates) EXPECT_NE(fish->GetComponentInChildren<tw::MeshRenderer>(true), nullptr);
+  for (const auto& fish : island.fishTemplates)
+    EXPECT_NE(fish->GetComponentInChildren<tw::MeshRenderer>(true), nullptr);
   EXPECT_EQ(island.spawnPoint, (tw::Vector3{0, 2.15f, 6.69f}));
   EXPECT_TRUE(island.camera->CompareTag("MainCamera"));
 }

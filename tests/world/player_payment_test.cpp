@@ -5,7 +5,6 @@
 
 #include "economy/bag_manager.h"
 #include "foundation/config.h"
-#include "world/game_manager.h"
 #include "foundation/observer_manager.h"
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
@@ -14,6 +13,7 @@
 #include "platform/storage/save_file.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
+#include "world/game_manager.h"
 #include "world/ground.h"
 #include "world/player.h"
 #include "world/whole_fish_pond_controller.h"
@@ -88,7 +88,7 @@ TEST_F(PlayerWorldTest, APaymentSplitsTheGoldIntoAtMostTwentyCoins) {
     int gold, cost, coins, paid;
     std::vector<int> firstValues;
   } cases[] = {
-      {7, 100, 7, 7, {1, 1, 1, 1, 1, 1, 1}},  // all the gold, one a coin
+      {7, 100, 7, 7, {1, 1, 1, 1, 1, 1, 1}},    // all the gold, one a coin
       {45, 45, 20, 45, {3, 3, 3, 3, 3, 2, 2}},  // 5 coins of 3, then 15 of 2
       {1000, 30, 20, 30, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1}},
   };

@@ -49,7 +49,7 @@ TEST_F(SeaFishTest, GroupsFillTheSeaSideBySideAtTheirHeightsAndAMissingTemplateI
 
   engine.Advance(5.0);
   counts = countByTemplate();
-  const std::map<std::string, int> expected{{"Fish0", 15}, {"Fish1", 3}, {"Fish2", 8},
+  const std::map<std::string, int> expected{{"Fish0", 15}, {"Fish1", 3},  {"Fish2", 8},
                                             {"Fish4", 10}, {"Fish5", 10}, {"Fish6", 150}};
   EXPECT_EQ(counts, expected);
 

@@ -25,8 +25,8 @@ struct GlWindow {
 /// Creates the window (`flags` are added to SDL_WINDOW_OPENGL) and its context; on failure both
 /// are null and `error` says why.
 /// `x` and `y` may be SDL_WINDOWPOS_CENTERED.
-[[nodiscard]] GlWindow CreateGlWindow(const char* title, int x, int y, int width, int height, Uint32 flags,
-                                      bool gles, std::string& error);
+[[nodiscard]] GlWindow CreateGlWindow(const char* title, int x, int y, int width, int height, Uint32 flags, bool gles,
+                                      std::string& error);
 void DestroyGlWindow(GlWindow& window);
 
 /// SDL_GL_GetProcAddress as the renderer's loader.

@@ -28,7 +28,8 @@ std::unique_ptr<GlContext> SdlOffscreenGlFactory::CreateOffscreen(std::string& e
   sdl::GlWindow window = sdl::CreateGlWindow("offscreen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 16, 16,
                                              SDL_WINDOW_HIDDEN, gles_, error);
   if (!window.context) {
-    error += std::string(" [video driver: ") + (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "]";
+    error +=
+        std::string(" [video driver: ") + (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "]";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }

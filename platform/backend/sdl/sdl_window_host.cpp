@@ -76,11 +76,12 @@ std::optional<std::string> SdlWindowHost::Open() {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window->gl = sdl::CreateGlWindow(options_.title.c_str(), rect.x, rect.y, rect.width, rect.height, flags,
-                                   options_.gles, error);
+  window->gl =
+      sdl::CreateGlWindow(options_.title.c_str(), rect.x, rect.y, rect.width, rect.height, flags, options_.gles, error);
   if (!window->gl.context) return error;
   vsyncActive_ = options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
-  if (options_.vsync && !vsyncActive_) Log::Info("window: no vsync here (", SDL_GetError(), "); pacing frames at 60 a second");
+  if (options_.vsync && !vsyncActive_)
+    Log::Info("window: no vsync here (", SDL_GetError(), "); pacing frames at 60 a second");
   if (!options_.vsync) SDL_GL_SetSwapInterval(0);
   GlRenderer::Options ro;
   ro.dialect = window->gl.dialect;
@@ -268,21 +269,33 @@ Vector2 SdlWindowHost::WindowToScreen(Vector2 p, int windowWidth, int windowHeig
 std::string SdlWindowHost::KeyName(int code) {
   if ((code >= 'a' && code <= 'z') || (code >= '0' && code <= '9')) return std::string(1, static_cast<char>(code));
   switch (code) {
-    case SDLK_ESCAPE: return "escape";
-    case SDLK_SPACE: return "space";
-    case SDLK_RETURN: return "return";
-    case SDLK_TAB: return "tab";
-    case SDLK_BACKSPACE: return "backspace";
-    case SDLK_LEFT: return "left";
-    case SDLK_RIGHT: return "right";
-    case SDLK_UP: return "up";
-    case SDLK_DOWN: return "down";
-    case SDLK_AC_BACK: return "back";
-    default: break;
+    case SDLK_ESCAPE:
+      return "escape";
+    case SDLK_SPACE:
+      return "space";
+    case SDLK_RETURN:
+      return "return";
+    case SDLK_TAB:
+      return "tab";
+    case SDLK_BACKSPACE:
+      return "backspace";
+    case SDLK_LEFT:
+      return "left";
+    case SDLK_RIGHT:
+      return "right";
+    case SDLK_UP:
+      return "up";
+    case SDLK_DOWN:
+      return "down";
+    case SDLK_AC_BACK:
+      return "back";
+    default:
+      break;
   }
   if (code >= SDLK_F1 && code <= SDLK_F12) return "f" + std::to_string(code - SDLK_F1 + 1);
   std::string name = SDL_GetKeyName(static_cast<SDL_Keycode>(code));
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return name;
 }
 
@@ -385,7 +398,8 @@ bool SdlWindowHost::PumpEvents() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-          mouse_.Button(e.type == SDL_MOUSEBUTTONDOWN, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+          mouse_.Button(e.type == SDL_MOUSEBUTTONDOWN,
+                        {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
         }
         break;
       case SDL_MOUSEMOTION:

@@ -26,7 +26,7 @@ struct WindowOptions {
   std::string title = "Tidewater";
   int width = 540;  // window points; portrait like the phone it stands in for
   int height = 960;
-  bool gles = false;   // ask for GLES 3.0 (the phone's dialect) instead of desktop GL 3.3
+  bool gles = false;  // ask for GLES 3.0 (the phone's dialect) instead of desktop GL 3.3
   bool vsync = true;
   bool hidden = false;  // tests draw into a window that never shows
   /// Where the last run left the window; unset opens width x height centred, as does a placement

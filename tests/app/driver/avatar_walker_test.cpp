@@ -44,7 +44,6 @@ class WalkerTest : public ::testing::Test {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
       if (walker.StepTowards(goal)) return true;
       engine.Frame();
-
     }
     return false;
   }

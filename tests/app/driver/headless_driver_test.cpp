@@ -20,9 +20,8 @@ namespace {
 
 TEST(DriverStateLine, NamesWithQuotesControlCharactersAndAnyScriptParseBack) {
   const std::string names[] = {
-      "Is\"land",          "back\\slash",          "tab\there",  std::string("nul\0inside", 10),
-      "bell\x07 and \x1f", "line\nbreak\r\n",      "岛屿 · 島嶼", "جزيرة",
-      "</script>",         "emoji \xF0\x9F\x90\x9F",
+      "Is\"land",    "back\\slash", "tab\there", std::string("nul\0inside", 10), "bell\x07 and \x1f", "line\nbreak\r\n",
+      "岛屿 · 島嶼", "جزيرة",       "</script>", "emoji \xF0\x9F\x90\x9F",
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -34,7 +33,9 @@ TEST(DriverStateLine, NamesWithQuotesControlCharactersAndAnyScriptParseBack) {
     engine.Scenes().Register(name, [](tw::Scene&) {});
     engine.Scenes().LoadScene(name);
     DriverHooks hooks;
-    hooks.stateMembers = [&name](tw::JsonWriter& out) { out.Member(name, name).BeginArray("list").Element(name).End(); };
+    hooks.stateMembers = [&name](tw::JsonWriter& out) {
+      out.Member(name, name).BeginArray("list").Element(name).End();
+    };
     std::ostringstream out;
     HeadlessDriver driver(engine, host, clockRef, std::move(hooks), out);
     ASSERT_EQ(driver.Run(ParseScript("wait 0.5\nstate\n")), 0);

@@ -1,6 +1,7 @@
+#include "platform/anim/animator.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/anim/animator.h"
 #include "platform/log/log.h"
 #include "tests/platform/anim/anim_fixture.h"
 
@@ -89,15 +90,12 @@ TEST_P(IntConditionTest, TransitionFollowsTheComparison) {
   EXPECT_EQ(animator->CurrentStateName(), c.transitions ? "B" : "A");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, IntConditionTest,
-                         ::testing::Values(IntCase{ConditionMode::Equals, 1, 1, true},
-                                           IntCase{ConditionMode::Equals, 1, 2, false},
-                                           IntCase{ConditionMode::NotEquals, 1, 2, true},
-                                           IntCase{ConditionMode::NotEquals, 1, 1, false},
-                                           IntCase{ConditionMode::Greater, 1, 2, true},
-                                           IntCase{ConditionMode::Greater, 1, 1, false},
-                                           IntCase{ConditionMode::Less, 1, 0, true},
-                                           IntCase{ConditionMode::Less, 1, 1, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, IntConditionTest,
+    ::testing::Values(IntCase{ConditionMode::Equals, 1, 1, true}, IntCase{ConditionMode::Equals, 1, 2, false},
+                      IntCase{ConditionMode::NotEquals, 1, 2, true}, IntCase{ConditionMode::NotEquals, 1, 1, false},
+                      IntCase{ConditionMode::Greater, 1, 2, true}, IntCase{ConditionMode::Greater, 1, 1, false},
+                      IntCase{ConditionMode::Less, 1, 0, true}, IntCase{ConditionMode::Less, 1, 1, false}));
 
 TEST_F(AnimatorTest, AllConditionsOfATransitionMustHold) {
   auto controller = std::make_shared<AnimatorController>();

@@ -1,6 +1,7 @@
+#include "platform/anim/clip_player.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/anim/clip_player.h"
 #include "platform/anim/procedural_clips.h"
 #include "tests/platform/anim/anim_fixture.h"
 

@@ -1,17 +1,17 @@
+#include "platform/anim/procedural_clips.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/anim/animator.h"
 #include "platform/anim/pose_rig.h"
-#include "platform/anim/procedural_clips.h"
 #include "platform/log/log.h"
 #include "platform/math/mathf.h"
 #include "tests/platform/anim/anim_fixture.h"
 
 namespace tw::test {
 namespace {
-
 
 struct EventCase {
   const char* what;
@@ -22,8 +22,12 @@ struct EventCase {
 TEST(ProceduralClipsTest, EventsCarryTheNamesTheGameListensFor) {
   const std::vector<EventCase> cases{
       {"cast", ProceduralClips::Cast(), {{"Sprinkle", ProceduralClips::kCastEventTime}}},
-      {"shake 1", ProceduralClips::Shake(1), {{"StartShake", ProceduralClips::kShakeHitTime}, {"Shake", ProceduralClips::kShakeEndTime}}},
-      {"shake 2", ProceduralClips::Shake(2), {{"StartShake", ProceduralClips::kShakeHitTime}, {"Shake", ProceduralClips::kShakeEndTime}}},
+      {"shake 1",
+       ProceduralClips::Shake(1),
+       {{"StartShake", ProceduralClips::kShakeHitTime}, {"Shake", ProceduralClips::kShakeEndTime}}},
+      {"shake 2",
+       ProceduralClips::Shake(2),
+       {{"StartShake", ProceduralClips::kShakeHitTime}, {"Shake", ProceduralClips::kShakeEndTime}}},
       {"hammer", ProceduralClips::HammerStrike(), {{"HideHammer", ProceduralClips::kHammerDuration}}},
       {"walk", ProceduralClips::Walk(), {}},
       {"sit", ProceduralClips::Sit(), {}},

@@ -1,6 +1,7 @@
+#include "platform/anim/timeline.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/anim/timeline.h"
 #include "tests/platform/anim/anim_fixture.h"
 
 namespace tw::test {

@@ -45,11 +45,20 @@ TEST(AssetPath, OnlyPlainRelativePathsArePlain) {
     bool plain;
   };
   const Case cases[] = {
-      {"palette.json", true},          {"island/main.json", true},       {"a/b/c.json", true},
-      {"..json", true},                {"", false},                      {"/etc/passwd", false},
-      {"../secret.json", false},       {"island/../../secret.json", false}, {"island/..", false},
-      {"./palette.json", false},       {"island//main.json", false},     {"island/", false},
-      {"island\\..\\x", false},        {"..", false},
+      {"palette.json", true},
+      {"island/main.json", true},
+      {"a/b/c.json", true},
+      {"..json", true},
+      {"", false},
+      {"/etc/passwd", false},
+      {"../secret.json", false},
+      {"island/../../secret.json", false},
+      {"island/..", false},
+      {"./palette.json", false},
+      {"island//main.json", false},
+      {"island/", false},
+      {"island\\..\\x", false},
+      {"..", false},
   };
   for (const Case& c : cases) EXPECT_EQ(AssetSource::IsPlainPath(c.path), c.plain) << '"' << c.path << '"';
 }

@@ -106,7 +106,8 @@ TEST_F(AudioMixerTest, TheLimiterBendsLoudMixesBelowOne) {
     float in;
     float low, high;
   };
-  const Case cases[] = {{0.5f, 0.5f, 0.5f}, {-0.8f, -0.8f, -0.8f}, {0.9f, 0.88f, 0.9f}, {2.0f, 0.98f, 1.0f}, {-50, -1.0f, -0.999f}};
+  const Case cases[] = {
+      {0.5f, 0.5f, 0.5f}, {-0.8f, -0.8f, -0.8f}, {0.9f, 0.88f, 0.9f}, {2.0f, 0.98f, 1.0f}, {-50, -1.0f, -0.999f}};
   for (const Case& c : cases) {
     const float out = AudioMixer::SoftLimit(c.in);
     EXPECT_GE(out, c.low) << c.in;

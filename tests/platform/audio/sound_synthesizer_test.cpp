@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio/audio_clip_library.h"
 #include "platform/assets/asset_source.h"
+#include "platform/audio/audio_clip_library.h"
 #include "platform/log/log.h"
 #include "tests/support/test_assets.h"
 
@@ -60,8 +60,9 @@ TEST_F(GameSoundsTest, EveryRecipeGivesAnAudibleClipThatNeverClips) {
 }
 
 TEST_F(GameSoundsTest, TheGameFindsEachSoundItPlays) {
-  for (const char* name : {"coin", "drop", "click", "typing", "unlock", "upgrade", "tree_shake", "knock", "chick", "cow", "tune",
-                           "get_resource", "spread", "open_warehouse", "propeller", "level_up", "speed_up", "get_reward", "build"}) {
+  for (const char* name :
+       {"coin", "drop", "click", "typing", "unlock", "upgrade", "tree_shake", "knock", "chick", "cow", "tune",
+        "get_resource", "spread", "open_warehouse", "propeller", "level_up", "speed_up", "get_reward", "build"}) {
     EXPECT_TRUE(library_->Contains(name)) << name;
   }
   // Effects are short; the tune is a loop of 8 to 16 s.
@@ -87,8 +88,10 @@ TEST_F(GameSoundsTest, LoopingSoundsJoinWithoutAClick) {
     float seam = std::fabs(s.front() - s.back()), middle = 0;
     for (std::size_t i = 1; i < s.size(); ++i) {
       const float step = std::fabs(s[i] - s[i - 1]);
-      if (i < edge || i >= s.size() - edge) seam = std::max(seam, step);
-      else if (i >= 2 * edge && i < s.size() - 2 * edge) middle = std::max(middle, step);
+      if (i < edge || i >= s.size() - edge)
+        seam = std::max(seam, step);
+      else if (i >= 2 * edge && i < s.size() - 2 * edge)
+        middle = std::max(middle, step);
     }
     EXPECT_LE(seam, middle * 1.05f) << name;
   }
@@ -111,13 +114,15 @@ TEST(SoundSynthesizerTest, NoteNamesGiveEqualTemperedFrequencies) {
     const char* note;
     float hz;
   };
-  const Case cases[] = {{"A4", 440}, {"A5", 880}, {"C4", 261.63f}, {"C#4", 277.18f}, {"Db4", 277.18f},
-                        {"G2", 98.0f}, {"B-1", 15.43f}, {"H4", 0}, {"A", 0}, {"C#", 0}, {"E4x", 0}};
+  const Case cases[] = {{"A4", 440},      {"A5", 880},   {"C4", 261.63f}, {"C#4", 277.18f},
+                        {"Db4", 277.18f}, {"G2", 98.0f}, {"B-1", 15.43f}, {"H4", 0},
+                        {"A", 0},         {"C#", 0},     {"E4x", 0}};
   for (const Case& c : cases) EXPECT_NEAR(NoteFrequency(c.note), c.hz, 0.02f) << c.note;
 }
 
 TEST(SoundSynthesizerTest, ToneLengthAndPitchFollowTheRecipe) {
-  const AudioClip clip = Synth(R"({"name": "beep", "layers": [{"wave": "sine", "freq": 441, "duration": 0.2, "volume": 0.5,
+  const AudioClip clip =
+      Synth(R"({"name": "beep", "layers": [{"wave": "sine", "freq": 441, "duration": 0.2, "volume": 0.5,
       "envelope": {"attack": 0.001, "decay": 0.001, "sustain": 1, "release": 0.1}}]})");
   EXPECT_EQ(clip.name, "beep");
   EXPECT_NEAR(clip.Duration(), 0.3, 1e-3);
@@ -148,7 +153,8 @@ TEST(SoundSynthesizerTest, LoudMixesAreScaledBelowFullScale) {
 
 TEST(SoundSynthesizerTest, FiltersShapeNoise) {
   auto noise = [](const char* filter) {
-    return Synth(std::string(R"({"layers": [{"wave": "noise", "duration": 0.3, "volume": 0.5, "seed": 3, "filter": )") + filter + "}]}");
+    return Synth(std::string(R"({"layers": [{"wave": "noise", "duration": 0.3, "volume": 0.5, "seed": 3, "filter": )") +
+                 filter + "}]}");
   };
   // Low-passed noise changes slowly from sample to sample; high-passed noise jumps about.
   auto roughness = [](const AudioClip& c) {

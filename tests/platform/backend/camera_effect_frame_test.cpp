@@ -62,7 +62,7 @@ TEST(CameraEffectFrame, TheMainCamerasEnabledEffectsComeBetweenTheSceneAndTheInt
   const UiDrawList overlay;
   FrameComposer().Render(renderer, 108, 192, &overlay);
   const std::vector<std::string> expected = {"begin", "scene", "effect First 1.000000", "effect Second 4.000000",
-                                             "ui", "end"};
+                                             "ui",    "end"};
   EXPECT_EQ(renderer.calls, expected);
 }
 

@@ -43,12 +43,12 @@ inline Color At(const Image& image, float fx, float fy) {
 }
 
 inline ::testing::AssertionResult Near(Color actual, Color expected, float tolerance = 4.0f / 255) {
-  const float d = std::max({std::fabs(actual.r - expected.r), std::fabs(actual.g - expected.g),
-                            std::fabs(actual.b - expected.b)});
+  const float d =
+      std::max({std::fabs(actual.r - expected.r), std::fabs(actual.g - expected.g), std::fabs(actual.b - expected.b)});
   if (d <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << actual.r * 255 << ", " << actual.g * 255 << ", "
-                                       << actual.b * 255 << ") expected (" << expected.r * 255 << ", "
-                                       << expected.g * 255 << ", " << expected.b * 255 << ")";
+  return ::testing::AssertionFailure() << "got (" << actual.r * 255 << ", " << actual.g * 255 << ", " << actual.b * 255
+                                       << ") expected (" << expected.r * 255 << ", " << expected.g * 255 << ", "
+                                       << expected.b * 255 << ")";
 }
 
 /// Checks a frame of the island with the test interface: not blank, sky at the top, grass in the

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "tests/support/toy_island.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 #include "platform/fx/particle_system.h"
 #include "platform/render/null_renderer.h"
 #include "platform/sprite/png_writer.h"
 #include "tests/platform/backend/frame_checks.h"
+#include "tests/support/toy_island.h"
 
 namespace tw {
 namespace {

@@ -33,7 +33,8 @@ TEST_F(WindowPlacementTest, ADamagedValueIsSetAsideAndReadsAsNone) {
       {"a field of the wrong type", [](PrefsStore& s) { (void)s.SetString(kKey, R"({"x":"left","width":540})"); }},
       {"no size at all", [](PrefsStore& s) { (void)s.SetString(kKey, R"({"x":10,"y":10})"); }},
       {"a size no window has", [](PrefsStore& s) { (void)s.SetString(kKey, R"({"width":540,"height":-960})"); }},
-      {"a size beyond every display", [](PrefsStore& s) { (void)s.SetString(kKey, R"({"width":99999,"height":960})"); }},
+      {"a size beyond every display",
+       [](PrefsStore& s) { (void)s.SetString(kKey, R"({"width":99999,"height":960})"); }},
       {"written as a number", [](PrefsStore& s) { (void)s.SetInt(kKey, 540); }},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,8 @@
-#include "platform/backend/sdl/sdl_window_host.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "platform/backend/sdl/sdl_window_host.h"
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
 #include "platform/render/gl_renderer.h"
@@ -69,8 +68,8 @@ TEST(SdlWindow, MousePositionsBecomeScreenPixelsFromTheBottomLeft) {
     Vector2 screen;
   };
   const Case cases[] = {
-      {{0, 0}, 540, 960, 540, 960, {0, 960}},          // top-left corner
-      {{540, 960}, 540, 960, 540, 960, {540, 0}},      // bottom-right corner
+      {{0, 0}, 540, 960, 540, 960, {0, 960}},           // top-left corner
+      {{540, 960}, 540, 960, 540, 960, {540, 0}},       // bottom-right corner
       {{100, 200}, 540, 960, 1080, 1920, {200, 1520}},  // a high-density display doubles points
       {{270, 480}, 540, 960, 810, 1440, {405, 720}},
   };
@@ -85,11 +84,11 @@ TEST(SdlWindow, TheMouseActsAsOneFinger) {
   Engine engine;
   MouseAsTouch mouse;
   mouse.SetSizes(540, 960, 1080, 1920);
-  mouse.Motion({10, 10});           // hovering is no touch
-  mouse.Button(false, {10, 10});    // a release without its press (the press went to another window)
+  mouse.Motion({10, 10});         // hovering is no touch
+  mouse.Button(false, {10, 10});  // a release without its press (the press went to another window)
   EXPECT_TRUE(Input::PointerEvents().empty());
   mouse.Button(true, {100, 900});
-  mouse.Button(true, {100, 900});   // a second press while held changes nothing
+  mouse.Button(true, {100, 900});  // a second press while held changes nothing
   mouse.Motion({120, 880});
   mouse.Button(false, {130, 870});
   const auto& events = Input::PointerEvents();
@@ -118,9 +117,20 @@ TEST(SdlWindow, KeysGetTheNamesInputUses) {
     const char* name;
   };
   // SDL's key codes are the characters themselves for printable keys; others carry a scancode bit.
-  const Case cases[] = {{'a', "a"}, {'z', "z"}, {'0', "0"}, {'7', "7"}, {27, "escape"}, {' ', "space"},
-                        {'\r', "return"}, {'\t', "tab"}, {(1 << 30) | 80, "left"}, {(1 << 30) | 79, "right"},
-                        {(1 << 30) | 82, "up"}, {(1 << 30) | 81, "down"}, {(1 << 30) | 58, "f1"}, {(1 << 30) | 69, "f12"}};
+  const Case cases[] = {{'a', "a"},
+                        {'z', "z"},
+                        {'0', "0"},
+                        {'7', "7"},
+                        {27, "escape"},
+                        {' ', "space"},
+                        {'\r', "return"},
+                        {'\t', "tab"},
+                        {(1 << 30) | 80, "left"},
+                        {(1 << 30) | 79, "right"},
+                        {(1 << 30) | 82, "up"},
+                        {(1 << 30) | 81, "down"},
+                        {(1 << 30) | 58, "f1"},
+                        {(1 << 30) | 69, "f12"}};
   for (const Case& c : cases) EXPECT_EQ(SdlWindowHost::KeyName(c.code), c.name) << c.code;
 }
 

@@ -44,9 +44,7 @@ class Sequencer : public Component {
     co_await WaitRealtime(0.5f);
     marks.push_back("real");
   }
-  int Count(const std::string& mark) const {
-    return static_cast<int>(std::count(marks.begin(), marks.end(), mark));
-  }
+  int Count(const std::string& mark) const { return static_cast<int>(std::count(marks.begin(), marks.end(), mark)); }
 };
 
 class RoutineTest : public ::testing::Test {

@@ -73,10 +73,9 @@ TEST_F(JournalTest, LoadingSceneRunsCreationStepsByPriorityThenStartSteps) {
   });
   ASSERT_TRUE(engine.Scenes().LoadScene("Game"));
 
-  const std::vector<std::string> expected{"GameManager", "DataManager",       "HouseManager",
-                                          "MapManager",  "MapGround",         "Ground",
-                                          "UiManager",   "GestureController", "BagManager",
-                                          "SignInManager", "Player"};
+  const std::vector<std::string> expected{"GameManager", "DataManager",   "HouseManager", "MapManager",
+                                          "MapGround",   "Ground",        "UiManager",    "GestureController",
+                                          "BagManager",  "SignInManager", "Player"};
   EXPECT_EQ(Only("Awake"), expected);
   EXPECT_EQ(Only("Start"), expected);
   // Every creation step comes before the first start step.

@@ -147,9 +147,8 @@ TEST(JsonWriterTest, BuildsNestedDocumentsMemberByMember) {
   w.Element(std::uint64_t{18446744073709551615u}).Element(nullptr);
   w.BeginArray().End();
   w.End();
-  EXPECT_EQ(w.Text(),
-            R"({"scene":"Main","gold":12,"fish":14,"open":false,"player":{"x":1.5,"y":-0.1},)"
-            R"("bag":[{"type":3},18446744073709551615,null,[]]})");
+  EXPECT_EQ(w.Text(), R"({"scene":"Main","gold":12,"fish":14,"open":false,"player":{"x":1.5,"y":-0.1},)"
+                      R"("bag":[{"type":3},18446744073709551615,null,[]]})");
 }
 
 TEST(JsonWriterTest, TextClosesWhatIsStillOpenAndWritingGoesOn) {
@@ -186,11 +185,7 @@ TEST(JsonWriterTest, EscapesEveryStringSoItParsesBackEqual) {
   everything += " one \x01 bell \x07 us \x1F del \x7F";
   everything += std::string(1, '\0');
   const std::string texts[] = {
-      everything,
-      "金币到账，你好世界",
-      "مَرْحَبًا بِكَ",
-      "e\xCC\x81 \xF0\x9F\x90\x9F",
-      "",
+      everything, "金币到账，你好世界", "مَرْحَبًا بِكَ", "e\xCC\x81 \xF0\x9F\x90\x9F", "",
   };
   JsonWriter w;
   for (const std::string& text : texts) w.Member(text, text);
@@ -216,10 +211,14 @@ TEST(JsonWriterTest, EscapesEveryStringSoItParsesBackEqual) {
 
 TEST(JsonWriterTest, InvalidUtf8IsReplacedNotThrownOrPassedOn) {
   JsonWriter w;
-  w.Member("name", "a\xFF" "b\xE4");
+  w.Member("name",
+           "a\xFF"
+           "b\xE4");
   const JsonParseResult back = ParseJson(w.Text());
   ASSERT_TRUE(back.Ok()) << back.error;
-  EXPECT_EQ(back.value["name"].AsString(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(back.value["name"].AsString(),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
 }
 
 TEST(JsonWriterTest, AParsedTreeIsWrittenBackToAnEqualTree) {

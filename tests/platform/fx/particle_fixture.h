@@ -33,7 +33,8 @@ class FakeVolumes {
     return [this](Vector3 point, float radius, std::vector<GameObject*>& hits) {
       ++queries;
       for (const auto& v : volumes_) {
-        if (Vector3::Distance(point, v.object->GetTransform().Position()) <= radius + v.radius) hits.push_back(v.object);
+        if (Vector3::Distance(point, v.object->GetTransform().Position()) <= radius + v.radius)
+          hits.push_back(v.object);
       }
     };
   }

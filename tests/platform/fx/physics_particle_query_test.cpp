@@ -130,12 +130,12 @@ TEST_F(PhysicsParticleQueryTest, QueryReportsSolidsAndTriggersThatMeetTheSphere)
   };
   const Case cases[] = {
       {{0, 0, 2}, 0.1f, {"PondA"}},
-      {{1.9f, 0, 2}, 0.05f, {"PondA"}},         // just inside the box's side
-      {{2.2f, 0, 2}, 0.1f, {}},                 // just outside it
-      {{2.2f, 0, 2}, 0.3f, {"PondA"}},          // the radius reaches in
-      {{0, 0, 10.7f}, 0.25f, {"Wall"}},         // solids count too
-      {{0, 0, 6.5f}, 0.2f, {}},                 // the masked-out layer
-      {{0, 0, 2.75f}, 0.4f, {"PondA", "Rock"}}, // between two volumes, touching both
+      {{1.9f, 0, 2}, 0.05f, {"PondA"}},          // just inside the box's side
+      {{2.2f, 0, 2}, 0.1f, {}},                  // just outside it
+      {{2.2f, 0, 2}, 0.3f, {"PondA"}},           // the radius reaches in
+      {{0, 0, 10.7f}, 0.25f, {"Wall"}},          // solids count too
+      {{0, 0, 6.5f}, 0.2f, {}},                  // the masked-out layer
+      {{0, 0, 2.75f}, 0.4f, {"PondA", "Rock"}},  // between two volumes, touching both
   };
   for (const Case& c : cases) {
     std::vector<GameObject*> hits;

@@ -1,9 +1,9 @@
 // This file is built as a Release build would build it, whatever the configuration.
 #undef TW_ASSERTS_ENABLED
 #define TW_ASSERTS_ENABLED 0
-#include "platform/log/assert.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/log/assert.h"
 
 namespace tw {
 namespace {

@@ -53,15 +53,23 @@ INSTANTIATE_TEST_SUITE_P(
         IslandShape{"OpenSea", [](float, float) { return false; }, 0, {}, {{5, 0, 5}}},
         IslandShape{"AllLand", [](float, float) { return true; }, 100, {{0.1f, 0, 0.1f}, {9.9f, 0, 9.9f}}, {}},
         // Centres at offsets ±0.5, ±1.5, ±2.5 from the middle: 2 × (6 + 6 + 4) inside radius 3.
-        IslandShape{"Disc", [](float x, float z) { return Radius(x, z) <= 3; }, 32, {{5, 0, 5}, {2.6f, 0, 5.2f}},
+        IslandShape{"Disc",
+                    [](float x, float z) { return Radius(x, z) <= 3; },
+                    32,
+                    {{5, 0, 5}, {2.6f, 0, 5.2f}},
                     {{0.5f, 0, 0.5f}, {2.5f, 0, 2.5f}, {9.5f, 0, 5.5f}}},
         // The disc without its middle four cells (radius 0.71 < 1).
-        IslandShape{"Lagoon", [](float x, float z) { return Radius(x, z) <= 3 && Radius(x, z) > 1; }, 28,
-                    {{3.5f, 0, 5.5f}}, {{4.5f, 0, 4.5f}, {5.5f, 0, 5.5f}}},
+        IslandShape{"Lagoon",
+                    [](float x, float z) { return Radius(x, z) <= 3 && Radius(x, z) > 1; },
+                    28,
+                    {{3.5f, 0, 5.5f}},
+                    {{4.5f, 0, 4.5f}, {5.5f, 0, 5.5f}}},
         // Two 3 × 3 islets with sea between.
         IslandShape{"TwoIslets",
-                    [](float x, float z) { return z > 3 && z < 6 && ((x > 0 && x < 3) || (x > 7 && x < 10)); }, 18,
-                    {{1.5f, 0, 4.5f}, {8.5f, 0, 5.5f}}, {{5, 0, 5}, {1.5f, 0, 2.5f}}}),
+                    [](float x, float z) { return z > 3 && z < 6 && ((x > 0 && x < 3) || (x > 7 && x < 10)); },
+                    18,
+                    {{1.5f, 0, 4.5f}, {8.5f, 0, 5.5f}},
+                    {{5, 0, 5}, {1.5f, 0, 2.5f}}}),
     [](const ::testing::TestParamInfo<IslandShape>& info) { return std::string(info.param.name); });
 
 TEST(GridGraph, ScanStoresHeightsAndBlendsThemBetweenWalkableCells) {
@@ -109,18 +117,19 @@ TEST(GridGraph, ScanBoxOutsideTheGridWarnsAndChangesNothing) {
   GridGraph graph({0, 0, 0}, 1, 5, 5);
   LogCapture log;
   int probes = 0;
-  EXPECT_EQ(graph.ScanBox({{20, 0, 20}, {30, 0, 30}}, [&](Vector3) { ++probes; return CellProbe{true, 0}; }), 0);
+  EXPECT_EQ(graph.ScanBox({{20, 0, 20}, {30, 0, 30}},
+                          [&](Vector3) {
+                            ++probes;
+                            return CellProbe{true, 0};
+                          }),
+            0);
   EXPECT_EQ(probes, 0);
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST(GridGraph, NearestWalkableFindsTheClosestCentre) {
   const AsciiMap map = {
-      "#########",
-      "#.#######",
-      "#########",
-      "######..#",
-      "#########",
+      "#########", "#.#######", "#########", "######..#", "#########",
   };
   const GridGraph graph = MapGraph(map);
   struct Case {
@@ -128,11 +137,11 @@ TEST(GridGraph, NearestWalkableFindsTheClosestCentre) {
     GridCell expected;
   };
   const Case cases[] = {
-      {{1.5f, 0, 1.5f}, {1, 1}},     // already walkable
-      {{3.0f, 0, 1.5f}, {1, 1}},     // two cells away beats the far pair
-      {{5.0f, 0, 3.5f}, {6, 3}},     // next to the pair
-      {{30.0f, 0, 3.5f}, {7, 3}},    // far off the grid to the right
-      {{-4.0f, 0, -4.0f}, {1, 1}},   // off the corner
+      {{1.5f, 0, 1.5f}, {1, 1}},    // already walkable
+      {{3.0f, 0, 1.5f}, {1, 1}},    // two cells away beats the far pair
+      {{5.0f, 0, 3.5f}, {6, 3}},    // next to the pair
+      {{30.0f, 0, 3.5f}, {7, 3}},   // far off the grid to the right
+      {{-4.0f, 0, -4.0f}, {1, 1}},  // off the corner
   };
   for (const Case& c : cases) {
     const auto found = graph.NearestWalkable(c.point);
@@ -166,11 +175,7 @@ TEST(GridGraph, NeighboursNeverCutABlockedCorner) {
 
 TEST(GridGraph, LineOfSightRefusesBlockedCellsAndPinchedCorners) {
   const AsciiMap map = {
-      ".....",
-      "..#..",
-      ".....",
-      "...#.",
-      "..#..",
+      ".....", "..#..", ".....", "...#.", "..#..",
   };
   const GridGraph graph = MapGraph(map);
   struct Case {
@@ -178,18 +183,17 @@ TEST(GridGraph, LineOfSightRefusesBlockedCellsAndPinchedCorners) {
     bool clear;
   };
   const Case cases[] = {
-      {{0.5f, 0, 0.5f}, {4.5f, 0, 0.5f}, true},    // along the open bottom row
-      {{0.5f, 0, 1.5f}, {4.5f, 0, 1.5f}, false},   // through the block at (2,1)
-      {{1.5f, 0, 0.2f}, {3.5f, 0, 2.8f}, false},   // clips the block's corner region
-      {{0.5f, 0, 0.5f}, {0.5f, 0, 4.5f}, true},    // up the open left column
-      {{2.0f, 0, 3.0f}, {3.9f, 0, 4.9f}, false},   // squeezes diagonally between (2,4) and (3,3)
-      {{2.5f, 0, 3.5f}, {3.5f, 0, 4.5f}, false},   // centre to centre through the same pinch
-      {{0.5f, 0, 2.5f}, {4.5f, 0, 2.5f}, true},
-      {{0.5f, 0, 2.5f}, {9.5f, 0, 2.5f}, false},   // leaves the grid
+      {{0.5f, 0, 0.5f}, {4.5f, 0, 0.5f}, true},   // along the open bottom row
+      {{0.5f, 0, 1.5f}, {4.5f, 0, 1.5f}, false},  // through the block at (2,1)
+      {{1.5f, 0, 0.2f}, {3.5f, 0, 2.8f}, false},  // clips the block's corner region
+      {{0.5f, 0, 0.5f}, {0.5f, 0, 4.5f}, true},   // up the open left column
+      {{2.0f, 0, 3.0f}, {3.9f, 0, 4.9f}, false},  // squeezes diagonally between (2,4) and (3,3)
+      {{2.5f, 0, 3.5f}, {3.5f, 0, 4.5f}, false},  // centre to centre through the same pinch
+      {{0.5f, 0, 2.5f}, {4.5f, 0, 2.5f}, true},  {{0.5f, 0, 2.5f}, {9.5f, 0, 2.5f}, false},  // leaves the grid
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(graph.LineOfSight(c.from, c.to), c.clear) << "(" << c.from.x << "," << c.from.z << ")->(" << c.to.x
-                                                          << "," << c.to.z << ")";
+    EXPECT_EQ(graph.LineOfSight(c.from, c.to), c.clear)
+        << "(" << c.from.x << "," << c.from.z << ")->(" << c.to.x << "," << c.to.z << ")";
     EXPECT_EQ(graph.LineOfSight(c.to, c.from), c.clear) << "reversed";
   }
 }

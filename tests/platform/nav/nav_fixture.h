@@ -50,8 +50,8 @@ inline ::testing::AssertionResult StaysOnWalkable(const GridGraph& graph, const 
     for (int s = 0; s <= samples; ++s) {
       const Vector3 p = Vector3::Lerp(a, b, static_cast<float>(s) / static_cast<float>(samples));
       if (!graph.IsWalkable(graph.CellOf(p))) {
-        return ::testing::AssertionFailure() << "segment " << i << " crosses blocked ground at (" << p.x << ", "
-                                             << p.z << ")";
+        return ::testing::AssertionFailure()
+               << "segment " << i << " crosses blocked ground at (" << p.x << ", " << p.z << ")";
       }
     }
   }

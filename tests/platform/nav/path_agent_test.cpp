@@ -182,7 +182,8 @@ TEST_F(NavTest, MoreAgentsThanTheSearchBudgetAllGetPathsInTurn) {
   // First asked, first served: the first three started walking three frames before the last.
   EXPECT_GT(agents[0]->GetTransform().Position().z, agents[9]->GetTransform().Position().z);
   EXPECT_TRUE(RunUntil([&] {
-    for (PathAgent* a : agents) if (!a->ReachedDestination()) return false;
+    for (PathAgent* a : agents)
+      if (!a->ReachedDestination()) return false;
     return true;
   }));
 }

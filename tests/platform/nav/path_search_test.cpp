@@ -51,8 +51,8 @@ float CellRouteCost(const GridGraph& graph, const std::vector<int>& cells) {
     const GridCell a = graph.CellAt(cells[i - 1]);
     const GridCell b = graph.CellAt(cells[i]);
     if (a.x != b.x && a.z != b.z && (!graph.IsWalkable(GridCell{b.x, a.z}) || !graph.IsWalkable(GridCell{a.x, b.z}))) {
-      return ::testing::AssertionFailure() << "step " << i << " cuts a corner from (" << a.x << "," << a.z << ") to ("
-                                           << b.x << "," << b.z << ")";
+      return ::testing::AssertionFailure()
+             << "step " << i << " cuts a corner from (" << a.x << "," << a.z << ") to (" << b.x << "," << b.z << ")";
     }
   }
   return ::testing::AssertionSuccess();
@@ -77,12 +77,14 @@ struct RouteCase {
 TEST(PathSearch, RawRouteCostsExactlyTheOptimum) {
   const RouteCase cases[] = {
       {"Open", OpenGraph(12, 9), {0.5f, 0, 0.5f}, {11.5f, 0, 3.5f}},
-      {"WallWithGap", MapGraph({"..........", "..........", "....#.....", "....#.....", "....#.....", "....#.....",
-                                "....#....."}),
-       {1.5f, 0, 5.5f}, {8.5f, 0, 5.5f}},
-      {"Maze", MapGraph({".#........", ".#.######.", ".#.#....#.", ".#.#.##.#.", "...#..#.#.", "####..#.#.",
-                         "......#..."}),
-       {0.5f, 0, 0.5f}, {4.5f, 0, 3.5f}},
+      {"WallWithGap",
+       MapGraph({"..........", "..........", "....#.....", "....#.....", "....#.....", "....#.....", "....#....."}),
+       {1.5f, 0, 5.5f},
+       {8.5f, 0, 5.5f}},
+      {"Maze",
+       MapGraph({".#........", ".#.######.", ".#.#....#.", ".#.#.##.#.", "...#..#.#.", "####..#.#.", "......#..."}),
+       {0.5f, 0, 0.5f},
+       {4.5f, 0, 3.5f}},
       {"Scattered", Scattered(40, 0.3f, 7), {0.5f, 0, 0.5f}, {39.5f, 0, 39.5f}},
   };
   PathSearch search;
@@ -130,11 +132,7 @@ TEST(PathSearch, SmoothedRouteAroundAWallIsWithinThreePercentOfTheShortest) {
 TEST(PathSearch, NeverSlipsDiagonallyBetweenTwoBlockedCells) {
   // The only gap between left and right is the pinch between (4,2) and (5,3).
   AsciiMap map = {
-      "....#....",
-      "....#....",
-      "....#....",
-      ".....#...",
-      ".....#...",
+      "....#....", "....#....", "....#....", ".....#...", ".....#...",
   };
   PathSearch search;
   PathResult result;
@@ -174,12 +172,7 @@ TEST(PathSearch, SmoothingDropsWaypointsButStaysOnWalkableCells) {
 
 TEST(PathSearch, EndsAndStartsOnTheNearestWalkableCell) {
   const AsciiMap map = {
-      "..........",
-      "..........",
-      "...####...",
-      "...####...",
-      "...####...",
-      "..........",
+      "..........", "..........", "...####...", "...####...", "...####...", "..........",
   };
   const GridGraph graph = MapGraph(map);
   PathSearch search;

@@ -58,12 +58,8 @@ TEST_F(PhysicsCellProbeTest, OnlyGroundTilesAreWalkableAndObstaclesBlockTheirCel
     GridGraph& graph = Graph();
     // Row z = -1 first; x from -1. 'a' and 'b' are walkable at A's and B's heights.
     const AsciiMap expected = {
-        "...............",
-        ".aaaa.bbbb.....",
-        ".a#aa.bbbb.....",
-        ".aaaa.bbbb.....",
-        ".aaaa.bbbb.....",
-        "...............",
+        "...............", ".aaaa.bbbb.....", ".a#aa.bbbb.....",
+        ".aaaa.bbbb.....", ".aaaa.bbbb.....", "...............",
     };
     for (int z = 0; z < graph.Depth(); ++z) {
       for (int x = 0; x < graph.Width(); ++x) {

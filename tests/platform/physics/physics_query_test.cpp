@@ -127,9 +127,9 @@ TEST_F(PhysicsQueryTest, RaysMeetTurnedAndRoundVolumesOnTheirSurfaces) {
       {{5, 0.2f, 0}, {-1, 0, 0}, "Diamond", 5 - (std::sqrt(2.0f) - 0.2f), {s, s, 0}},
       {{0, 5, 10}, {0, -1, 0}, "Ball", 4, {0, 1, 0}},
       {{-5, 0, 20}, {1, 0, 0}, "Pill", 5 - 1.5f, {-1, 0, 0}},  // a cap
-      {{1, 5, 20}, {0, -1, 0}, "Pill", 4.5f, {0, 1, 0}},        // the side
-      {{2.6f, 5, 20}, {0, -1, 0}, nullptr, 0, {}},               // past the cap's end
-      {{8.5f, 5, 30}, {0, -1, 0}, "Plank", 4.5f, {0, 1, 0}},     // far from its centre, by scale
+      {{1, 5, 20}, {0, -1, 0}, "Pill", 4.5f, {0, 1, 0}},       // the side
+      {{2.6f, 5, 20}, {0, -1, 0}, nullptr, 0, {}},             // past the cap's end
+      {{8.5f, 5, 30}, {0, -1, 0}, "Plank", 4.5f, {0, 1, 0}},   // far from its centre, by scale
       {{9.5f, 5, 30}, {0, -1, 0}, nullptr, 0, {}},
   };
   for (const Case& c : cases) {

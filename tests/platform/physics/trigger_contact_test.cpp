@@ -69,9 +69,9 @@ TEST_F(TriggerContactTest, OnlyATriggerMeetingAVolumeOfAnotherObjectMakesAContac
   otherSensor->GetGameObject().AddComponent<ContactRecorder>();
   Step();
   EXPECT_EQ(Take(), (Lines{"Floor enter Crate", "Crate enter Floor",  // the crate's trigger, not its box
-                           "Floor enter Handle", "Handle enter Floor",
-                           "Floor enter Sensor", "Sensor enter Floor", "Floor enter OtherSensor",
-                           "OtherSensor enter Floor", "Sensor enter OtherSensor", "OtherSensor enter Sensor"}));
+                           "Floor enter Handle", "Handle enter Floor", "Floor enter Sensor", "Sensor enter Floor",
+                           "Floor enter OtherSensor", "OtherSensor enter Floor", "Sensor enter OtherSensor",
+                           "OtherSensor enter Sensor"}));
   EXPECT_TRUE(world.InContact(*floor, *ownTrigger));
   EXPECT_FALSE(world.InContact(*floor, *crate));
   EXPECT_FALSE(world.InContact(*crate, *ownTrigger));
@@ -143,8 +143,8 @@ TEST_F(TriggerContactTest, ExitsComeBeforeEntersAndEachListFollowsCreationOrder)
   runner->GetTransform().SetPosition({0, 0, 0});
   walker->GetTransform().SetPosition({10, 0, 0});
   Step();
-  EXPECT_EQ(Take(), (Lines{"Walker exit A", "A exit Walker", "C exit Runner", "Runner exit C",
-                           "Walker enter B", "B enter Walker", "A enter Runner", "Runner enter A"}));
+  EXPECT_EQ(Take(), (Lines{"Walker exit A", "A exit Walker", "C exit Runner", "Runner exit C", "Walker enter B",
+                           "B enter Walker", "A enter Runner", "Runner enter A"}));
 }
 
 TEST_F(TriggerContactTest, AHandlerDestroyingTheOtherObjectSilencesItAndEndsTheContactOnce) {
@@ -172,9 +172,7 @@ TEST_F(TriggerContactTest, DestroyingAVolumeEndsItsContactsWhileItIsStillReadabl
   Step();
   Take();
   std::string exitedTag;
-  player->GetGameObject().GetComponent<ContactRecorder>()->onExit = [&](Collider& other) {
-    exitedTag = other.Tag();
-  };
+  player->GetGameObject().GetComponent<ContactRecorder>()->onExit = [&](Collider& other) { exitedTag = other.Tag(); };
   Scene::Destroy(&zone->GetGameObject());
   engine.Frame(0.001f);  // a frame without a physics step: the flush at its end tears the zone down
   EXPECT_EQ(Take(), (Lines{"Player exit Zone"}));
@@ -195,9 +193,7 @@ TEST_F(TriggerContactTest, DestroyingOnlyTheVolumeStillTellsItsOwnObject) {
 
 TEST_F(TriggerContactTest, AHandlerDisablingItsOwnVolumeGetsTheExitAtTheNextStep) {
   SetUpZoneAndPlayer();
-  player->GetGameObject().GetComponent<ContactRecorder>()->onEnter = [this](Collider&) {
-    player->SetEnabled(false);
-  };
+  player->GetGameObject().GetComponent<ContactRecorder>()->onEnter = [this](Collider&) { player->SetEnabled(false); };
   MovePlayer({0, 0, 0});
   Step();
   // The zone still hears the enter of this step: the step's changes were fixed before delivery.

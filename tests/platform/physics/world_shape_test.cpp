@@ -1,8 +1,8 @@
+#include "platform/physics/world_shape.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "platform/physics/world_shape.h"
 
 namespace tw {
 namespace {
@@ -32,17 +32,16 @@ TEST(WorldShapeOverlap, TableOfPairs) {
       {"cubes apart", Cube({0, 0, 0}), Cube({0, 0, 2.1f}), false},
       crossedEdges(0.1f),
       crossedEdges(-0.1f),
-      {"upright capsule at a box's vertical edge",
-       Cube({0, 0, 0}), WorldShape::Capsule({1.3f, -1, 1.3f}, {1.3f, 1, 1.3f}, 0.5f), true},
-      {"upright capsule off the edge",
-       Cube({0, 0, 0}), WorldShape::Capsule({1.4f, -1, 1.4f}, {1.4f, 1, 1.4f}, 0.5f), false},
-      {"capsule lying across the top, sunk",
-       WorldShape::Capsule({-3, 1.4f, 0}, {3, 1.4f, 0}, 0.5f), Cube({0, 0, 0}), true},
-      {"capsule lying across the top, above",
-       WorldShape::Capsule({-3, 1.6f, 0}, {3, 1.6f, 0}, 0.5f), Cube({0, 0, 0}), false},
-      {"capsule end reaching a turned box",
-       WorldShape::Capsule({3, 0, 0}, {kRoot2 + 0.45f, 0, 0}, 0.5f), Cube({0, 0, 0}, Quaternion::Euler(0, 45, 0)),
+      {"upright capsule at a box's vertical edge", Cube({0, 0, 0}),
+       WorldShape::Capsule({1.3f, -1, 1.3f}, {1.3f, 1, 1.3f}, 0.5f), true},
+      {"upright capsule off the edge", Cube({0, 0, 0}), WorldShape::Capsule({1.4f, -1, 1.4f}, {1.4f, 1, 1.4f}, 0.5f),
+       false},
+      {"capsule lying across the top, sunk", WorldShape::Capsule({-3, 1.4f, 0}, {3, 1.4f, 0}, 0.5f), Cube({0, 0, 0}),
        true},
+      {"capsule lying across the top, above", WorldShape::Capsule({-3, 1.6f, 0}, {3, 1.6f, 0}, 0.5f), Cube({0, 0, 0}),
+       false},
+      {"capsule end reaching a turned box", WorldShape::Capsule({3, 0, 0}, {kRoot2 + 0.45f, 0, 0}, 0.5f),
+       Cube({0, 0, 0}, Quaternion::Euler(0, 45, 0)), true},
       {"crossing capsules close", WorldShape::Capsule({-2, 0, 0}, {2, 0, 0}, 0.5f),
        WorldShape::Capsule({0, 0.9f, -2}, {0, 0.9f, 2}, 0.5f), true},
       {"crossing capsules apart", WorldShape::Capsule({-2, 0, 0}, {2, 0, 0}, 0.5f),
@@ -68,17 +67,32 @@ TEST(WorldShapePenetration, PushesOutThroughTheShortestWay) {
     float depth;
   };
   const Case cases[] = {
-      {"capsule into a face", WorldShape::Capsule({1.3f, -0.5f, 0}, {1.3f, 0.5f, 0}, 0.5f), Cube({0, 0, 0}),
-       {1, 0, 0}, 0.2f},
-      {"capsule swallowed near the top", WorldShape::Capsule({0, 0.6f, 0}, {0, 0.8f, 0}, 0.25f), Cube({0, 0, 0}),
-       {0, 1, 0}, 1 - 0.6f + 0.25f},
-      {"sphere on a corner", WorldShape::Sphere({1.2f, 1.2f, 0}, 0.5f), Cube({0, 0, 0}),
-       Vector3{1, 1, 0}.Normalized(), 0.5f - 0.2f * kRoot2},
-      {"box resting on a box sinks a little", Cube({0.3f, 1.95f, 0}, Quaternion::Identity(), 1), Cube({0, 0, 0}),
-       {0, 1, 0}, 0.05f},
-      {"box pushed by a capsule", Cube({0, 0, 0}), WorldShape::Capsule({0, -2, 1.4f}, {0, 2, 1.4f}, 0.5f),
-       {0, 0, -1}, 0.1f},
-      {"ball against ball", WorldShape::Sphere({0, 0, 0.5f}, 0.5f), WorldShape::Sphere({0, 0, 0}, 0.5f), {0, 0, 1},
+      {"capsule into a face",
+       WorldShape::Capsule({1.3f, -0.5f, 0}, {1.3f, 0.5f, 0}, 0.5f),
+       Cube({0, 0, 0}),
+       {1, 0, 0},
+       0.2f},
+      {"capsule swallowed near the top",
+       WorldShape::Capsule({0, 0.6f, 0}, {0, 0.8f, 0}, 0.25f),
+       Cube({0, 0, 0}),
+       {0, 1, 0},
+       1 - 0.6f + 0.25f},
+      {"sphere on a corner", WorldShape::Sphere({1.2f, 1.2f, 0}, 0.5f), Cube({0, 0, 0}), Vector3{1, 1, 0}.Normalized(),
+       0.5f - 0.2f * kRoot2},
+      {"box resting on a box sinks a little",
+       Cube({0.3f, 1.95f, 0}, Quaternion::Identity(), 1),
+       Cube({0, 0, 0}),
+       {0, 1, 0},
+       0.05f},
+      {"box pushed by a capsule",
+       Cube({0, 0, 0}),
+       WorldShape::Capsule({0, -2, 1.4f}, {0, 2, 1.4f}, 0.5f),
+       {0, 0, -1},
+       0.1f},
+      {"ball against ball",
+       WorldShape::Sphere({0, 0, 0.5f}, 0.5f),
+       WorldShape::Sphere({0, 0, 0}, 0.5f),
+       {0, 0, 1},
        0.5f},
   };
   for (const Case& c : cases) {

@@ -188,9 +188,9 @@ TEST_F(CameraBrainTest, OverridesPickTheBlendOfAPairMostSpecificFirst) {
     CameraBlendStyle style;
     float seconds;
   } cases[] = {
-      {"Follow", "Map", CameraBlendStyle::Cut, 0},          {"Top", "Map", CameraBlendStyle::Linear, 1.0f},
-      {"", "Map", CameraBlendStyle::Linear, 1.0f},          {"Follow", "Top", CameraBlendStyle::Linear, 2.0f},
-      {"Map", "Follow", CameraBlendStyle::Linear, 0.4f},    {"Top", "Follow", CameraBlendStyle::EaseInOut, 0.5f},
+      {"Follow", "Map", CameraBlendStyle::Cut, 0},       {"Top", "Map", CameraBlendStyle::Linear, 1.0f},
+      {"", "Map", CameraBlendStyle::Linear, 1.0f},       {"Follow", "Top", CameraBlendStyle::Linear, 2.0f},
+      {"Map", "Follow", CameraBlendStyle::Linear, 0.4f}, {"Top", "Follow", CameraBlendStyle::EaseInOut, 0.5f},
   };
   for (const auto& c : cases) {
     const CameraBlend blend = brain->BlendBetween(c.from, c.to);
@@ -281,8 +281,7 @@ TEST_F(CameraBrainTest, ADampedRigClosesTheGapOverTimeAndSnapsWhenSwitchedOn) {
   EXPECT_NEAR(left, 10 * std::exp(-1.0f), 0.05f);
   Time::SetTimeScale(0);
   engine.Advance(0.5);
-  EXPECT_NEAR(Vector3::Distance(rig->GetTransform().Position(), Vector3{15, 0, 5} + offset), left, 1e-4f)
-      << "paused";
+  EXPECT_NEAR(Vector3::Distance(rig->GetTransform().Position(), Vector3{15, 0, 5} + offset), left, 1e-4f) << "paused";
   Time::SetTimeScale(1);
 
   rig->GetGameObject().SetActive(false);

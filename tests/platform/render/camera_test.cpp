@@ -11,7 +11,6 @@ namespace {
 
 class CameraTest : public ::testing::Test {
  protected:
-
   Camera* MakeCamera(const char* name, Vector3 position, Vector3 target) {
     GameObject* o = scene.CreateObject(name);
     o->GetTransform().SetPosition(position);

@@ -19,7 +19,9 @@ struct MeshCase {
 
 std::vector<MeshCase> ClosedMeshes() {
   const float pi = Mathf::Pi;
-  auto prism = [](int n, float r) { return 0.5f * static_cast<float>(n) * r * r * std::sin(2 * Mathf::Pi / static_cast<float>(n)); };
+  auto prism = [](int n, float r) {
+    return 0.5f * static_cast<float>(n) * r * r * std::sin(2 * Mathf::Pi / static_cast<float>(n));
+  };
   return {
       {"box", MeshFactory::Box({2, 3, 4}), 24, 1e-3f},
       {"cylinder", MeshFactory::Cylinder(1, 2, 12), prism(12, 1) * 2, 1e-3f},
@@ -45,9 +47,7 @@ float SignedVolume(const MeshData& m) {
 }
 
 using Key = std::tuple<long, long, long>;
-Key Quantise(Vector3 p) {
-  return {std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4)};
-}
+Key Quantise(Vector3 p) { return {std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4)}; }
 
 TEST(MeshFactory, ClosedShapesAreWatertightAndWoundOutwards) {
   for (const MeshCase& c : ClosedMeshes()) {

@@ -23,7 +23,7 @@ TEST(ColorFromHex, ReadsThreeSixAndEightDigitsAfterTheHash) {
       {"#FF800080", Color::FromBytes(255, 128, 0, 128)},
       {"#fff", Color(1, 1, 1, 1)},
       {"#1a9", Color::FromBytes(0x11, 0xaa, 0x99)},
-      {"ff8000", std::nullopt},   // a bare word such as a material name is never a colour
+      {"ff8000", std::nullopt},  // a bare word such as a material name is never a colour
       {"#ff80", std::nullopt},
       {"#12345g", std::nullopt},
       {"#gg0000", std::nullopt},

@@ -14,9 +14,7 @@ namespace {
 // is gathered depends only on which systems and where.
 class ParticleGatherTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    camera = scene.CreateObject("Camera")->AddComponent<Camera>();
-  }
+  void SetUp() override { camera = scene.CreateObject("Camera")->AddComponent<Camera>(); }
 
   ParticleSystem* Effect(const char* name, Vector3 at, int count, Color color = Color::White()) {
     GameObject* o = scene.CreateObject(name);

@@ -52,7 +52,8 @@ TEST_F(GatherTest, EqualShapesShareOneMeshAndOneInstancedGroup) {
     ASSERT_NE(g.data, nullptr);
     EXPECT_EQ(g.data, RenderSystem::Current().Mesh(g.mesh));
   }
-  const auto crates = std::find_if(list.groups.begin(), list.groups.end(), [](const DrawGroup& g) { return g.instanceCount == 5; });
+  const auto crates =
+      std::find_if(list.groups.begin(), list.groups.end(), [](const DrawGroup& g) { return g.instanceCount == 5; });
   ASSERT_NE(crates, list.groups.end());
   // Instance matrices carry each object's world pose.
   EXPECT_FLOAT_EQ(list.instances[crates->firstInstance].model.GetPosition().z, 10);
@@ -68,7 +69,8 @@ TEST_F(GatherTest, TheCullingMaskDecidesByLayer) {
     uint32_t mask;
     std::size_t expected;
   };
-  for (const Case c : {Case{0xFFFFFFFFu, 3}, Case{1u, 1}, Case{1u << 4, 1}, Case{(1u << 4) | (1u << 31), 2}, Case{0, 0}}) {
+  for (const Case c :
+       {Case{0xFFFFFFFFu, 3}, Case{1u, 1}, Case{1u << 4, 1}, Case{(1u << 4) | (1u << 31), 2}, Case{0, 0}}) {
     camera->SetCullingMask(c.mask);
     EXPECT_EQ(Gather().instances.size(), c.expected) << "mask " << c.mask;
   }

@@ -30,7 +30,8 @@ std::vector<Chunk> ReadChunks(const std::vector<uint8_t>& png) {
     EXPECT_LE(at + 12 + length, png.size());
     Chunk c;
     c.type.assign(reinterpret_cast<const char*>(&png[at + 4]), 4);
-    c.data.assign(png.begin() + static_cast<std::ptrdiff_t>(at + 8), png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+    c.data.assign(png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                  png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
     EXPECT_EQ(ReadU32(png, at + 8 + length), Crc32(&png[at + 4], 4 + length)) << c.type;
     chunks.push_back(std::move(c));
     at += 12 + length;
@@ -144,8 +145,8 @@ TEST(PngWriterTest, PixelsRoundTripThroughAReader) {
     bool opaque;
     int colourType;  // an opaque image drops its alpha channel
   };
-  const Case cases[] = {{1, 1, true, 2},   {1, 1, false, 6},  {5, 3, true, 2},    {7, 9, false, 6},
-                        {3, 1, false, 6},  {1, 5, true, 2},   {200, 101, false, 6}, {257, 63, true, 2}};
+  const Case cases[] = {{1, 1, true, 2},  {1, 1, false, 6}, {5, 3, true, 2},      {7, 9, false, 6},
+                        {3, 1, false, 6}, {1, 5, true, 2},  {200, 101, false, 6}, {257, 63, true, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.opaque ? " opaque" : " translucent"));
     const Image img = Pattern(c.w, c.h, c.opaque);

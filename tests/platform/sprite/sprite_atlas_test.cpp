@@ -26,13 +26,12 @@ class GameAtlasTest : public ::testing::Test {
 SpriteAtlas* GameAtlasTest::atlas_ = nullptr;
 
 TEST_F(GameAtlasTest, EverySpriteTheGameNeedsIsPaintedAndNotBlank) {
-  const char* required[] = {
-      "Clownfish", "PurpleFish", "PinkFish", "YellowFish", "RedFish",
-      "ClownfishCab", "PurpleFishCan", "PinkFishCan", "YellowFishCan", "RedFishCan",
-      "GoldCoin", "Plot", "Apple", "Gopher", "Egg",
-      "ButtonRound", "Panel", "ProgressBack", "ProgressFill", "Close", "Settings", "Map",
-      "TaskList", "Calendar", "Video", "HandPointer", "Arrow",
-      "MusicOn", "MusicOff", "SoundOn", "SoundOff", "VibrationOn", "VibrationOff"};
+  const char* required[] = {"Clownfish",     "PurpleFish",  "PinkFish",      "YellowFish",  "RedFish",  "ClownfishCab",
+                            "PurpleFishCan", "PinkFishCan", "YellowFishCan", "RedFishCan",  "GoldCoin", "Plot",
+                            "Apple",         "Gopher",      "Egg",           "ButtonRound", "Panel",    "ProgressBack",
+                            "ProgressFill",  "Close",       "Settings",      "Map",         "TaskList", "Calendar",
+                            "Video",         "HandPointer", "Arrow",         "MusicOn",     "MusicOff", "SoundOn",
+                            "SoundOff",      "VibrationOn", "VibrationOff"};
   for (const char* name : required) {
     ASSERT_TRUE(atlas_->Contains(name)) << name;
     const Image pixels = atlas_->Extract(name);
@@ -65,7 +64,8 @@ TEST_F(GameAtlasTest, SpritesHaveDistinctRectanglesInsideTheTexture) {
     EXPECT_NEAR((s.uvMax.x - s.uvMin.x) * texture.width, s.pixelSize.x, 1e-3) << name;
     for (const auto& [other, o] : placed) {
       if (o.uvMin == s.uvMin) continue;  // an alias shares its target's pixels
-      const bool apart = s.uvMax.x <= o.uvMin.x || o.uvMax.x <= s.uvMin.x || s.uvMax.y <= o.uvMin.y || o.uvMax.y <= s.uvMin.y;
+      const bool apart =
+          s.uvMax.x <= o.uvMin.x || o.uvMax.x <= s.uvMin.x || s.uvMax.y <= o.uvMin.y || o.uvMax.y <= s.uvMin.y;
       EXPECT_TRUE(apart) << name << " overlaps " << other;
     }
     placed.emplace_back(name, s);

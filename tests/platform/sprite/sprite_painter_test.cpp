@@ -35,7 +35,7 @@ TEST(SpritePainterTest, GradientsRunAlongTheirAxisAndClipsStayInside) {
       {"shape": "rect", "min": [0, 0], "size": [32, 32], "fill": "#00ff00", "opacity": 0.5, "clip": "disc"}]})");
   const uint8_t* top = s.image.Pixel(16, 8);
   const uint8_t* bottom = s.image.Pixel(16, 24);
-  EXPECT_GT(top[0], bottom[0] + 100);   // white fading to black, both tinted green
+  EXPECT_GT(top[0], bottom[0] + 100);    // white fading to black, both tinted green
   EXPECT_EQ(s.image.Pixel(2, 2)[3], 0);  // the clipped green stays within the disc
   EXPECT_GT(top[1], top[0]);
 }
@@ -43,8 +43,10 @@ TEST(SpritePainterTest, GradientsRunAlongTheirAxisAndClipsStayInside) {
 TEST(SpritePainterTest, GroupsTakeThePaletteOfTheirSprite) {
   SpriteGroups groups;
   groups["dot"] = ParseJson(R"([{"shape": "circle", "center": [8, 8], "radius": 6, "fill": "$body"}])").value;
-  const PaintedSprite red = Paint(R"({"name": "R", "size": [16, 16], "palette": {"body": "#ff0000"}, "layers": [{"group": "dot"}]})", groups);
-  const PaintedSprite blue = Paint(R"({"name": "B", "size": [16, 16], "palette": {"body": "#0000ff"}, "layers": [{"group": "dot"}]})", groups);
+  const PaintedSprite red =
+      Paint(R"({"name": "R", "size": [16, 16], "palette": {"body": "#ff0000"}, "layers": [{"group": "dot"}]})", groups);
+  const PaintedSprite blue =
+      Paint(R"({"name": "B", "size": [16, 16], "palette": {"body": "#0000ff"}, "layers": [{"group": "dot"}]})", groups);
   EXPECT_EQ(red.image.Pixel(8, 8)[0], 255);
   EXPECT_EQ(blue.image.Pixel(8, 8)[2], 255);
 }

@@ -68,9 +68,8 @@ struct WithInitialValues {
 TEST(JsonRecord, WritesCompactTextInDeclarationOrderWithEnumsAsIntegers) {
   Bag bag;
   bag.resourcesData = {{"Clown", Fish::Clownfish, 3, 15}, {"Red \"fish\"", Fish::RedFish, 0, 20}};
-  EXPECT_EQ(tw::ToJson(bag),
-            R"({"resourcesData":[{"describe":"Clown","type":10,"num":3,"unitPrice":15},)"
-            R"({"describe":"Red \"fish\"","type":14,"num":0,"unitPrice":20}]})");
+  EXPECT_EQ(tw::ToJson(bag), R"({"resourcesData":[{"describe":"Clown","type":10,"num":3,"unitPrice":15},)"
+                             R"({"describe":"Red \"fish\"","type":14,"num":0,"unitPrice":20}]})");
 
   Everything e;
   e.zeta = -5;
@@ -81,10 +80,9 @@ TEST(JsonRecord, WritesCompactTextInDeclarationOrderWithEnumsAsIntegers) {
   e.small = Small::High;
   e.grid = {{1, 2}, {}, {3}};
   e.flags = {true, false};
-  EXPECT_EQ(tw::ToJson(e),
-            R"({"zeta":-5,"alpha":true,"speed":1.5,"ratio":0.25,"title":"t","small":100,)"
-            R"("nested":{"describe":"","type":10,"num":0,"unitPrice":0},"grid":[[1,2],[],[3]],)"
-            R"("flags":[true,false],"names":[]})");
+  EXPECT_EQ(tw::ToJson(e), R"({"zeta":-5,"alpha":true,"speed":1.5,"ratio":0.25,"title":"t","small":100,)"
+                           R"("nested":{"describe":"","type":10,"num":0,"unitPrice":0},"grid":[[1,2],[],[3]],)"
+                           R"("flags":[true,false],"names":[]})");
 }
 
 TEST(JsonRecord, EveryFieldKindRoundTrips) {

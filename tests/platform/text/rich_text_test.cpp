@@ -68,10 +68,10 @@ TEST(RichText, InvalidUtf8ReadsAsReplacementCharacters) {
   EXPECT_EQ(Plain("a\xFF"
                   "b"),
             U"a\uFFFDb");
-  EXPECT_EQ(Plain("\xC0\x80"), U"\uFFFD");        // an overlong NUL must not slip through
-  EXPECT_EQ(Plain("\xE4\xBD"), U"\uFFFD\uFFFD");  // cut short at the end
-  EXPECT_EQ(Plain("\xED\xA0\x80"), U"\uFFFD");     // a UTF-16 surrogate has no place in UTF-8
-  EXPECT_EQ(Plain("\xF4\x90\x80\x80"), U"\uFFFD"); // beyond U+10FFFF
+  EXPECT_EQ(Plain("\xC0\x80"), U"\uFFFD");          // an overlong NUL must not slip through
+  EXPECT_EQ(Plain("\xE4\xBD"), U"\uFFFD\uFFFD");    // cut short at the end
+  EXPECT_EQ(Plain("\xED\xA0\x80"), U"\uFFFD");      // a UTF-16 surrogate has no place in UTF-8
+  EXPECT_EQ(Plain("\xF4\x90\x80\x80"), U"\uFFFD");  // beyond U+10FFFF
   EXPECT_EQ(Plain("\xE4x"), U"\uFFFDx") << "a broken sequence must not swallow the next character";
 }
 
@@ -106,14 +106,14 @@ TEST(VisibleCharacterCount, CountsWhatTheReaderSeesNotMarkup) {
       {"e\u0301", 1},   // e with a combining acute
       {"one\ntwo", 6},  // line breaks are not revealed
       {"<colour>", 8},  // an unknown tag is text, so it counts
-      {"الرَّحْمَٰنِ", 6},  // shadda, fatha and the dagger alef U+0670 ride on their letters
-      {"\u0301a", 1},      // a stray mark at the start belongs to the first letter
-      {"a\u200Db", 1},     // the joiner glues what follows onto what came before
-      {"🇫🇷🇩🇪", 2},           // two regional indicators make one flag
+      {"الرَّحْمَٰنِ", 6},    // shadda, fatha and the dagger alef U+0670 ride on their letters
+      {"\u0301a", 1},   // a stray mark at the start belongs to the first letter
+      {"a\u200Db", 1},  // the joiner glues what follows onto what came before
+      {"🇫🇷🇩🇪", 2},      // two regional indicators make one flag
       {"🇫🇷🇩", 2},
       {"1\uFE0F\u20E3", 1},  // a keycap
-      {"👍🏽", 1},           // a skin tone modifies the hand
-      {"a\tb", 3},          // a tab shows as a space
+      {"👍🏽", 1},       // a skin tone modifies the hand
+      {"a\tb", 3},           // a tab shows as a space
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TextEngine::VisibleCharacterCount(c.text), c.expected) << c.text;

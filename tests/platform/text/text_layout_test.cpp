@@ -7,9 +7,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/sprite/png_writer.h"
 #include "platform/text/text_blit.h"
 #include "platform/text/text_engine.h"
-#include "platform/sprite/png_writer.h"
 
 namespace tw {
 namespace {

@@ -72,9 +72,7 @@ using PathTweenTest = TweenTest;
 TEST_F(PathTweenTest, LinearPathWalksFromTheCurrentPositionThroughEachPoint) {
   GameObject* coin = Make("Coin", {0, 0, -5});
   bool done = false;
-  Tweens::Path(coin, {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}, 2.5f).SetEase(Ease::Linear).OnComplete([&] {
-    done = true;
-  });
+  Tweens::Path(coin, {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}, 2.5f).SetEase(Ease::Linear).OnComplete([&] { done = true; });
   Seconds(0.25);  // 2.5 of 25 units: half way to the first point
   ExpectNear(coin->GetTransform().Position(), {0, 0, -2.5f});
   Seconds(0.25);

@@ -70,8 +70,7 @@ TEST_F(SequenceTest, InsertedCallbacksRunOnceAsThePlayHeadPassesThem) {
       .AppendCallback(at("end"))
       .OnComplete(at("complete"));
   for (frame = 1; frame <= 60; ++frame) Frames(1);
-  const std::vector<std::pair<std::string, int>> expected = {
-      {"zero", 1}, {"sound", 18}, {"end", 30}, {"complete", 30}};
+  const std::vector<std::pair<std::string, int>> expected = {{"zero", 1}, {"sound", 18}, {"end", 30}, {"complete", 30}};
   EXPECT_EQ(calls, expected);
 }
 

@@ -130,8 +130,12 @@ TEST(RichTextRevealTest, EveryPrefixRendersAsTheRenderersFirstVisibleCharacters)
       {"👍🏽 ok 👨‍👩‍👧", 6},
       {"🇫🇷🇩🇪🇮", 3},
       {"1\uFE0F\u20E3!", 2},
-      {"a\tb\r\nc\x01" "d", 5},
-      {"a\xE4" "b\xC0\x80", 4},
+      {"a\tb\r\nc\x01"
+       "d",
+       5},
+      {"a\xE4"
+       "b\xC0\x80",
+       4},
       {"<color=#FF0000>x</color>\u0301", 1},
       {"<size=9>x</size>", 16, false},
       {"", 0},

@@ -57,9 +57,8 @@ TEST_F(TweenControlTest, PlayBackwardsFromTheMiddleReturnsToTheStartOnce) {
   GameObject* dialog = Make("Dialog");
   dialog->GetTransform().SetLocalScale({0, 0, 0});
   int rewinds = 0;
-  Tween open = Tweens::Scale(dialog, 1.0f, 0.25f).SetEase(Ease::Linear).SetAutoKill(false).Pause().OnRewind([&] {
-    ++rewinds;
-  });
+  Tween open =
+      Tweens::Scale(dialog, 1.0f, 0.25f).SetEase(Ease::Linear).SetAutoKill(false).Pause().OnRewind([&] { ++rewinds; });
   open.PlayBackwards();  // at the start already: nothing to play
   Frames(5);
   EXPECT_EQ(rewinds, 0);
@@ -212,10 +211,12 @@ TEST_F(TweenControlTest, CallbacksMayKillTheirOwnTweenOrOthers) {
   int updates = 0;
   bool completed = false;
   Tween self;
-  self = Tweens::MoveX(fish, 10, 1.0f).OnUpdate([&] {
-    ++updates;
-    self.Kill();
-  }).OnComplete([&] { completed = true; });
+  self = Tweens::MoveX(fish, 10, 1.0f)
+             .OnUpdate([&] {
+               ++updates;
+               self.Kill();
+             })
+             .OnComplete([&] { completed = true; });
   // This one is made later, so the system reaches it after the first one in a frame.
   Tween victim = Tweens::MoveY(fish, 10, 1.0f).OnComplete([&] { completed = true; });
   Tween killer = Tweens::Timer(0.1f).OnComplete([&] {

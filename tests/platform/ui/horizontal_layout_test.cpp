@@ -1,6 +1,7 @@
+#include "platform/ui/horizontal_layout.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/ui/horizontal_layout.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 namespace tw::test {

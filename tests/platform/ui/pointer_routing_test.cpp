@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -85,8 +84,8 @@ TEST_F(PointerRoutingTest, WhatCatchesAndWhatLetsThrough) {
   const Case cases[] = {
       {"a blocking panel swallows the press", [](GameObject&) {}, nullptr},
       {"an invisible image still blocks", [](GameObject& c) { c.GetComponent<UiImage>()->SetAlpha(0); }, nullptr},
-      {"a non-raycast image lets it through",
-       [](GameObject& c) { c.GetComponent<UiImage>()->SetRaycastTarget(false); }, "Button"},
+      {"a non-raycast image lets it through", [](GameObject& c) { c.GetComponent<UiImage>()->SetRaycastTarget(false); },
+       "Button"},
       {"a group that does not block lets it through",
        [](GameObject& c) { c.AddComponent<OpacityGroup>()->SetBlocksRaycasts(false); }, "Button"},
       {"a group at alpha 0 lets it through", [](GameObject& c) { c.AddComponent<OpacityGroup>()->SetAlpha(0); },
@@ -141,8 +140,7 @@ TEST_F(PointerRoutingTest, DragAndReleaseGoToThePressedElementWherever) {
   ExpectNear(area->lastDelta, {200, 0});
   ExpectNear(area->lastPosition, center + Vector2{400, 0});
   Release(center + Vector2{400, 0});
-  EXPECT_EQ(log, (std::vector<std::string>{"Area down", "Area begin", "Area drag", "Area drag", "Area up",
-                                           "Area end"}))
+  EXPECT_EQ(log, (std::vector<std::string>{"Area down", "Area begin", "Area drag", "Area drag", "Area up", "Area end"}))
       << "no click after a drag, and nothing for the element under the release";
 }
 
@@ -246,7 +244,10 @@ TEST_F(PointerRoutingTest, TwoFingersPressTwoElementsIndependently) {
 
 /// A floating stick in the way the game's joystick uses the events: the base jumps under the
 /// finger, the knob follows the drag up to a radius, and both go back on release.
-class Stick final : public Component, public PointerDownHandler, public DragHandler, public EndDragHandler,
+class Stick final : public Component,
+                    public PointerDownHandler,
+                    public DragHandler,
+                    public EndDragHandler,
                     public PointerUpHandler {
  public:
   void OnPointerDown(const PointerEventData& e) override {

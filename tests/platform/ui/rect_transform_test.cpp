@@ -19,7 +19,7 @@ class RectTransformTest : public UiTest {
 struct LayoutCase {
   const char* name;
   Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
-  UiRect rect;          // in the child's own space
+  UiRect rect;            // in the child's own space
   Vector2 localPosition;  // pivot in the panel's space
 };
 
@@ -32,8 +32,7 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizeGiveTheRect) {
       {"bottom-right corner", {1, 0}, {1, 0}, {1, 0}, {40, 20}, {0, 0}, {-40, 0, 40, 20}, {200, -100}},
       {"pivot at bottom-left", {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50}, {0, 0}, {0, 0, 100, 50}, {0, 0}},
       {"top bar", {0, 1}, {1, 1}, {.5f, 1}, {0, 60}, {0, -5}, {-200, -60, 400, 60}, {0, 95}},
-      {"stretch, off-centre pivot", {0, 0}, {1, 1}, {0.25f, 0.75f}, {0, 0}, {0, 0}, {-100, -150, 400, 200},
-       {-100, 50}},
+      {"stretch, off-centre pivot", {0, 0}, {1, 1}, {0.25f, 0.75f}, {0, 0}, {0, 0}, {-100, -150, 400, 200}, {-100, 50}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);

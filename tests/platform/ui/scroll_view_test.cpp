@@ -1,8 +1,9 @@
+#include "platform/ui/scroll_view.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/button.h"
 #include "platform/ui/rect_mask.h"
-#include "platform/ui/scroll_view.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 namespace tw::test {
@@ -58,7 +59,7 @@ TEST_F(ScrollViewTest, NormalizedPositionMovesTheContentAndClamps) {
 TEST_F(ScrollViewTest, DraggingMovesTheContentUnderTheFingerWithinItsEdges) {
   const Vector2 c{540, 960};
   Press(c);
-  MoveTo(c + Vector2{-50, 0});   // the drag starts here
+  MoveTo(c + Vector2{-50, 0});  // the drag starts here
   MoveTo(c + Vector2{-150, 30});
   ExpectNear(content->AnchoredPosition(), {-100, 30});
   EXPECT_TRUE(scroll->IsDragging());
@@ -104,9 +105,8 @@ TEST_F(ScrollViewTest, ContentIsClippedToTheViewportForDrawingAndTouches) {
 }
 
 TEST_F(ScrollViewTest, DragStartedOnAButtonScrollsInsteadOfClicking) {
-  auto* button = MakeImage(&content->GetGameObject(), "Entry", {100, 100}, {-400, 500})
-                     ->GetGameObject()
-                     .AddComponent<Button>();
+  auto* button =
+      MakeImage(&content->GetGameObject(), "Entry", {100, 100}, {-400, 500})->GetGameObject().AddComponent<Button>();
   int clicks = 0;
   button->OnClick().Add([&] { ++clicks; });
   const Vector2 onEntry = button->GetComponent<RectTransform>()->ScreenCenter();
