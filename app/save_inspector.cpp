@@ -4,8 +4,7 @@
 #include <filesystem>
 
 #include "platform/storage/data_dir.h"
-#include "platform/storage/prefs_store.h"
-#include "platform/storage/save_file.h"
+#include "platform/storage/storage.h"
 
 namespace tidewater::app {
 namespace {
@@ -13,18 +12,6 @@ namespace {
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-// Opens a store only if its file exists: looking must never create a save.
-template <class Store>
-bool OpenExisting(Store& store, const std::filesystem::path& file, std::ostream& err) {
-  if (!std::filesystem::exists(file)) return false;
-  const tw::StorageResult opened = store.Open(file);
-  if (!opened.Ok()) {
-    err << "tidewater: cannot open " << file.string() << ": " << opened.Error() << "\n";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -38,10 +25,16 @@ int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err
     return 2;
   }
   const std::filesystem::path folder = tw::DataDir::Choose(options.dataDir, Env("XDG_DATA_HOME"), Env("HOME"));
-  tw::PrefsStore prefs;
-  tw::SaveFile save;
-  const bool havePrefs = OpenExisting(prefs, folder / tw::DataDir::kPrefsFile, err);
-  const bool haveSave = OpenExisting(save, folder / tw::DataDir::kSaveFile, err);
+  tw::Storage storage;
+  bool found = false;
+  if (const tw::StorageResult opened = storage.OpenForReading(folder, found); !opened) {
+    err << "tidewater: cannot read the saves in " << folder.string() << ": " << opened.Error() << "\n";
+    return 1;
+  }
+  const bool havePrefs = found;
+  const bool haveSave = found;
+  tw::PrefsStore& prefs = storage.Prefs();
+  tw::SaveFile& save = storage.Save();
 
   if (dump) {
     // One entry a line: store, key, kind, value (tab-separated; values never hold a newline

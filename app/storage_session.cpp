@@ -14,14 +14,9 @@ std::string StorageSession::Open(const std::string& dataDir) {
   const tw::DataDirResult folder = tw::DataDir::Resolve(dataDir);
   if (!folder.Ok()) return "cannot use the data folder: " + folder.Error();
   folder_ = folder.Path();
-  if (const tw::StorageResult r = prefs_.Open(folder_ / tw::DataDir::kPrefsFile); !r.Ok()) {
-    return "cannot open the preference store: " + r.Error();
-  }
-  if (const tw::StorageResult r = save_.Open(folder_ / tw::DataDir::kSaveFile); !r.Ok()) {
-    return "cannot open the save file: " + r.Error();
-  }
-  tw::PrefsStore::Bind(&prefs_);
-  tw::SaveFile::Bind(&save_);
+  if (const tw::StorageResult r = storage_.Open(folder_); !r.Ok()) return "cannot open the saves: " + r.Error();
+  tw::PrefsStore::Bind(&storage_.Prefs());
+  tw::SaveFile::Bind(&storage_.Save());
   bound_ = true;
   return {};
 }

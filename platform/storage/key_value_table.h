@@ -1,11 +1,14 @@
 #pragma once
-// Inside storage only: one SQLite database holding one table of key -> (kind, value), shared by
-// the preference store and the save file so both get the same durability and locking.
-// Durability (WAL, synchronous=NORMAL, one transaction per write) is explained in prefs_store.h.
+// Inside storage only: a SQLite database (Database) holding tables of key -> (kind, value)
+// (KeyValueTable). The preference store and the save file are two tables; on the player's disk
+// they share one database, so a transaction can hold writes to both.
+// Durability (WAL, synchronous=NORMAL, every write inside a committed transaction) is explained in
+// prefs_store.h; grouping writes into one transaction in storage_transaction.h.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +17,60 @@
 
 #include "platform/storage/storage_result.h"
 
+struct sqlite3;
+
 namespace tw::storage_detail {
+
+struct Connection;
+
+/// One SQLite connection and its transaction depth. Every use goes through its mutex.
+class Database {
+ public:
+  /// Bumped only when the layout changes; a file from a newer game is refused, not misread.
+  /// 1: one table "entries" per file. 2: the tables "prefs" and "save" in one file.
+  static constexpr int kFormatVersion = 2;
+
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  /// Opens (creating if missing) the file; nullptr with the reason in `error` on failure.
+  static std::shared_ptr<Database> OpenFile(const std::filesystem::path& file, std::string& error);
+  /// A fresh, empty in-memory database; nullptr only when memory is gone.
+  static std::shared_ptr<Database> OpenInMemory(std::string& error);
+
+  const std::filesystem::path& File() const { return file_; }
+  /// Creates `table` when missing (same columns in every table).
+  StorageResult EnsureTable(std::string_view table);
+
+  /// Starts a transaction, or joins the one that is open. Every Begin needs its End.
+  StorageResult Begin();
+  /// Ends what Begin started: the outermost End commits, unless a write inside failed, in which
+  /// case everything since the outermost Begin is rolled back and the result says why.
+  StorageResult End();
+  /// Marks the open transaction failed: its End rolls it back.
+  void Fail(std::string reason);
+
+  /// For the owner of the connection's lock only.
+  Connection& Raw() { return *connection_; }
+  /// The SQLite handle, for the owner of the connection's lock only (storage.cpp's moves).
+  sqlite3* Handle();
+  std::mutex& Mutex() { return mutex_; }
+  /// Locked by the thread that opened the outermost transaction, so no other thread's writes
+  /// slip into it; recursive, so that thread's own calls go on.
+  std::recursive_mutex& TransactionMutex() { return transactionMutex_; }
+
+ private:
+  Database() = default;
+  static std::shared_ptr<Database> Connect(const std::string& target, bool inMemory, std::string& error);
+
+  std::mutex mutex_;
+  std::recursive_mutex transactionMutex_;
+  std::unique_ptr<Connection> connection_;
+  std::filesystem::path file_;
+  int depth_ = 0;
+  std::string failure_;  // the first failed write of the open transaction
+};
 
 class KeyValueTable {
  public:
@@ -26,20 +82,23 @@ class KeyValueTable {
     Value value;
   };
 
-  /// Starts as an empty in-memory database.
-  KeyValueTable();
+  /// Table `name` of its own, empty in-memory database.
+  explicit KeyValueTable(std::string name);
   ~KeyValueTable();
   KeyValueTable(const KeyValueTable&) = delete;
   KeyValueTable& operator=(const KeyValueTable&) = delete;
 
-  /// Opens (creating if missing) the database file; on failure the table keeps what it had.
+  /// Opens (creating if missing) the database file on its own; on failure the table keeps what it had.
   StorageResult Open(const std::filesystem::path& file);
+  /// Uses `database` (shared with other tables); on failure keeps what it had.
+  StorageResult Attach(std::shared_ptr<Database> database);
   /// Replaces the database with a fresh, empty in-memory one.
   StorageResult OpenInMemory();
   /// The open file; empty when in memory.
   const std::filesystem::path& File() const;
+  const std::shared_ptr<Database>& Db() const { return database_; }
 
-  /// Inserts or replaces one row, as one transaction.
+  /// Inserts or replaces one row, inside the open transaction or as one of its own.
   StorageResult Put(std::string_view key, int kind, const Value& value);
   std::optional<Row> Get(std::string_view key) const;
   bool Has(std::string_view key) const;
@@ -47,13 +106,13 @@ class KeyValueTable {
   std::vector<Row> All() const;
 
   /// Stores `text` under `key`~damaged, or `key`~damaged2, 3, ... when the slot holds a different
-  /// value; a slot already holding `text` is reused. One transaction. Returns the key used, or
-  /// nullopt (with the reason in `error`) when it could not be written.
+  /// value; a slot already holding `text` is reused. One transaction (or part of the open one).
+  /// Returns the key used, or nullopt (with the reason in `error`) when it could not be written.
   std::optional<std::string> PutBackup(std::string_view key, int kind, std::string_view text, std::string& error);
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::string name_;
+  std::shared_ptr<Database> database_;
 };
 
 /// Shortest decimal text that reads back as the same float (also used for dumps).

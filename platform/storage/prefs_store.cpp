@@ -53,7 +53,7 @@ std::string_view PrefKindName(PrefKind kind) {
   return "?";
 }
 
-PrefsStore::PrefsStore() = default;
+PrefsStore::PrefsStore() : table_("prefs") {}
 
 PrefsStore::~PrefsStore() {
   PrefsStore* self = this;
@@ -61,6 +61,10 @@ PrefsStore::~PrefsStore() {
 }
 
 StorageResult PrefsStore::Open(const std::filesystem::path& file) { return table_.Open(file); }
+
+StorageResult PrefsStore::Attach(std::shared_ptr<storage_detail::Database> database) {
+  return table_.Attach(std::move(database));
+}
 
 StorageResult PrefsStore::SetInt(std::string_view key, std::int32_t value) {
   return table_.Put(key, static_cast<int>(PrefKind::Int), static_cast<std::int64_t>(value));

@@ -2,18 +2,19 @@
 // The preference store: string keys -> 32-bit int, 32-bit float or string, each value kept with
 // its kind, in one SQLite database in the data folder (or in memory, for tests and as fallback).
 //
-// Durability: every Set* is one transaction committed before it returns; there is no flush and
-// none is needed. The database runs in WAL mode with synchronous=NORMAL, so a process killed at
-// any moment leaves a file that opens with every committed value (SQLite replays the log and
-// drops a half-written transaction). Only an OS crash or power cut may roll back the last few
-// commits, never corrupting the file; FULL would fsync on every write, which a game writing
-// several times a second pays for in battery and flash wear.
+// Durability: every Set* is one transaction committed before it returns, or part of the open
+// StorageTransaction that groups one game step (storage_transaction.h); there is no flush. The database runs in WAL
+// mode with synchronous=NORMAL, so a process killed at any moment leaves a file that opens with every committed value
+// (SQLite replays the log and drops a half-written transaction). Only an OS crash or power cut may roll back the last
+// few commits, never corrupting the file; FULL would fsync on every write, which a game writing several times a second
+// pays for in battery and flash wear.
 //
 // Thread-safe: operations may be called from any thread (ad callbacks arrive on their own).
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +49,13 @@ class PrefsStore {
   /// Opens (creating if missing) the database at `file`. On failure the store keeps what it had
   /// open before and the result says why (missing folder, not a database, newer format, ...).
   StorageResult Open(const std::filesystem::path& file);
+  /// Keeps its entries in `database` (shared with the save file: see storage.h); on failure
+  /// keeps what it had open.
+  StorageResult Attach(std::shared_ptr<storage_detail::Database> database);
   /// The open file; empty while in memory.
   const std::filesystem::path& File() const { return table_.File(); }
+  /// The database the entries live in, for grouping writes (storage_transaction.h).
+  const std::shared_ptr<storage_detail::Database>& Database() const { return table_.Db(); }
 
   /// Each write replaces the key's value and kind, as one committed transaction.
   StorageResult SetInt(std::string_view key, std::int32_t value);

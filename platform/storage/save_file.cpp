@@ -45,7 +45,7 @@ std::string_view SaveKindName(SaveKind kind) {
   return "?";
 }
 
-SaveFile::SaveFile() = default;
+SaveFile::SaveFile() : table_("save") {}
 
 SaveFile::~SaveFile() {
   SaveFile* self = this;
@@ -53,6 +53,10 @@ SaveFile::~SaveFile() {
 }
 
 StorageResult SaveFile::Open(const std::filesystem::path& file) { return table_.Open(file); }
+
+StorageResult SaveFile::Attach(std::shared_ptr<storage_detail::Database> database) {
+  return table_.Attach(std::move(database));
+}
 
 bool SaveFile::HasKey(std::string_view key) const { return table_.Has(key); }
 

@@ -1,14 +1,16 @@
 #pragma once
-// The save file: a second SQLite database in the data folder for the few large dictionaries
+// The save file: a second table beside the preference store's, for the few large dictionaries
 // (ids -> counts, ids -> records) that the scene saves as a whole. Each entry keeps its kind;
 // the value is the dictionary as {"keys":[...],"values":[...]} JSON text (records as in json_record.h).
 //
-// Same durability as PrefsStore (see prefs_store.h): WAL, synchronous=NORMAL, one transaction per
-// Save, committed before it returns, so a killed process never leaves a torn dictionary.
+// Same durability as PrefsStore (see prefs_store.h): WAL, synchronous=NORMAL, each Save committed
+// before it returns or as part of the open StorageTransaction, so a killed process never leaves a
+// torn dictionary.
 // Thread-safe.
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,8 +48,13 @@ class SaveFile {
 
   /// Opens (creating if missing) the database at `file`; on failure keeps what it had open.
   StorageResult Open(const std::filesystem::path& file);
+  /// Keeps its entries in `database` (shared with the preference store: see storage.h); on
+  /// failure keeps what it had open.
+  StorageResult Attach(std::shared_ptr<storage_detail::Database> database);
   /// The open file; empty while in memory.
   const std::filesystem::path& File() const { return table_.File(); }
+  /// The database the entries live in, for grouping writes (storage_transaction.h).
+  const std::shared_ptr<storage_detail::Database>& Database() const { return table_.Db(); }
 
   /// Replaces the dictionary under `key`, keeping `map`'s order, as one committed transaction.
   StorageResult Save(std::string_view key, const OrderedMap<int, int>& map) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/storage/prefs_store.h"
+#include "platform/storage/storage.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,9 +22,9 @@ TEST(Prologue, BuyingItsGroundSailsToTheMainIslandAndLandsByShip) {
   {
     // What an earlier version left: the flag that sends a player to the prologue.
     std::filesystem::create_directories(data);
-    tw::PrefsStore prefs;
-    ASSERT_TRUE(prefs.Open(std::filesystem::path(data) / "prefs.sqlite").Ok());
-    ASSERT_TRUE(prefs.SetString("IsGuideBool", "True").Ok());
+    tw::Storage storage;
+    ASSERT_TRUE(storage.Open(data).Ok());
+    ASSERT_TRUE(storage.Prefs().SetString("IsGuideBool", "True").Ok());
   }
   const std::string script = dir / "script.txt";
   std::ofstream(script) << "wait 1.5\nstate\ntap Canvas/Dialogue\ntap Canvas/Dialogue\n"

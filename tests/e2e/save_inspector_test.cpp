@@ -8,6 +8,7 @@
 #include "platform/storage/data_dir.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"
+#include "platform/storage/storage.h"
 #include "tests/support/temp_dir.h"
 
 namespace tidewater::app {
@@ -30,13 +31,11 @@ Outcome Prefs(const std::vector<std::string>& args) {
 TEST(SaveInspector, DumpsBothStoresAndGetsOneKey) {
   tw::test::TempDir dir;
   {
-    tw::PrefsStore prefs;
-    ASSERT_TRUE(prefs.Open(dir.Path() / tw::DataDir::kPrefsFile).Ok());
-    ASSERT_TRUE(prefs.SetInt("GoldCoinNum", 10000).Ok());
-    ASSERT_TRUE(prefs.SetString("IsGuideBool", "False").Ok());
-    tw::SaveFile save;
-    ASSERT_TRUE(save.Open(dir.Path() / tw::DataDir::kSaveFile).Ok());
-    ASSERT_TRUE(save.Save("PoolsData", tw::OrderedMap<int, int>{{1, 2}}).Ok());
+    tw::Storage storage;
+    ASSERT_TRUE(storage.Open(dir.Path()).Ok());
+    ASSERT_TRUE(storage.Prefs().SetInt("GoldCoinNum", 10000).Ok());
+    ASSERT_TRUE(storage.Prefs().SetString("IsGuideBool", "False").Ok());
+    ASSERT_TRUE(storage.Save().Save("PoolsData", tw::OrderedMap<int, int>{{1, 2}}).Ok());
   }
   const Outcome dump = Prefs({"prefs", "dump", "--data-dir", dir.Path().string()});
   EXPECT_EQ(dump.code, 0);

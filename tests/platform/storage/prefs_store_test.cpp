@@ -151,7 +151,7 @@ TEST(PrefsStore, AFailedOpenSaysWhyAndKeepsTheStoreAsItWas) {
     ASSERT_TRUE(newer.Open(dir / "newer.sqlite"));
     ASSERT_TRUE(newer.SetInt("x", 1));
   }
-  StampFormatVersion(dir / "newer.sqlite", 2);
+  StampFormatVersion(dir / "newer.sqlite", 3);
 
   struct Case {
     std::string path;

@@ -1,0 +1,47 @@
+#pragma once
+// The player's stores on disk: the preference store and the save file, two stores for the code
+// with their own keys and encodings, kept as two tables of one database in the data folder, so
+// one transaction (storage_transaction.h) can hold writes to both.
+//
+// Older games kept them in two files (DataDir::kPrefsFile and kSaveFile). The first Open of a
+// folder that still has them moves their entries into the database in one transaction and then
+// renames the old files to <name>.migrated, kept for support. A kill during the move leaves the
+// old files in charge and the move is made again at the next start.
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "platform/storage/prefs_store.h"
+#include "platform/storage/save_file.h"
+#include "platform/storage/storage_result.h"
+
+namespace tw {
+
+class Storage {
+ public:
+  /// The database's file name inside the data folder.
+  static constexpr std::string_view kFile = "tidewater.sqlite";
+  /// What a migrated file of an older game is renamed with.
+  static constexpr std::string_view kMigratedSuffix = ".migrated";
+
+  Storage() = default;
+  Storage(const Storage&) = delete;
+  Storage& operator=(const Storage&) = delete;
+
+  /// Opens (creating) the database in `folder`, moving an older game's two files into it first.
+  StorageResult Open(const std::filesystem::path& folder);
+  /// Reads the stores of `folder` without creating, moving or changing anything (the save
+  /// inspector): the database when there is one, else an older game's files, copied into memory.
+  /// `found` says whether there was anything to read.
+  StorageResult OpenForReading(const std::filesystem::path& folder, bool& found);
+
+  PrefsStore& Prefs() { return prefs_; }
+  SaveFile& Save() { return save_; }
+
+ private:
+  PrefsStore prefs_;
+  SaveFile save_;
+};
+
+}  // namespace tw

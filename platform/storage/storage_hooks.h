@@ -1,0 +1,30 @@
+#pragma once
+// Process-wide hooks around every commit of the stores, for tests and the crash harness: one
+// may refuse a commit (it then fails as a full disk would) or end the process before it; the
+// other hears of each commit once it is on disk. Both run on the thread that commits, with no
+// storage lock held; neither may be changed while another thread writes.
+
+#include <cstdint>
+#include <functional>
+
+namespace tw {
+
+class StorageHooks {
+ public:
+  /// Called before each commit with the number of commits made so far; true refuses this one.
+  using BeforeCommitHook = std::function<bool(std::int64_t commitsSoFar)>;
+  using AfterCommitHook = std::function<void(std::int64_t commits)>;
+
+  /// Installs `hook` (empty removes it); returns the one installed before.
+  static BeforeCommitHook SetBeforeCommit(BeforeCommitHook hook);
+  static AfterCommitHook SetAfterCommit(AfterCommitHook hook);
+
+  /// For the storage layer: true when the commit is to be refused.
+  static bool BeforeCommit();
+  /// For the storage layer: one commit has reached the file.
+  static void AfterCommit();
+  /// Commits made by this process so far.
+  static std::int64_t Commits();
+};
+
+}  // namespace tw
