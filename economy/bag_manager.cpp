@@ -17,6 +17,7 @@
 #include "platform/log/log.h"
 #include "platform/random/random.h"
 #include "platform/storage/json_record.h"
+#include "platform/storage/storage_transaction.h"
 #include "platform/time/frame_clock.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/rect_transform.h"
@@ -53,8 +54,9 @@ void BagManager::OnAwake() {
   bagData = PlayerPrefsUtils::GetRecord(Key::bagData, DesignerBag());
   RefreshBagList();
   plotNum = PlayerPrefsUtils::GetInt(Key::plotNum, 0);
-  AddPlotNum(0);
   goldCoinNum = PlayerPrefsUtils::GetInt(Key::goldCoinNum, Config::normalGoldCoinNum);
+  // Both are read before either is written: every save writes goods, gold and plots together.
+  AddPlotNum(0);
   AddGoldCoinNum(0, true);
 }
 
@@ -76,24 +78,20 @@ void BagManager::Update() {
   if (isNeedSaveGoldNum && (delaySaveGoldNumTime -= dt) <= 0) SaveGoldNum();
 }
 
-// A sale pays gold and takes goods out in the same step; whichever of the two saves comes first
-// writes the other too, so no stored state holds the gold without the goods leaving, or the
-// reverse, for longer than the two writes take.
-void BagManager::SaveBagData() {
-  isNeedSaveBagData = false;
-  WriteBagData();
-  if (isNeedSaveGoldNum) {
-    isNeedSaveGoldNum = false;
-    WriteGoldNum();
-  }
-}
+// A sale pays gold and takes goods out in the same step, and a payment takes gold for a ground:
+// every save writes the goods, the gold and the plots together in one storage step, which the
+// scene data store joins (it hears GoldSaved inside it), so no stored state holds one side of a
+// transfer without the other.
+void BagManager::SaveBagData() { SaveAll(); }
 
-void BagManager::SaveGoldNum() {
+void BagManager::SaveGoldNum() { SaveAll(); }
+
+void BagManager::SaveAll() {
+  tw::StorageTransaction step;
+  isNeedSaveBagData = false;
   isNeedSaveGoldNum = false;
-  if (isNeedSaveBagData) {
-    isNeedSaveBagData = false;
-    WriteBagData();
-  }
+  WriteBagData();
+  PlayerPrefsUtils::SetInt(Key::plotNum, plotNum);
   WriteGoldNum();
 }
 
@@ -114,7 +112,9 @@ void BagManager::SavePending() {
 
 void BagManager::AddPlotNum(int add) {
   plotNum = SaturatingAdd(plotNum, add);
-  PlayerPrefsUtils::SetInt(Key::plotNum, plotNum);
+  // With the goods and gold waiting to be written, so the plot and the state it came with commit
+  // together.
+  SaveAll();
   if (ObserverManager* observers = ObserverManager::Instance()) observers->NotifyPlotChangeNotify();
   if (UiManager* ui = UiManager::Instance()) ui->RefreshPlotNum(plotNum);
 }

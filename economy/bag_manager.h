@@ -66,6 +66,8 @@ class BagManager : public Singleton<BagManager> {
   void DelaySaveBagData();
   /// Writes every pending save now (focus lost, paused, closing).
   void SavePending();
+  /// Writes the goods, gold and plots together in one storage step (see the source).
+  void SaveAll();
   /// Raised right after every gold save, so the other side of a transfer (a ground's lowered
   /// cost) can be written in the same step.
   tw::CallbackList<>& GoldSaved() { return goldSaved; }

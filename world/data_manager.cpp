@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "platform/storage/save_file.h"
+#include "platform/storage/storage_transaction.h"
 #include "platform/time/frame_clock.h"
 #include "world/ground.h"
 #include "world/whole_fish_pond_controller.h"
@@ -88,11 +89,23 @@ void DataManager::InitSceneAndPoolData() {
   }
 
   poolsData = save.Load(Key::poolsData, tw::OrderedMap<int, int>{});
-  if (poolsData.Empty() || !poolsContent) return;
-  for (int i = 0; i < poolsContent->ChildCount(); ++i) {
-    WholeFishPondController* pond = FindOn<WholeFishPondController>(*poolsContent->Child(i));
-    if (!pond) continue;
-    if (const int* count = poolsData.Find(pond->Id())) pond->SetPoolGroundNum(*count);
+  if (poolsContent) {
+    for (int i = 0; i < poolsContent->ChildCount(); ++i) {
+      WholeFishPondController* pond = FindOn<WholeFishPondController>(*poolsContent->Child(i));
+      if (!pond) continue;
+      // A pond's open grounds are its bought grounds: the stored count only confirms it.
+      const int* stored = poolsData.Find(pond->Id());
+      const std::optional<int> bought = pond->BoughtGroundCount();
+      if (!bought) {
+        if (stored) pond->SetPoolGroundNum(*stored);
+        continue;
+      }
+      if (stored && *stored != *bought) {
+        tw::Log::Warning("Pond ", pond->Id(), " was saved with ", *stored, " open grounds but ", *bought,
+                         " of its grounds are bought; it has ", *bought);
+      }
+      pond->SetPoolGroundNum(*bought);
+    }
   }
 }
 
@@ -108,6 +121,9 @@ void DataManager::SaveSceneData() {
   isSaveSceneData = false;
   isGroundCostLowered = false;
   if (!IsMainIsland() || !groundContent) return;
+  // A payment's two sides go together: the gold that left the bag and the cost it lowered.
+  tw::StorageTransaction step;
+  if (BagManager* bag = BagManager::Instance()) bag->SavePending();
   groundDatas.Clear();
   for (int i = 0; i < groundContent->ChildCount(); ++i) {
     const Ground* ground = FindOn<Ground>(*groundContent->Child(i));
@@ -120,6 +136,7 @@ void DataManager::SaveSceneData() {
   if (const tw::StorageResult result = tw::SaveFile::Current().Save(Key::groundData, groundDatas); !result.Ok()) {
     tw::Log::Error("The grounds could not be saved: ", result.Error());
   }
+  SavePoolData();
 }
 
 void DataManager::SavePoolData() {

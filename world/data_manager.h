@@ -67,6 +67,7 @@ class DataManager : public Singleton<DataManager> {
   void SaveEventTime(EventsType t, long long time);
   long long LoadEventTime(EventsType t);
   void SaveUnlockProgress(int num);
+
   int LoadUnlockProgress();
   void SaveBoothGoldNum(int num);
   int LoadBoothGoldNum();

@@ -14,6 +14,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
+#include "platform/storage/storage_transaction.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_text.h"
 #include "services/audio_manager.h"
@@ -99,9 +100,14 @@ void Ground::Start() {
     // always stored as bought, so this one has had nothing of it yet: it gets it all now.
     tw::Log::Warning("Ground ", id, " waits for gold with nothing left to pay; it opens as bought");
     isGuide = PlayerPrefsUtils::GetBool(Key::isGuide, Config::IsGuide);
-    if (WholeFishPondController* pond = Pond()) pond->InitGround();
-    offeredAtLoad = StorePurchase(/*saveNow=*/false);
-    if (DataManager* data = DataManager::Instance()) data->DelaySaveSceneData();
+    offeredAtLoad = StorePurchase();
+  } else if (type == GroundType::NeedPlotOfLand) {
+    // Offered while the plots it needs were still on their way: it waits for gold now.
+    const BagManager* bag = BagManager::Instance();
+    if (bag && bag->PlotNum() >= needPlotNum) {
+      type = GroundType::NeedGold;
+      if (DataManager* data = DataManager::Instance()) data->DelaySaveSceneData();
+    }
   }
   for (Ground* ground : offeredAtLoad) ground->ApplyState();
   ApplyState();
@@ -217,12 +223,11 @@ void Ground::Unlock() {
   }
   Hide(plot);
   Hide(gold);
-  if (WholeFishPondController* pond = Pond()) pond->InitGround();
 
   // Everything the purchase gives is decided and stored in this step, so closing the game during
   // the animation that follows loses none of it.
   offeredGrounds.clear();
-  for (Ground* ground : StorePurchase(/*saveNow=*/true)) offeredGrounds.emplace_back(ground);
+  for (Ground* ground : StorePurchase()) offeredGrounds.emplace_back(ground);
 
   if (!mode) {
     Opened();
@@ -302,10 +307,15 @@ tw::Routine Ground::Reveal() {
   }
 }
 
-std::vector<Ground*> Ground::StorePurchase(bool saveNow) {
+std::vector<Ground*> Ground::StorePurchase() {
+  // One step: the ground as bought, its plot, its pond's count, the neighbours it offers and the
+  // unlock counter commit together, so no restart sees a part of the purchase without the rest.
+  tw::StorageTransaction purchase;
   type = GroundType::Show;
-  // The grounds are written before the plot, so a crash between the two writes can at worst miss
-  // a plot, never count one twice.
+  // The plot comes first, so a neighbour that needs exactly this many plots is offered for gold.
+  if (!isGuide) {
+    if (BagManager* bag = BagManager::Instance()) bag->AddPlotNum(1);
+  }
   std::vector<Ground*> offered;
   for (tw::GameObject* next : nextGrounds) {
     if (Ground* ground = GroundOf(next); ground && ground->type == GroundType::NotShow) {
@@ -313,13 +323,9 @@ std::vector<Ground*> Ground::StorePurchase(bool saveNow) {
       offered.push_back(ground);
     }
   }
-  if (saveNow) {
-    if (DataManager* data = DataManager::Instance()) data->SaveSceneData();
-  }
-  if (!isGuide) {
-    if (BagManager* bag = BagManager::Instance()) bag->AddPlotNum(1);
-    AdvanceUnlockCounter();
-  }
+  if (WholeFishPondController* pond = Pond()) pond->InitGround();
+  if (DataManager* data = DataManager::Instance()) data->SaveSceneData();
+  if (!isGuide) AdvanceUnlockCounter();
   return offered;
 }
 

@@ -115,10 +115,10 @@ class Ground : public tw::Component, public PlotObserver {
   /// The land has grown: the ground becomes walkable and its contents are revealed.
   void Opened();
   tw::Routine Reveal();
-  /// Stores the purchase as decided: bought, its neighbours offered (typed, not yet shown; they
-  /// are returned), and, off the prologue island, its plot and the unlock counter. `saveNow`
-  /// writes the grounds at once.
-  std::vector<Ground*> StorePurchase(bool saveNow);
+  /// Stores the purchase as decided, in one storage step: bought, its plot (off the prologue
+  /// island), its neighbours offered (typed, not yet shown; they are returned), its pond's count
+  /// and the unlock counter.
+  std::vector<Ground*> StorePurchase();
   void AdvanceUnlockCounter();
   void RescanPaths();
   WholeFishPondController* Pond() const;

@@ -209,8 +209,19 @@ tw::Vector3 WholeFishPondController::CalculatePromptCenterPoint2() {
   return CentreContent().value_or(tw::Vector3::Zero());
 }
 
+std::optional<int> WholeFishPondController::BoughtGroundCount() const {
+  if (poolContainGrounds.empty()) return std::nullopt;
+  int bought = 0;
+  for (const tw::GameObject* g : poolContainGrounds) {
+    const Ground* ground = g ? g->GetComponent<Ground>() : nullptr;
+    if (!ground) return std::nullopt;
+    if (ground->Type() == GroundType::Show) ++bought;
+  }
+  return bought;
+}
+
 void WholeFishPondController::InitGround() {
-  SetPoolGroundNum(poolGroundNum + 1);
+  SetPoolGroundNum(BoughtGroundCount().value_or(poolGroundNum + 1));
   if (PoolManager* pools = PoolManager::Instance()) pools->PoolUnlock(id);
   if (DataManager* data = DataManager::Instance()) data->SavePoolData();
 }

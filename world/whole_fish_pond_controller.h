@@ -76,8 +76,13 @@ class WholeFishPondController : public tw::Component {
   /// The same centring, without moving the panel; returns the centre's world position (zero when
   /// no section is active).
   tw::Vector3 CalculatePromptCenterPoint2();
-  /// A ground holding part of this pond has been bought: one more open ground, saved at once.
+  /// A ground holding part of this pond has been bought (it is already marked bought): the
+  /// open-ground count becomes the number of its grounds that are bought, so running it twice
+  /// for one purchase counts that ground once. A pond whose grounds are not all grounds (a bare
+  /// test scene) counts one more.
   void InitGround();
+  /// How many of the pond's grounds are bought; nullopt when it lists none or one that is not a ground.
+  std::optional<int> BoughtGroundCount() const;
   /// The video reward: the player stops casting and every active section ripens at once.
   void HarvestFishPond();
   /// Adds `o` unless it is already registered.
