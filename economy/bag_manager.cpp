@@ -47,14 +47,24 @@ BagData DesignerBag() {
   return table;
 }
 
+// No count in the bag goes below zero; a stored one that does was damaged outside the game.
+int NotBelowZero(std::string_view what, int stored) {
+  if (stored >= 0) return stored;
+  tw::Log::Warning("The bag's ", what, " was stored as ", stored, "; it reads as 0");
+  return 0;
+}
+
 }  // namespace
 
 // Loaded in the creation step, so the grounds, which start earlier, already see the plots.
 void BagManager::OnAwake() {
   bagData = PlayerPrefsUtils::GetRecord(Key::bagData, DesignerBag());
   RefreshBagList();
-  plotNum = PlayerPrefsUtils::GetInt(Key::plotNum, 0);
-  goldCoinNum = PlayerPrefsUtils::GetInt(Key::goldCoinNum, Config::normalGoldCoinNum);
+  plotNum = NotBelowZero("plots", PlayerPrefsUtils::GetInt(Key::plotNum, 0));
+  goldCoinNum = NotBelowZero("gold", PlayerPrefsUtils::GetInt(Key::goldCoinNum, Config::normalGoldCoinNum));
+  for (ResourcesData& row : bagData.resourcesData) {
+    row.num = NotBelowZero(ResourceTypeName(row.type), row.num);
+  }
   // Both are read before either is written: every save writes goods, gold and plots together.
   AddPlotNum(0);
   AddGoldCoinNum(0, true);

@@ -11,12 +11,6 @@ namespace {
 
 using storage_detail::KeyValueTable;
 
-std::optional<KeyValueTable::Row> RowOfKind(const KeyValueTable& table, std::string_view key, PrefKind kind) {
-  std::optional<KeyValueTable::Row> row = table.Get(key);
-  if (!row || row->kind != static_cast<int>(kind)) return std::nullopt;
-  return row;
-}
-
 std::optional<PrefKind> KnownKind(int kind) {
   switch (kind) {
     case static_cast<int>(PrefKind::Int):
@@ -80,28 +74,45 @@ StorageResult PrefsStore::SetString(std::string_view key, std::string_view value
 }
 
 std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
-  const auto row = RowOfKind(table_, key, PrefKind::Int);
-  const auto* value = row ? std::get_if<std::int64_t>(&row->value) : nullptr;
+  const auto row = table_.Get(key);
+  if (!row) return defaultValue;
+  const auto* value = std::get_if<std::int64_t>(&row->value);
   using Limits = std::numeric_limits<std::int32_t>;
-  if (!value || *value < Limits::min() || *value > Limits::max()) return defaultValue;
-  return static_cast<std::int32_t>(*value);
+  if (row->kind == static_cast<int>(PrefKind::Int) && value && *value >= Limits::min() && *value <= Limits::max()) {
+    return static_cast<std::int32_t>(*value);
+  }
+  KeepDamaged(*row, row->kind == static_cast<int>(PrefKind::Int) ? "not a 32-bit int" : "not an int");
+  return defaultValue;
 }
 
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
-  const auto row = RowOfKind(table_, key, PrefKind::Float);
+  const auto row = table_.Get(key);
   if (!row) return defaultValue;
-  if (const auto* value = std::get_if<double>(&row->value)) return static_cast<float>(*value);
-  // SQLite stores a NaN as NULL; a float entry can hold NULL for no other reason.
-  if (std::holds_alternative<std::monostate>(row->value)) return std::numeric_limits<float>::quiet_NaN();
-  // A whole-numbered REAL may come back as INTEGER if the file was edited by hand.
-  if (const auto* whole = std::get_if<std::int64_t>(&row->value)) return static_cast<float>(*whole);
+  if (row->kind == static_cast<int>(PrefKind::Float)) {
+    if (const auto* value = std::get_if<double>(&row->value)) return static_cast<float>(*value);
+    // SQLite stores a NaN as NULL; a float entry can hold NULL for no other reason.
+    if (std::holds_alternative<std::monostate>(row->value)) return std::numeric_limits<float>::quiet_NaN();
+    // A whole-numbered REAL may come back as INTEGER if the file was edited by hand.
+    if (const auto* whole = std::get_if<std::int64_t>(&row->value)) return static_cast<float>(*whole);
+  }
+  KeepDamaged(*row, "not a float");
   return defaultValue;
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-  auto row = RowOfKind(table_, key, PrefKind::String);
-  auto* value = row ? std::get_if<std::string>(&row->value) : nullptr;
-  return value ? std::move(*value) : std::string(defaultValue);
+  auto row = table_.Get(key);
+  if (!row) return std::string(defaultValue);
+  if (row->kind == static_cast<int>(PrefKind::String)) {
+    if (auto* value = std::get_if<std::string>(&row->value)) return std::move(*value);
+  }
+  KeepDamaged(*row, "not text");
+  return std::string(defaultValue);
+}
+
+void PrefsStore::KeepDamaged(const storage_detail::KeyValueTable::Row& row, std::string_view problem) const {
+  // Reading never changes a value, but a damaged one is kept aside before the next write of the
+  // key can replace it; the backup slot is reused while the text stays the same.
+  const_cast<PrefsStore*>(this)->BackupDamaged(row.key, ValueText(row), problem);
 }
 
 bool PrefsStore::HasKey(std::string_view key) const { return table_.Has(key); }

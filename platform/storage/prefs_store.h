@@ -62,7 +62,8 @@ class PrefsStore {
   StorageResult SetFloat(std::string_view key, float value);
   StorageResult SetString(std::string_view key, std::string_view value);
 
-  /// A missing key, or one holding another kind, reads as `defaultValue`.
+  /// A missing key reads as `defaultValue`. So does a key holding another kind or a value out of
+  /// range, which is first kept by BackupDamaged (one log line).
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
@@ -87,6 +88,8 @@ class PrefsStore {
   static PrefsStore* Bind(PrefsStore* store);
 
  private:
+  void KeepDamaged(const storage_detail::KeyValueTable::Row& row, std::string_view problem) const;
+
   storage_detail::KeyValueTable table_;
   static std::atomic<PrefsStore*> bound_;
 };

@@ -161,6 +161,20 @@ TEST_F(BagManagerTest, AStoredBagWinsOverTheDesignerTableAndADamagedOneFallsBack
   EXPECT_TRUE(store.HasKey(std::string(Key::bagData) + "~damaged")) << "the damaged text is kept";
 }
 
+TEST_F(BagManagerTest, NegativeStoredCountsReadAsZeroWithALogLine) {
+  ASSERT_TRUE(store.SetInt(Key::goldCoinNum, -2500).Ok());
+  ASSERT_TRUE(store.SetInt(Key::plotNum, -1).Ok());
+  BagData bag;
+  bag.resourcesData.push_back({"Clownfish", ResourceType::Clownfish, -4, 3});
+  PlayerPrefsUtils::SetRecord(Key::bagData, bag);
+  tw::LogCapture log;
+  BagManager* started = Start();
+  EXPECT_EQ(started->GoldCoinNum(), 0);
+  EXPECT_EQ(started->PlotNum(), 0);
+  EXPECT_EQ(started->GetBagData().resourcesData.at(0).num, 0);
+  EXPECT_EQ(log.Lines().size(), 3u);
+}
+
 TEST_F(BagManagerTest, GoldAndPlotsHaveNoBagRow) {
   BagManager* bag = Start();
   tw::LogCapture log;

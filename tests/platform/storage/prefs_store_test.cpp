@@ -1,12 +1,14 @@
 #include "platform/storage/prefs_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -78,6 +80,50 @@ TEST(PrefsStore, AMissingKeyOrOneOfAnotherKindReadsAsTheDefault) {
   EXPECT_EQ(store.Kind("int"), PrefKind::String);
   EXPECT_EQ(store.GetInt("int", -1), -1);
   EXPECT_EQ(store.GetString("int"), "now text");
+}
+
+// A value read as its default is never lost: the next write of the key would replace it, so its
+// text is kept aside first, with one log line.
+TEST(PrefsStore, AValueOfTheWrongKindOrOutOfRangeIsKeptAsideBeforeItReadsAsTheDefault) {
+  tw::test::TempDir dir;
+  const std::string file = dir / "prefs.sqlite";
+  {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(file));
+    ASSERT_TRUE(store.SetInt("big", 1));
+  }
+  {
+    // Only another program can store an int beyond 32 bits.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = 1099511627776 WHERE key = 'big'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(file));
+  ASSERT_TRUE(store.SetString("text", "12"));
+  ASSERT_TRUE(store.SetFloat("float", 2.5f));
+  ASSERT_TRUE(store.SetInt("int", 7));
+  const struct {
+    const char* key;
+    std::function<void()> read;
+    const char* kept;
+  } cases[] = {
+      {"big", [&] { EXPECT_EQ(store.GetInt("big", -1), -1); }, "1099511627776"},
+      {"text", [&] { EXPECT_EQ(store.GetInt("text", -1), -1); }, "12"},
+      {"float", [&] { EXPECT_EQ(store.GetString("float", "d"), "d"); }, "2.5"},
+      {"int", [&] { EXPECT_EQ(store.GetFloat("int", -1.5f), -1.5f); }, "7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    tw::LogCapture log;
+    c.read();
+    EXPECT_EQ(store.GetString(std::string(c.key) + "~damaged"), c.kept);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    c.read();
+    EXPECT_FALSE(store.HasKey(std::string(c.key) + "~damaged2")) << "the same text is kept once";
+  }
 }
 
 TEST(PrefsStore, EntriesListEveryKeySortedWithItsKindAndText) {
