@@ -172,7 +172,9 @@ TEST_F(BagManagerTest, NegativeStoredCountsReadAsZeroWithALogLine) {
   EXPECT_EQ(started->GoldCoinNum(), 0);
   EXPECT_EQ(started->PlotNum(), 0);
   EXPECT_EQ(started->GetBagData().resourcesData.at(0).num, 0);
-  EXPECT_EQ(log.Lines().size(), 3u);
+  EXPECT_TRUE(log.Contains("gold was stored as -2500"));
+  EXPECT_TRUE(log.Contains("plots was stored as -1"));
+  EXPECT_TRUE(log.Contains("Clownfish was stored as -4"));
 }
 
 TEST_F(BagManagerTest, GoldAndPlotsHaveNoBagRow) {
