@@ -107,7 +107,9 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
     AutoplayBot bot;
     hooks.autoplayStep = [&bot] { bot.Step(); };
     HeadlessDriver driver(engine, host, clockRef, std::move(hooks), std::cout);
-    return driver.Run(script);
+    const int code = driver.Run(script);
+    if (!driver.Error().empty()) std::cerr << "tidewater: " << options.script << " " << driver.Error() << "\n";
+    return code;
   }
   if (options.autoplaySeconds) return RunAutoplay(host, *options.autoplaySeconds, std::cout);
   return RunHeadlessDemo(host);

@@ -140,6 +140,18 @@ TEST_F(DriverTest, TheSettingsDialogStoresTogglesAndTheLanguage) {
   EXPECT_EQ(get("SettingLanguage"), "1\n");
 }
 
+// One line on standard error, and on standard output only whole `state` lines: the count, or -1
+// when anything else is there (a message, half a line).
+int WholeStateLines(const std::string& out) {
+  if (!out.empty() && out.back() != '\n') return -1;
+  int count = 0;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line); ++count) {
+    if (line.size() < 2 || line.front() != '{' || line.back() != '}') return -1;
+  }
+  return count;
+}
+
 TEST_F(DriverTest, ABadScriptLineIsOneErrorNamingTheLineAndExitCodeTwo) {
   const struct {
     const char* script;
@@ -161,6 +173,30 @@ TEST_F(DriverTest, ABadScriptLineIsOneErrorNamingTheLineAndExitCodeTwo) {
   }
 }
 
+TEST_F(DriverTest, ACommandThatFailsStopsTheScriptWithOneErrorAndExitCodeThree) {
+  const struct {
+    std::string script;
+    std::string mentions;
+  } cases[] = {
+      {"state\nscreenshot /nonexistent/folder/shot.png\nstate\n", "line 2: screenshot /nonexistent/folder/shot.png: "},
+      {"state\nscreenshot " + dir.Path().string() + "\nstate\n", "line 2: screenshot " + dir.Path().string() + ": "},
+      {"state\nwalk-to Nowhere\nstate\n", "line 2: walk-to Nowhere: there is no object named 'Nowhere'"},
+      {"state\n\ntap Canvas/Nope\nstate\n", "line 3: tap Canvas/Nope: no element at that path"},
+      // The run starts at --utc 1000000.
+      {"state\nutc -1000001\nstate\n", "line 2: utc -1000001: the clock would go back before 1970"},
+      {"state\nutc +253402300799\nstate\n", "line 2: utc +253402300799: the clock would go past the year 9999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto run = RunScript(c.script);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(WholeStateLines(run.out), 1) << "the line before, nothing from the failed one or after: " << run.out;
+    EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("script.txt"), std::string::npos) << "names the script: " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
 TEST_F(DriverTest, ABadCommandLineIsOneErrorAndExitCodeTwo) {
   const auto run = tw::test::RunProgram(TIDEWATER_BINARY, {"--headless", "--seed", "lots"}, dir / "stderr.txt");
   EXPECT_EQ(run.exitCode, 2);
@@ -178,8 +214,9 @@ TEST_F(DriverTest, ABadCommandLineIsOneErrorAndExitCodeTwo) {
 TEST_F(DriverTest, AScreenshotOfTheIslandIsACompressedPngUnderAMegabyte) {
   const std::string shot = dir / "island.png";
   const auto run = RunScript("wait 3\nscreenshot " + shot + "\nquit\n");
+  if (run.exitCode == 3 && run.err.find("GL") != std::string::npos) GTEST_SKIP() << "no GL here: " << run.err;
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  if (run.out.find("screenshot") != std::string::npos) GTEST_SKIP() << "no GL here: " << run.out;
+  EXPECT_EQ(run.out, "");
   std::ifstream file(shot, std::ios::binary);
   ASSERT_TRUE(file) << "the screenshot was written";
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
