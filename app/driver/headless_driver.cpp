@@ -82,8 +82,8 @@ std::string HeadlessDriver::Execute(const ScriptCommand& command, bool& quit) {
                         },
                         [&](const PointerCommand& c) {
                           using Phase = PointerCommand::Phase;
-                          const float sx = static_cast<float>(tw::Screen::Width()) / 1080.0f;
-                          const float sy = static_cast<float>(tw::Screen::Height()) / 1920.0f;
+                          const float sx = static_cast<float>(tw::Screen::Width() / kScreenWidth);
+                          const float sy = static_cast<float>(tw::Screen::Height() / kScreenHeight);
                           const auto type = c.phase == Phase::Down   ? tw::PointerEvent::Type::Down
                                             : c.phase == Phase::Move ? tw::PointerEvent::Type::Move
                                                                      : tw::PointerEvent::Type::Up;
@@ -128,7 +128,8 @@ std::string HeadlessDriver::Execute(const ScriptCommand& command, bool& quit) {
                           const std::string shown = c.relative ? (c.seconds < 0 ? "" : "+") + std::to_string(c.seconds)
                                                                : std::to_string(c.seconds);
                           if (ms < 0) return " " + shown + ": the clock would go back before 1970";
-                          if (ms > 253'402'300'799'000) return " " + shown + ": the clock would go past the year 9999";
+                          if (ms > kMaxUtcSeconds * 1000)
+                            return " " + shown + ": the clock would go past the year 9999";
                           // A jump keeps the part of a millisecond the frames have added.
                           if (c.relative) {
                             clock_.Advance(c.seconds * 1000);

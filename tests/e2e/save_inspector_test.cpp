@@ -1,7 +1,12 @@
 #include "app/save_inspector.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/command_line.h"
@@ -70,6 +75,15 @@ TEST(CommandLine, BadArgumentsAreOneLineErrors) {
       {{"--assets"}, "--assets needs a value"},
       {{"--assets", ""}, "--assets needs a folder"},
       {{"--fly"}, "--fly"},
+      {{"--script"}, "--script needs a value"},
+      {{"--utc"}, "--utc needs a value"},
+      {{"--autoplay"}, "--autoplay needs a value"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615"},
+      {{"--utc", "-5"}, "--utc needs whole seconds from 0 to 253402300799"},
+      {{"--utc", "+5"}, "--utc needs whole seconds"},
+      {{"--autoplay", "86401"}, "--autoplay SECONDS must be from 0 to 86400"},
+      {{"--autoplay", "nan"}, "--autoplay SECONDS must be a number"},
   };
   for (const Case& c : cases) {
     const ParseResult r = ParseCommandLine(c.args);
@@ -84,6 +98,18 @@ TEST(CommandLine, BadArgumentsAreOneLineErrors) {
   EXPECT_EQ(ok.options.assetsDir, "/opt/data");
   EXPECT_FALSE(ok.options.version);
   EXPECT_TRUE(ParseCommandLine({"--version"}).options.version);
+
+  const ParseResult edges = ParseCommandLine(
+      {"--seed", "18446744073709551615", "--utc", "253402300799", "--autoplay", "86400", "--script", "-"});
+  ASSERT_TRUE(edges.error.empty()) << edges.error;
+  EXPECT_EQ(edges.options.seed, 18446744073709551615u);
+  EXPECT_EQ(edges.options.utcSeconds, 253402300799);
+  EXPECT_EQ(edges.options.autoplaySeconds, 86400.0);
+  EXPECT_TRUE(edges.options.headless);
+  const ParseResult zero = ParseCommandLine({"--utc", "0", "--autoplay", "0"});
+  ASSERT_TRUE(zero.error.empty()) << zero.error;
+  EXPECT_EQ(zero.options.utcSeconds, 0);
+  EXPECT_EQ(zero.options.autoplaySeconds, 0.0);
 }
 
 }  // namespace
