@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
+#include <system_error>
 
 #include "platform/storage/data_dir.h"
 #include "platform/storage/prefs_store.h"
@@ -15,16 +17,21 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
-// Opens a store only if its file exists: looking must never create a save.
+constexpr int kNoSuchEntry = 1;
+
+// Opens a store only if its file exists: looking must never create a save. Returns why a store
+// that is there cannot be read, empty otherwise; `opened` says whether there is one to read.
 template <class Store>
-bool OpenExisting(Store& store, const std::filesystem::path& file, std::ostream& err) {
-  if (!std::filesystem::exists(file)) return false;
-  const tw::StorageResult opened = store.Open(file);
-  if (!opened.Ok()) {
-    err << "tidewater: cannot open " << file.string() << ": " << opened.Error() << "\n";
-    return false;
-  }
-  return true;
+std::string OpenExisting(Store& store, const std::filesystem::path& file, std::string_view name, bool& opened) {
+  opened = false;
+  std::error_code ec;
+  const bool there = std::filesystem::exists(file, ec);
+  if (ec) return "cannot read the " + std::string(name) + ": " + file.string() + ": " + ec.message();
+  if (!there) return {};
+  const tw::StorageResult result = store.Open(file);
+  if (!result.Ok()) return "cannot read the " + std::string(name) + ": " + result.Error();
+  opened = true;
+  return {};
 }
 
 }  // namespace
@@ -35,13 +42,29 @@ int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err
   const bool get = cmd.size() == 3 && cmd[1] == "get";
   if (!dump && !get) {
     err << "tidewater: usage: tidewater prefs dump | tidewater prefs get KEY [--data-dir DIR]\n";
-    return 2;
+    return ExitCode::kBadInput;
   }
   const std::filesystem::path folder = tw::DataDir::Choose(options.dataDir, Env("XDG_DATA_HOME"), Env("HOME"));
+  if (folder.empty()) {
+    err << "tidewater: no data folder: neither XDG_DATA_HOME nor HOME is set; pass --data-dir DIR\n";
+    return ExitCode::kCommandFailed;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+    err << "tidewater: the data folder " << folder.string() << " is not a folder\n";
+    return ExitCode::kCommandFailed;
+  }
+  // Both stores are opened before anything is printed: a store that cannot be read is one line,
+  // never half a dump, and never an answer the unread store might contradict.
   tw::PrefsStore prefs;
   tw::SaveFile save;
-  const bool havePrefs = OpenExisting(prefs, folder / tw::DataDir::kPrefsFile, err);
-  const bool haveSave = OpenExisting(save, folder / tw::DataDir::kSaveFile, err);
+  bool havePrefs = false, haveSave = false;
+  std::string error = OpenExisting(prefs, folder / tw::DataDir::kPrefsFile, "preference store", havePrefs);
+  if (error.empty()) error = OpenExisting(save, folder / tw::DataDir::kSaveFile, "save file", haveSave);
+  if (!error.empty()) {
+    err << "tidewater: " << error << "\n";
+    return ExitCode::kCommandFailed;
+  }
 
   if (dump) {
     // One entry a line: store, key, kind, value (tab-separated; values never hold a newline
@@ -68,7 +91,7 @@ int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err
         out << "save\t" << e.key << "\t" << tw::SaveKindName(e.kind) << "\t" << escape(e.value) << "\n";
       }
     }
-    return 0;
+    return ExitCode::kOk;
   }
 
   const std::string& key = cmd[2];
@@ -76,18 +99,18 @@ int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err
     for (const tw::PrefEntry& e : prefs.Entries()) {
       if (e.key == key) {
         out << e.value << "\n";
-        return 0;
+        return ExitCode::kOk;
       }
     }
   }
   if (haveSave) {
     if (auto e = save.Entry(key)) {
       out << e->value << "\n";
-      return 0;
+      return ExitCode::kOk;
     }
   }
   err << "tidewater: no entry '" << key << "' in " << folder.string() << "\n";
-  return 1;
+  return kNoSuchEntry;
 }
 
 }  // namespace tidewater::app

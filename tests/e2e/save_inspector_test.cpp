@@ -64,6 +64,62 @@ TEST(SaveInspector, LookingAtAnEmptyFolderCreatesNothing) {
   EXPECT_EQ(Prefs({"prefs", "frobnicate"}).code, 2);
 }
 
+TEST(SaveInspector, AStoreThatCannotBeReadIsOneErrorAndExitCodeThree) {
+  namespace fs = std::filesystem;
+  const auto text = [](const fs::path& file) { std::ofstream(file) << "not a database, only some words of text\n"; };
+  const auto goodPrefs = [](const fs::path& folder) {
+    tw::PrefsStore prefs;
+    ASSERT_TRUE(prefs.Open(folder / tw::DataDir::kPrefsFile).Ok());
+    ASSERT_TRUE(prefs.SetInt("GoldCoinNum", 10000).Ok());
+  };
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& folder)> make;
+    const char* mentions;
+    bool needsPermissions = false;
+  } cases[] = {
+      {"prefs.sqlite is text", [&](const fs::path& f) { text(f / tw::DataDir::kPrefsFile); },
+       "cannot read the preference store"},
+      {"prefs.sqlite is a folder", [](const fs::path& f) { fs::create_directory(f / tw::DataDir::kPrefsFile); },
+       "cannot read the preference store"},
+      {"save.sqlite is text beside a good preference store",
+       [&](const fs::path& f) {
+         goodPrefs(f);
+         text(f / tw::DataDir::kSaveFile);
+       },
+       "cannot read the save file"},
+      {"prefs.sqlite cannot be read",
+       [&](const fs::path& f) {
+         goodPrefs(f);
+         fs::permissions(f / tw::DataDir::kPrefsFile, fs::perms::none);
+       },
+       "cannot read the preference store", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsPermissions && geteuid() == 0) continue;  // the superuser reads any file
+    tw::test::TempDir dir;
+    c.make(dir.Path());
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"prefs", "dump"}, std::vector<std::string>{"prefs", "get", "GoldCoinNum"}}) {
+      std::vector<std::string> args = command;
+      args.insert(args.end(), {"--data-dir", dir.Path().string()});
+      const Outcome run = Prefs(args);
+      EXPECT_EQ(run.code, 3) << command.back();
+      EXPECT_EQ(run.out, "") << "no half of a dump";
+      EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+  }
+
+  tw::test::TempDir dir;
+  const fs::path file = dir.Path() / "a-file";
+  text(file);
+  const Outcome notAFolder = Prefs({"prefs", "dump", "--data-dir", file.string()});
+  EXPECT_EQ(notAFolder.code, 3);
+  EXPECT_EQ(notAFolder.err, "tidewater: the data folder " + file.string() + " is not a folder\n");
+}
+
 TEST(CommandLine, BadArgumentsAreOneLineErrors) {
   struct Case {
     std::vector<std::string> args;
