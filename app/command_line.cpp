@@ -1,6 +1,9 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <cstdint>
+
+#include "app/driver/script.h"
 
 namespace tidewater::app {
 
@@ -31,6 +34,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--data-dir") {
       const std::string* v = value("--data-dir");
       if (!v) return result;
+      // An empty one would quietly mean the player's own saves.
+      if (v->empty()) {
+        result.error = "--data-dir needs a folder";
+        return result;
+      }
       o.dataDir = *v;
     } else if (a == "--assets") {
       const std::string* v = value("--assets");
@@ -46,7 +54,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       uint64_t seed = 0;
       const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
       if (ec != std::errc{} || end != v->data() + v->size()) {
-        result.error = "--seed needs a whole number, not '" + *v + "'";
+        result.error = "--seed needs a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not '" + *v + "'";
         return result;
       }
       o.seed = seed;
@@ -57,23 +65,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--utc") {
       const std::string* v = value("--utc");
       if (!v) return result;
-      long long seconds = 0;
-      const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
-      if (ec != std::errc{} || end != v->data() + v->size()) {
-        result.error = "--utc needs whole seconds since 1970, not '" + *v + "'";
+      o.utcSeconds = ParseUtcSeconds(*v);
+      if (!o.utcSeconds) {
+        result.error = "--utc needs whole seconds from 0 to " + std::to_string(kMaxUtcSeconds) +
+                       " (1970 to the end of 9999), not '" + *v + "'";
         return result;
       }
-      o.utcSeconds = seconds;
     } else if (a == "--autoplay") {
       const std::string* v = value("--autoplay");
       if (!v) return result;
-      double seconds = 0;
-      const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
-      if (ec != std::errc{} || end != v->data() + v->size() || seconds < 0) {
-        result.error = "--autoplay needs a number of seconds, not '" + *v + "'";
+      auto seconds = ParseSeconds(*v, "--autoplay SECONDS");
+      if (auto* error = std::get_if<std::string>(&seconds)) {
+        result.error = std::move(*error);
         return result;
       }
-      o.autoplaySeconds = seconds;
+      o.autoplaySeconds = std::get<double>(seconds);
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       result.error = "unknown option '" + a + "' (see --help)";
       return result;
@@ -103,8 +109,9 @@ std::string HelpText() {
          "                   ../share/tidewater beside the program, then (a program still in its\n"
          "                   build tree) the source tree's assets/. A named folder without the\n"
          "                   data is an error\n"
-         "  --seed N         seed the game's random source, for repeatable runs\n"
-         "  --utc SECONDS    start the headless UTC clock at SECONDS since 1970 (default: now)\n"
+         "  --seed N         seed the game's random source, for repeatable runs (0 to 2^64-1)\n"
+         "  --utc SECONDS    start the headless UTC clock at SECONDS since 1970, from 0 to\n"
+         "                   253402300799, the end of 9999 (default: now)\n"
          "  --script FILE    run a driver script ('-' reads standard input); implies --headless.\n"
          "                   One command a line, '#' starts a comment:\n"
          "                     wait SECONDS            advance game time in 1/60 s frames\n"
@@ -118,9 +125,20 @@ std::string HelpText() {
          "                     screenshot FILE         render the frame to a PNG\n"
          "                     autoplay SECONDS        let the bot play for SECONDS of game time\n"
          "                     quit\n"
-         "  --autoplay SECONDS  let a simple bot play for SECONDS of game time; implies --headless\n"
+         "                   SECONDS is a decimal from 0 to 86400 (a day of game time); X and Y\n"
+         "                   of a pointer go from -1080 to 2160 and -1920 to 3840, of the joystick\n"
+         "                   from -1 to 1; the clock stays from 1970 to the end of 9999. The whole\n"
+         "                   script is read before anything runs; the first command that fails\n"
+         "                   (a screenshot not written, a walk-to or tap with no target) stops it\n"
+         "  --autoplay SECONDS  let a simple bot play for SECONDS of game time (0 to 86400);\n"
+         "                   implies --headless\n"
          "  --version        print the version\n"
          "  --help           show this text\n"
+         "\n"
+         "The exit code is 0 when all went well, 1 when the game cannot start (no game data, a\n"
+         "data folder or save that cannot be used), 2 for a bad flag or script line (nothing\n"
+         "ran), 3 when a script command failed while running. prefs: 0 printed, 1 no such key,\n"
+         "2 bad usage, 3 a store cannot be read. Each error is one line on standard error.\n"
          "\n"
          "In the window: WASD or the arrow keys walk, Esc closes the dialog on top, F11 or\n"
          "Alt+Enter switches fullscreen.\n";

@@ -8,6 +8,14 @@
 
 namespace tidewater::app {
 
+/// What the program's exit code says, as --help lists it.
+struct ExitCode {
+  static constexpr int kOk = 0;
+  static constexpr int kCannotStart = 1;    // no game data, or a data folder or store that cannot be used
+  static constexpr int kBadInput = 2;       // a bad flag, command or script line: nothing ran
+  static constexpr int kCommandFailed = 3;  // a script command failed while running; prefs: a store cannot be read
+};
+
 struct Options {
   bool help = false;
   bool version = false;

@@ -1,9 +1,9 @@
 #include "app/headless_run.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "app/driver/autoplay.h"
 #include "app/driver/avatar_walker.h"
@@ -22,15 +22,16 @@
 namespace tidewater::app {
 namespace {
 
-bool ReadScript(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+// Reads the whole script; returns why it cannot, empty when it could. A folder opens as a file
+// and fails only at the first read, which is where the reason comes from.
+std::string ReadScript(const std::string& path, std::string& text) {
+  std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (!in) return std::strerror(errno);
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+  const int readError = std::ferror(in) ? errno : 0;
+  if (in != stdin) std::fclose(in);
+  return readError ? std::strerror(readError) : std::string();
 }
 
 }  // namespace
@@ -43,28 +44,28 @@ int RunAutoplay(tw::HeadlessHost& host, double seconds, std::ostream& out) {
     host.Step();
     if (frame % (60 * 60) == 0) out << bot.ProgressLine(static_cast<int>(frame / 3600)) << std::endl;
   }
-  return 0;
+  return ExitCode::kOk;
 }
 
 int RunHeadless(const Options& options, const tw::AssetSource& assets) {
   ParsedScript script;
   if (!options.script.empty()) {
     std::string text;
-    if (!ReadScript(options.script, text)) {
-      std::cerr << "tidewater: cannot read the script '" << options.script << "'\n";
-      return 2;
+    if (const std::string error = ReadScript(options.script, text); !error.empty()) {
+      std::cerr << "tidewater: cannot read the script '" << options.script << "': " << error << "\n";
+      return ExitCode::kBadInput;
     }
     script = ParseScript(text);
     if (!script.error.empty()) {
       std::cerr << "tidewater: " << options.script << " " << script.error << "\n";
-      return 2;
+      return ExitCode::kBadInput;
     }
   }
 
   StorageSession storage;
   if (const std::string error = storage.Open(options.dataDir); !error.empty()) {
     std::cerr << "tidewater: " << error << "\n";
-    return 1;
+    return ExitCode::kCannotStart;
   }
 
   tw::Engine engine(options.seed.value_or(0x5EED));
@@ -80,7 +81,7 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
   GameWorld world(engine, assets);
   if (!world.Error().empty()) {
     std::cerr << "tidewater: " << world.Error() << "\n";
-    return 1;
+    return ExitCode::kCannotStart;
   }
   engine.Scenes().LoadScene(GameWorld::kBootScene);
 
@@ -107,7 +108,9 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
     AutoplayBot bot;
     hooks.autoplayStep = [&bot] { bot.Step(); };
     HeadlessDriver driver(engine, host, clockRef, std::move(hooks), std::cout);
-    return driver.Run(script);
+    const int code = driver.Run(script);
+    if (!driver.Error().empty()) std::cerr << "tidewater: " << options.script << " " << driver.Error() << "\n";
+    return code;
   }
   if (options.autoplaySeconds) return RunAutoplay(host, *options.autoplaySeconds, std::cout);
   return RunHeadlessDemo(host);

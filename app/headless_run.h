@@ -13,7 +13,8 @@ class HeadlessHost;
 
 namespace tidewater::app {
 
-/// Runs the game on the data in `assets`; returns the process exit code (2 for a bad script).
+/// Runs the game on the data in `assets`; returns the process exit code (see ExitCode): a script
+/// that cannot be read or parsed, or a command that fails, is one line on standard error.
 int RunHeadless(const Options& options, const tw::AssetSource& assets);
 /// Lets the bot play for `seconds` of game time on `host`, printing one progress line a game
 /// minute to `out`.

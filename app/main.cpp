@@ -18,29 +18,29 @@ int main(int argc, char** argv) {
   const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "tidewater: %s\n", parsed.error.c_str());
-    return 2;
+    return ExitCode::kBadInput;
   }
   const Options& options = parsed.options;
   if (options.help) {
     std::fputs(HelpText().c_str(), stdout);
-    return 0;
+    return ExitCode::kOk;
   }
   if (options.version) {
     std::puts(VersionLine().c_str());
-    return 0;
+    return ExitCode::kOk;
   }
   if (!options.command.empty() && options.command.front() == "prefs") {
     return RunPrefsCommand(options, std::cout, std::cerr);
   }
   if (!options.command.empty()) {
     std::fprintf(stderr, "tidewater: unknown command '%s' (see --help)\n", options.command.front().c_str());
-    return 2;
+    return ExitCode::kBadInput;
   }
   // Every run of the game needs its data; the tools above do not.
   const AssetLocation location = LocateAssets(ProcessAssetSearch(options));
   if (!location.error.empty()) {
     std::fprintf(stderr, "tidewater: %s\n", location.error.c_str());
-    return 1;
+    return ExitCode::kCannotStart;
   }
   const tw::AssetSource assets(location.root);
   if (options.devKeys) tidewater::GameManager::devKeys = *options.devKeys;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
+#include <system_error>
 
 #include "platform/storage/data_dir.h"
 #include "platform/storage/storage.h"
@@ -14,6 +16,8 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
+constexpr int kNoSuchEntry = 1;
+
 }  // namespace
 
 int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err) {
@@ -22,14 +26,25 @@ int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err
   const bool get = cmd.size() == 3 && cmd[1] == "get";
   if (!dump && !get) {
     err << "tidewater: usage: tidewater prefs dump | tidewater prefs get KEY [--data-dir DIR]\n";
-    return 2;
+    return ExitCode::kBadInput;
   }
   const std::filesystem::path folder = tw::DataDir::Choose(options.dataDir, Env("XDG_DATA_HOME"), Env("HOME"));
+  if (folder.empty()) {
+    err << "tidewater: no data folder: neither XDG_DATA_HOME nor HOME is set; pass --data-dir DIR\n";
+    return ExitCode::kCommandFailed;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+    err << "tidewater: the data folder " << folder.string() << " is not a folder\n";
+    return ExitCode::kCommandFailed;
+  }
+  // The stores are opened before anything is printed: a store that cannot be read is one line,
+  // never half a dump, and never an answer the unread store might contradict.
   tw::Storage storage;
   bool found = false;
   if (const tw::StorageResult opened = storage.OpenForReading(folder, found); !opened) {
-    err << "tidewater: cannot read the saves in " << folder.string() << ": " << opened.Error() << "\n";
-    return 1;
+    err << "tidewater: cannot read the saves: " << opened.Error() << "\n";
+    return ExitCode::kCommandFailed;
   }
   const bool havePrefs = found;
   const bool haveSave = found;
@@ -61,7 +76,7 @@ int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err
         out << "save\t" << e.key << "\t" << tw::SaveKindName(e.kind) << "\t" << escape(e.value) << "\n";
       }
     }
-    return 0;
+    return ExitCode::kOk;
   }
 
   const std::string& key = cmd[2];
@@ -69,18 +84,18 @@ int RunPrefsCommand(const Options& options, std::ostream& out, std::ostream& err
     for (const tw::PrefEntry& e : prefs.Entries()) {
       if (e.key == key) {
         out << e.value << "\n";
-        return 0;
+        return ExitCode::kOk;
       }
     }
   }
   if (haveSave) {
     if (auto e = save.Entry(key)) {
       out << e->value << "\n";
-      return 0;
+      return ExitCode::kOk;
     }
   }
   err << "tidewater: no entry '" << key << "' in " << folder.string() << "\n";
-  return 1;
+  return kNoSuchEntry;
 }
 
 }  // namespace tidewater::app

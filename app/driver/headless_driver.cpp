@@ -40,17 +40,18 @@ HeadlessDriver::HeadlessDriver(tw::Engine& engine, tw::HeadlessHost& host, tw::S
 void HeadlessDriver::Frame() { host_.Step(); }
 
 int HeadlessDriver::Run(const ParsedScript& script) {
+  error_.clear();
   bool quit = false;
   for (const ScriptLine& line : script.lines) {
-    Execute(line.command, line.number, quit);
+    std::string failed = Execute(line.command, quit);
     out_.flush();
+    if (!failed.empty()) {
+      error_ = "line " + std::to_string(line.number) + ": " + std::string(CommandName(line.command)) + failed;
+      return ExitCode::kCommandFailed;
+    }
     if (quit) break;
   }
-  return 0;
-}
-
-void HeadlessDriver::NotAvailable(std::string_view what, int line) {
-  out_ << "line " << line << ": " << what << " is not available yet\n";
+  return ExitCode::kOk;
 }
 
 std::string HeadlessDriver::StateLine() const {
@@ -64,80 +65,99 @@ std::string HeadlessDriver::StateLine() const {
   return out.Text();
 }
 
-void HeadlessDriver::Execute(const ScriptCommand& command, int line, bool& quit) {
+// Each command's failure reads as the rest of "<command><failure>": " NAME: reason", or
+// ": reason" for a command with nothing worth repeating.
+std::string HeadlessDriver::Execute(const ScriptCommand& command, bool& quit) {
   const auto frames = [](double seconds) { return static_cast<long long>(std::llround(seconds / kFrame)); };
-  std::visit(Overloaded{
-                 [&](const WaitCommand& c) {
-                   for (long long i = 0, n = frames(c.seconds); i < n; ++i) Frame();
-                 },
-                 [&](const KeyCommand& c) {
-                   host_.TapKey(c.key);
-                   Frame();
-                 },
-                 [&](const PointerCommand& c) {
-                   using Phase = PointerCommand::Phase;
-                   // Script coordinates are pixels of the 1080x1920 reference screen.
-                   const float sx = static_cast<float>(tw::Screen::Width()) / 1080.0f;
-                   const float sy = static_cast<float>(tw::Screen::Height()) / 1920.0f;
-                   const auto type = c.phase == Phase::Down   ? tw::PointerEvent::Type::Down
-                                     : c.phase == Phase::Move ? tw::PointerEvent::Type::Move
-                                                              : tw::PointerEvent::Type::Up;
-                   host_.Pointer(type, {c.x * sx, c.y * sy});
-                   Frame();
-                 },
-                 [&](const JoystickCommand& c) {
-                   if (!hooks_.holdJoystick) return NotAvailable("joystick", line);
-                   for (long long i = 0, n = frames(c.seconds); i < n; ++i) {
-                     if (!hooks_.holdJoystick(c.x, c.y)) return NotAvailable("joystick", line);
-                     Frame();
-                   }
-                   hooks_.holdJoystick(0, 0);
-                   Frame();
-                 },
-                 [&](const WalkToCommand& c) {
-                   if (!hooks_.walkTowards) return NotAvailable("walk-to", line);
-                   for (long long i = 0, n = frames(kWalkTimeout); i < n; ++i) {
-                     auto step = hooks_.walkTowards(c.name);
-                     if (auto* error = std::get_if<std::string>(&step)) {
-                       out_ << "line " << line << ": walk-to " << c.name << ": " << *error << "\n";
-                       return;
-                     }
-                     if (std::get<bool>(step)) return;
-                     Frame();
-                   }
-                   out_ << "line " << line << ": walk-to " << c.name << ": did not arrive within " << kWalkTimeout
-                        << " s\n";
-                 },
-                 [&](const TapCommand& c) {
-                   const auto error = hooks_.tap ? hooks_.tap(c.path) : TapElement(host_, c.path);
-                   if (error) out_ << "line " << line << ": tap " << c.path << ": " << *error << "\n";
-                   Frame();
-                 },
-                 [&](const StateCommand&) { out_ << StateLine() << "\n"; },
-                 [&](const UtcCommand& c) {
-                   const long long ms = c.seconds * 1000;
-                   if (c.relative)
-                     clock_.Advance(ms);
-                   else
-                     clock_.Set(ms);
-                 },
-                 [&](const ScreenshotCommand& c) {
-                   if (!hooks_.screenshot) return NotAvailable("screenshot", line);
-                   if (auto error = hooks_.screenshot(c.path)) {
-                     out_ << "line " << line << ": screenshot " << c.path << ": " << *error << "\n";
-                   }
-                 },
-                 [&](const QuitCommand&) { quit = true; },
-                 [&](const AutoplayCommand& c) {
-                   if (!hooks_.autoplayStep) return NotAvailable("autoplay", line);
-                   for (long long i = 0, n = frames(c.seconds); i < n; ++i) {
-                     hooks_.autoplayStep();
-                     Frame();
-                   }
-                   hooks_.holdJoystick ? (void)hooks_.holdJoystick(0, 0) : (void)0;
-                 },
-             },
-             command);
+  const std::string notAvailable = ": not available in this run";
+  return std::visit(Overloaded{
+                        [&](const WaitCommand& c) {
+                          for (long long i = 0, n = frames(c.seconds); i < n; ++i) Frame();
+                          return std::string();
+                        },
+                        [&](const KeyCommand& c) {
+                          host_.TapKey(c.key);
+                          Frame();
+                          return std::string();
+                        },
+                        [&](const PointerCommand& c) {
+                          using Phase = PointerCommand::Phase;
+                          const float sx = static_cast<float>(tw::Screen::Width() / kScreenWidth);
+                          const float sy = static_cast<float>(tw::Screen::Height() / kScreenHeight);
+                          const auto type = c.phase == Phase::Down   ? tw::PointerEvent::Type::Down
+                                            : c.phase == Phase::Move ? tw::PointerEvent::Type::Move
+                                                                     : tw::PointerEvent::Type::Up;
+                          host_.Pointer(type, {c.x * sx, c.y * sy});
+                          Frame();
+                          return std::string();
+                        },
+                        [&](const JoystickCommand& c) {
+                          if (!hooks_.holdJoystick) return notAvailable;
+                          for (long long i = 0, n = frames(c.seconds); i < n; ++i) {
+                            if (!hooks_.holdJoystick(c.x, c.y)) return std::string(": there is no joystick on screen");
+                            Frame();
+                          }
+                          hooks_.holdJoystick(0, 0);
+                          Frame();
+                          return std::string();
+                        },
+                        [&](const WalkToCommand& c) {
+                          if (!hooks_.walkTowards) return notAvailable;
+                          for (long long i = 0, n = frames(kWalkTimeout); i < n; ++i) {
+                            auto step = hooks_.walkTowards(c.name);
+                            if (auto* error = std::get_if<std::string>(&step)) return " " + c.name + ": " + *error;
+                            if (std::get<bool>(step)) return std::string();
+                            Frame();
+                          }
+                          std::ostringstream timeout;
+                          timeout << " " << c.name << ": did not arrive within " << kWalkTimeout << " s";
+                          return timeout.str();
+                        },
+                        [&](const TapCommand& c) {
+                          const auto error = hooks_.tap ? hooks_.tap(c.path) : TapElement(host_, c.path);
+                          if (error) return " " + c.path + ": " + *error;
+                          Frame();
+                          return std::string();
+                        },
+                        [&](const StateCommand&) {
+                          out_ << StateLine() << "\n";
+                          return std::string();
+                        },
+                        [&](const UtcCommand& c) {
+                          const int64_t ms = (c.relative ? clock_.NowMilliseconds() : 0) + c.seconds * 1000;
+                          const std::string shown = c.relative ? (c.seconds < 0 ? "" : "+") + std::to_string(c.seconds)
+                                                               : std::to_string(c.seconds);
+                          if (ms < 0) return " " + shown + ": the clock would go back before 1970";
+                          if (ms > kMaxUtcSeconds * 1000)
+                            return " " + shown + ": the clock would go past the year 9999";
+                          // A jump keeps the part of a millisecond the frames have added.
+                          if (c.relative) {
+                            clock_.Advance(c.seconds * 1000);
+                          } else {
+                            clock_.Set(ms);
+                          }
+                          return std::string();
+                        },
+                        [&](const ScreenshotCommand& c) {
+                          if (!hooks_.screenshot) return notAvailable;
+                          if (auto error = hooks_.screenshot(c.path)) return " " + c.path + ": " + *error;
+                          return std::string();
+                        },
+                        [&](const QuitCommand&) {
+                          quit = true;
+                          return std::string();
+                        },
+                        [&](const AutoplayCommand& c) {
+                          if (!hooks_.autoplayStep) return notAvailable;
+                          for (long long i = 0, n = frames(c.seconds); i < n; ++i) {
+                            hooks_.autoplayStep();
+                            Frame();
+                          }
+                          if (hooks_.holdJoystick) hooks_.holdJoystick(0, 0);
+                          return std::string();
+                        },
+                    },
+                    command);
 }
 
 }  // namespace tidewater::app

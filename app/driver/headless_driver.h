@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/driver/script.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/core/engine.h"
@@ -42,21 +43,26 @@ class HeadlessDriver {
   HeadlessDriver(tw::Engine& engine, tw::HeadlessHost& host, tw::SimulatedUtcClock& clock, DriverHooks hooks,
                  std::ostream& out);
 
-  /// Runs every line; stops early at `quit`. Returns the process exit code.
+  /// Runs every line; stops early at `quit`, or at the first command that fails (a screenshot
+  /// that cannot be written, a walk-to or a tap with no target, a clock set outside its years).
+  /// Returns the process exit code: ExitCode::kOk, or ExitCode::kCommandFailed with Error() set.
   int Run(const ParsedScript& script);
+  /// Why the last Run stopped early: "line N: <command> <argument>: <reason>"; empty when it did not.
+  const std::string& Error() const { return error_; }
   /// One frame of the host: the engine's, the interface's, then the frame's input is cleared.
   void Frame();
 
  private:
-  void Execute(const ScriptCommand& command, int line, bool& quit);
+  /// Runs one command; returns why it failed, empty when it did not.
+  std::string Execute(const ScriptCommand& command, bool& quit);
   std::string StateLine() const;
-  void NotAvailable(std::string_view what, int line);
 
   tw::Engine& engine_;
   tw::HeadlessHost& host_;
   tw::SimulatedUtcClock& clock_;
   DriverHooks hooks_;
   std::ostream& out_;
+  std::string error_;
 };
 
 }  // namespace tidewater::app

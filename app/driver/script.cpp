@@ -1,5 +1,6 @@
 #include "app/driver/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -14,11 +15,31 @@ std::vector<std::string> Words(std::string_view line) {
   return words;
 }
 
-std::optional<double> Number(const std::string& text) {
+// The shortest text that reads back as `value`: 86400, -1080, 0.5.
+std::string Shown(double value) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return ec == std::errc{} ? std::string(text, end) : std::string();
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal from `lowest` to `highest`: an optional minus, digits with an optional fraction and
+// exponent. from_chars alone would also take "inf", "nan" and the digits before any junk.
+std::variant<double, std::string> Decimal(std::string_view text, std::string_view what, double lowest, double highest,
+                                          std::string_view note = {}) {
+  const std::string notText = ", not '" + std::string(text) + "'";
+  const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+  const bool numeric = first < text.size() && (IsDigit(text[first]) || text[first] == '.');
   double v = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-  if (ec != std::errc{} || ptr != end || !std::isfinite(v)) return std::nullopt;
+  if (!numeric || ptr != end || (ec != std::errc{} && ec != std::errc::result_out_of_range)) {
+    return std::string(what) + " must be a number" + notText;
+  }
+  if (ec == std::errc::result_out_of_range || !std::isfinite(v) || v < lowest || v > highest) {
+    return std::string(what) + " must be from " + Shown(lowest) + " to " + Shown(highest) + std::string(note) + notText;
+  }
   return v;
 }
 
@@ -27,22 +48,25 @@ std::variant<ScriptCommand, std::string> ParseLine(const std::vector<std::string
   const std::string& verb = w[0];
   auto args = [&](std::size_t n) { return w.size() == n + 1; };
   std::string error;
-  // Reads word i as a number into `out`; on failure leaves the reason in `error`.
-  auto number = [&](std::size_t i, const char* what, double& out) {
-    if (auto v = Number(w[i])) {
-      out = *v;
-      return true;
+  // Reads word i into `out`; on failure leaves the reason in `error`.
+  auto read = [&](std::variant<double, std::string> parsed, double& out) {
+    if (auto* reason = std::get_if<std::string>(&parsed)) {
+      error = std::move(*reason);
+      return false;
     }
-    error = std::string(what) + " must be a number, not '" + w[i] + "'";
-    return false;
+    out = std::get<double>(parsed);
+    return true;
+  };
+  auto seconds = [&](std::size_t i, double& out) { return read(ParseSeconds(w[i], "SECONDS"), out); };
+  auto number = [&](std::size_t i, const char* what, double lowest, double highest, double& out) {
+    return read(Decimal(w[i], what, lowest, highest), out);
   };
 
   if (verb == "wait") {
     if (!args(1)) return "usage: wait SECONDS";
-    double seconds = 0;
-    if (!number(1, "SECONDS", seconds)) return error;
-    if (seconds < 0) return "SECONDS cannot be negative";
-    return WaitCommand{seconds};
+    double s = 0;
+    if (!seconds(1, s)) return error;
+    return WaitCommand{s};
   }
   if (verb == "key") {
     if (!args(1)) return "usage: key NAME";
@@ -60,15 +84,16 @@ std::variant<ScriptCommand, std::string> ParseLine(const std::vector<std::string
     else
       return "pointer takes down, move or up, not '" + w[1] + "'";
     double x = 0, y = 0;
-    if (!number(2, "X", x) || !number(3, "Y", y)) return error;
+    if (!number(2, "X", -kScreenWidth, 2 * kScreenWidth, x) || !number(3, "Y", -kScreenHeight, 2 * kScreenHeight, y)) {
+      return error;
+    }
     return PointerCommand{phase, static_cast<float>(x), static_cast<float>(y)};
   }
   if (verb == "joystick") {
     if (!args(3)) return "usage: joystick X Y SECONDS";
-    double x = 0, y = 0, seconds = 0;
-    if (!number(1, "X", x) || !number(2, "Y", y) || !number(3, "SECONDS", seconds)) return error;
-    if (seconds < 0) return "SECONDS cannot be negative";
-    return JoystickCommand{static_cast<float>(x), static_cast<float>(y), seconds};
+    double x = 0, y = 0, s = 0;
+    if (!number(1, "X", -1, 1, x) || !number(2, "Y", -1, 1, y) || !seconds(3, s)) return error;
+    return JoystickCommand{static_cast<float>(x), static_cast<float>(y), s};
   }
   if (verb == "walk-to") {
     if (!args(1)) return "usage: walk-to NAME";
@@ -85,12 +110,12 @@ std::variant<ScriptCommand, std::string> ParseLine(const std::vector<std::string
   if (verb == "utc") {
     if (!args(1)) return "usage: utc SECONDS | utc +SECONDS | utc -SECONDS";
     const bool relative = w[1][0] == '+' || w[1][0] == '-';
-    const std::string digits = w[1][0] == '+' ? w[1].substr(1) : w[1];
-    long long seconds = 0;
-    const char* end = digits.data() + digits.size();
-    const auto [ptr, ec] = std::from_chars(digits.data(), end, seconds);
-    if (ec != std::errc{} || ptr != end) return "utc needs whole seconds, not '" + w[1] + "'";
-    return UtcCommand{relative, seconds};
+    const auto s = ParseUtcSeconds(relative ? std::string_view(w[1]).substr(1) : w[1]);
+    if (!s) {
+      return "utc needs whole seconds from 0 to " + std::to_string(kMaxUtcSeconds) + ", as N, +N or -N, not '" + w[1] +
+             "'";
+    }
+    return UtcCommand{relative, w[1][0] == '-' ? -*s : *s};
   }
   if (verb == "screenshot") {
     if (!args(1)) return "usage: screenshot FILE";
@@ -98,10 +123,9 @@ std::variant<ScriptCommand, std::string> ParseLine(const std::vector<std::string
   }
   if (verb == "autoplay") {
     if (!args(1)) return "usage: autoplay SECONDS";
-    double seconds = 0;
-    if (!number(1, "SECONDS", seconds)) return error;
-    if (seconds < 0) return "SECONDS cannot be negative";
-    return AutoplayCommand{seconds};
+    double s = 0;
+    if (!seconds(1, s)) return error;
+    return AutoplayCommand{s};
   }
   if (verb == "quit") {
     if (!args(0)) return "quit takes no arguments";
@@ -135,6 +159,18 @@ ParsedScript ParseScript(std::string_view text) {
     result.lines.push_back({number, std::get<ScriptCommand>(parsed)});
   }
   return result;
+}
+
+std::variant<double, std::string> ParseSeconds(std::string_view text, std::string_view what) {
+  return Decimal(text, what, 0, kMaxSeconds, " (a day of game time)");
+}
+
+std::optional<long long> ParseUtcSeconds(std::string_view text) {
+  if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit)) return std::nullopt;
+  long long seconds = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (ec != std::errc{} || seconds > kMaxUtcSeconds) return std::nullopt;
+  return seconds;
 }
 
 std::string_view CommandName(const ScriptCommand& command) {

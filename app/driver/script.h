@@ -56,7 +56,22 @@ struct ParsedScript {
   std::string error;  // "line N: ...", empty when every line parsed
 };
 
+/// Longest a `wait`, `joystick`, `autoplay` or --autoplay may run: a day of game time. Anything
+/// longer is a typo or an overflow, and would hold the run for hours.
+inline constexpr double kMaxSeconds = 86'400;
+/// The simulated UTC clock stays from 1970 to the last second of the year 9999.
+inline constexpr long long kMaxUtcSeconds = 253'402'300'799;
+/// Script coordinates are pixels of this reference screen; a pointer may leave it by at most one
+/// screen's width or height.
+inline constexpr double kScreenWidth = 1080, kScreenHeight = 1920;
+
 ParsedScript ParseScript(std::string_view text);
+/// Reads game seconds: a plain decimal (no hex, no inf or nan) from 0 to kMaxSeconds. Otherwise
+/// returns one line saying why, naming the value `what`.
+std::variant<double, std::string> ParseSeconds(std::string_view text, std::string_view what);
+/// Reads whole seconds of the UTC clock: digits only, no sign, from 0 to kMaxUtcSeconds; nothing
+/// when the text is anything else.
+std::optional<long long> ParseUtcSeconds(std::string_view text);
 /// The command's first word, for messages ("walk-to").
 std::string_view CommandName(const ScriptCommand& command);
 

@@ -55,7 +55,11 @@ int CopyLegacy(sqlite3* db, const std::filesystem::path& folder, std::string& er
   for (const LegacyFile& legacy : kLegacy) {
     const std::filesystem::path file = folder / legacy.name;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) continue;
+    if (!std::filesystem::exists(file, ec)) continue;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      error = file.string() + " is not a file";
+      return -1;
+    }
     if (!Attach(db, file, legacy.schema, error)) {
       error = file.string() + ": " + error;
       return -1;
@@ -78,7 +82,7 @@ int CopyLegacy(sqlite3* db, const std::filesystem::path& folder, std::string& er
 bool AnyLegacy(const std::filesystem::path& folder) {
   for (const LegacyFile& legacy : kLegacy) {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(folder / legacy.name, ec)) return true;
+    if (std::filesystem::exists(folder / legacy.name, ec)) return true;
   }
   return false;
 }
@@ -142,7 +146,8 @@ StorageResult Storage::OpenForReading(const std::filesystem::path& folder, bool&
   std::error_code ec;
   std::string error;
   std::shared_ptr<Database> db;
-  if (std::filesystem::is_regular_file(file, ec)) {
+  if (std::filesystem::exists(file, ec)) {
+    if (!std::filesystem::is_regular_file(file, ec)) return StorageResult::Failure(file.string() + " is not a file");
     db = Database::OpenFile(file, error);
     if (!db) return StorageResult::Failure("cannot open " + file.string() + ": " + error);
   } else if (AnyLegacy(folder)) {

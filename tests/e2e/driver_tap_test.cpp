@@ -14,7 +14,7 @@
 namespace tidewater::app {
 namespace {
 
-TEST(DriverTap, TapClicksTheElementAtThePathAndNamesWhatIsWrongOtherwise) {
+TEST(DriverTap, TapClicksTheElementAtThePathAndOtherwiseStopsTheScriptNamingWhatIsWrong) {
   tw::Engine engine;
   tw::HeadlessHost host(engine);
   tw::SimulatedUtcClock clock;
@@ -39,15 +39,27 @@ TEST(DriverTap, TapClicksTheElementAtThePathAndNamesWhatIsWrongOtherwise) {
 
   std::ostringstream out;
   HeadlessDriver driver(engine, host, clock, DriverHooks{}, out);
-  const ParsedScript script = ParseScript("tap Canvas/SignIn\ntap Canvas/Nope\ntap Canvas/Hidden\ntap Island\n");
-  ASSERT_TRUE(script.error.empty()) << script.error;
-  driver.Run(script);
+  ASSERT_EQ(driver.Run(ParseScript("tap Canvas/SignIn\n")), ExitCode::kOk);
   EXPECT_EQ(signIn, 1);
+  EXPECT_EQ(driver.Error(), "");
+
+  const struct {
+    std::string path;
+    std::string reason;
+  } failures[] = {
+      {"Canvas/Nope", "no element at that path"},
+      {"Canvas/Hidden", "the element is hidden"},
+      {"Island", "not an interface element"},
+  };
+  for (const auto& f : failures) {
+    const ParsedScript script = ParseScript("wait 0\ntap " + f.path + "\ntap Canvas/SignIn\n");
+    ASSERT_TRUE(script.error.empty()) << script.error;
+    EXPECT_EQ(driver.Run(script), ExitCode::kCommandFailed);
+    EXPECT_EQ(driver.Error(), "line 2: tap " + f.path + ": " + f.reason);
+  }
+  EXPECT_EQ(signIn, 1) << "a failed tap stops the script: the line after it never ran";
   EXPECT_EQ(other, 0);
-  const std::string text = out.str();
-  EXPECT_NE(text.find("line 2: tap Canvas/Nope: no element at that path"), std::string::npos) << text;
-  EXPECT_NE(text.find("line 3: tap Canvas/Hidden: the element is hidden"), std::string::npos) << text;
-  EXPECT_NE(text.find("line 4: tap Island: not an interface element"), std::string::npos) << text;
+  EXPECT_EQ(out.str(), "") << "the reason is the caller's to print, on standard error";
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/driver/script.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,6 +32,7 @@ TEST_F(DriverTest, StateWaitAndQuitPrintOnlyWhatTheScriptAsks) {
   const auto run = RunScript(
       "# a comment line\n"
       "state\n"
+      "wait 0\n"
       "wait 2.5   # trailing comment\n"
       "utc +86400\n"
       "state\n"
@@ -140,35 +145,172 @@ TEST_F(DriverTest, TheSettingsDialogStoresTogglesAndTheLanguage) {
   EXPECT_EQ(get("SettingLanguage"), "1\n");
 }
 
+// One line on standard error, and on standard output only whole `state` lines: the count, or -1
+// when anything else is there (a message, half a line).
+int WholeStateLines(const std::string& out) {
+  if (!out.empty() && out.back() != '\n') return -1;
+  int count = 0;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line); ++count) {
+    if (line.size() < 2 || line.front() != '{' || line.back() != '}') return -1;
+  }
+  return count;
+}
+
 TEST_F(DriverTest, ABadScriptLineIsOneErrorNamingTheLineAndExitCodeTwo) {
   const struct {
     const char* script;
     const char* mentions;
   } cases[] = {
       {"state\nwiat 2\n", "line 2: unknown command 'wiat'"},
-      {"wait soon\n", "line 1: SECONDS must be a number"},
+      {"wait soon\n", "line 1: SECONDS must be a number, not 'soon'"},
       {"\n\npointer sideways 1 2\n", "line 3: pointer takes down, move or up"},
       {"joystick 0 1\n", "line 1: usage: joystick X Y SECONDS"},
       {"utc tomorrow\n", "line 1: utc needs whole seconds"},
-      {"wait -1\n", "line 1: SECONDS cannot be negative"},
+      {"wait -1\n", "line 1: SECONDS must be from 0 to 86400"},
+      // Each of these would run for years of frames, or not at all, if it were let through.
+      {"state\nwait 1e9\n", "line 2: SECONDS must be from 0 to 86400"},
+      {"wait 1e30\n", "line 1: SECONDS must be from 0 to 86400"},
+      {"wait 1e400\n", "line 1: SECONDS must be from 0 to 86400"},
+      {"wait 86400.5\n", "line 1: SECONDS must be from 0 to 86400"},
+      {"wait nan\n", "line 1: SECONDS must be a number, not 'nan'"},
+      {"wait inf\n", "line 1: SECONDS must be a number, not 'inf'"},
+      {"wait 2x\n", "line 1: SECONDS must be a number, not '2x'"},
+      {"wait 0x10\n", "line 1: SECONDS must be a number, not '0x10'"},
+      {"joystick 1 0 1e30\n", "line 1: SECONDS must be from 0 to 86400"},
+      {"joystick 1 0 -2\n", "line 1: SECONDS must be from 0 to 86400"},
+      {"joystick nan 0 1\n", "line 1: X must be a number, not 'nan'"},
+      {"joystick 0 -inf 1\n", "line 1: Y must be a number, not '-inf'"},
+      {"joystick 1e39 0 1\n", "line 1: X must be from -1 to 1"},
+      {"autoplay 1e30\n", "line 1: SECONDS must be from 0 to 86400"},
+      {"autoplay nan\n", "line 1: SECONDS must be a number"},
+      {"utc +1e30\n", "line 1: utc needs whole seconds"},
+      {"utc 9223372036854775807\n", "line 1: utc needs whole seconds from 0 to 253402300799"},
+      {"utc +9223372036854775807\n", "line 1: utc needs whole seconds from 0 to 253402300799"},
+      {"utc -253402300800\n", "line 1: utc needs whole seconds from 0 to 253402300799"},
+      {"utc +-5\n", "line 1: utc needs whole seconds"},
+      {"utc 0x10\n", "line 1: utc needs whole seconds"},
+      {"pointer down nan 100\n", "line 1: X must be a number, not 'nan'"},
+      {"pointer move 100 1e39\n", "line 1: Y must be from -1920 to 3840"},
+      {"pointer up -5000 100\n", "line 1: X must be from -1080 to 2160"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    // The parser is what keeps these from hanging the run below: it must refuse them itself.
+    ASSERT_FALSE(tidewater::app::ParseScript(c.script).error.empty());
     const auto run = RunScript(c.script);
-    EXPECT_EQ(run.exitCode, 2) << c.script;
-    EXPECT_EQ(run.out, "") << "nothing runs before the script parsed: " << c.script;
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "") << "nothing runs before the script parsed";
     EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
 }
 
-TEST_F(DriverTest, ABadCommandLineIsOneErrorAndExitCodeTwo) {
-  const auto run = tw::test::RunProgram(TIDEWATER_BINARY, {"--headless", "--seed", "lots"}, dir / "stderr.txt");
+TEST_F(DriverTest, ACommandThatFailsStopsTheScriptWithOneErrorAndExitCodeThree) {
+  const struct {
+    std::string script;
+    std::string mentions;
+  } cases[] = {
+      {"state\nscreenshot /nonexistent/folder/shot.png\nstate\n", "line 2: screenshot /nonexistent/folder/shot.png: "},
+      {"state\nscreenshot " + dir.Path().string() + "\nstate\n", "line 2: screenshot " + dir.Path().string() + ": "},
+      {"state\nwalk-to Nowhere\nstate\n", "line 2: walk-to Nowhere: there is no object named 'Nowhere'"},
+      {"state\n\ntap Canvas/Nope\nstate\n", "line 3: tap Canvas/Nope: no element at that path"},
+      // The run starts at --utc 1000000.
+      {"state\nutc -1000001\nstate\n", "line 2: utc -1000001: the clock would go back before 1970"},
+      {"state\nutc +253402300799\nstate\n", "line 2: utc +253402300799: the clock would go past the year 9999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto run = RunScript(c.script);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(WholeStateLines(run.out), 1) << "the line before, nothing from the failed one or after: " << run.out;
+    EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("script.txt"), std::string::npos) << "names the script: " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+TEST_F(DriverTest, ABadCommandLineIsOneErrorAndNothingRuns) {
+  const std::string script = dir / "script.txt";
+  std::ofstream(script) << "state\n";
+  const std::string file = dir / "a-file";
+  std::ofstream(file) << "not a folder\n";
+  const std::string data = dir / "data";
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string mentions;
+    bool refusedByParser;  // as opposed to found out when the run starts
+  } cases[] = {
+      {{"--headless", "--fly"}, 2, "unknown option '--fly'", true},
+      {{"--headless", "--script"}, 2, "--script needs a value", true},
+      {{"--script", script, "--utc"}, 2, "--utc needs a value", true},
+      {{"--autoplay"}, 2, "--autoplay needs a value", true},
+      {{"--headless", "--seed", "lots"}, 2, "--seed needs a whole number", true},
+      {{"--headless", "--seed", "-1"}, 2, "--seed needs a whole number from 0 to 18446744073709551615", true},
+      {{"--headless", "--seed", "18446744073709551616"}, 2, "--seed needs a whole number from 0", true},
+      {{"--headless", "--seed", ""}, 2, "--seed needs a whole number", true},
+      {{"--autoplay", "1e9"}, 2, "--autoplay SECONDS must be from 0 to 86400", true},
+      {{"--autoplay", "1e30"}, 2, "--autoplay SECONDS must be from 0 to 86400", true},
+      {{"--autoplay", "-1"}, 2, "--autoplay SECONDS must be from 0 to 86400", true},
+      {{"--autoplay", "nan"}, 2, "--autoplay SECONDS must be a number, not 'nan'", true},
+      {{"--autoplay", "inf"}, 2, "--autoplay SECONDS must be a number, not 'inf'", true},
+      {{"--autoplay", "2x"}, 2, "--autoplay SECONDS must be a number, not '2x'", true},
+      {{"--autoplay", "0x10"}, 2, "--autoplay SECONDS must be a number, not '0x10'", true},
+      {{"--autoplay", ""}, 2, "--autoplay SECONDS must be a number, not ''", true},
+      {{"--script", script, "--utc", "9223372036854775807"},
+       2,
+       "--utc needs whole seconds from 0 to 253402300799",
+       true},
+      {{"--script", script, "--utc", "253402300800"}, 2, "--utc needs whole seconds from 0 to 253402300799", true},
+      {{"--script", script, "--utc", "-5"}, 2, "--utc needs whole seconds from 0", true},
+      {{"--script", script, "--utc", "1e30"}, 2, "--utc needs whole seconds", true},
+      {{"--script", script, "--data-dir", ""}, 2, "--data-dir needs a folder", true},
+      {{"--script", dir.Path().string()}, 2, "cannot read the script '" + dir.Path().string() + "'", false},
+      {{"--script", dir / "missing.txt"}, 2, "cannot read the script '" + (dir / "missing.txt") + "'", false},
+      {{"--script", file + "/script.txt"}, 2, "cannot read the script", false},
+      {{"--script", script, "--data-dir", file}, 1, "data folder " + file, false},
+      {{"--script", script, "--data-dir", file + "/saves"}, 1, "cannot create data folder " + file + "/saves", false},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += "'" + a + "' ";
+    SCOPED_TRACE(shown);
+    // What would hang (a bot for a billion seconds) or write to the player's own saves (an empty
+    // --data-dir) must be refused before the program is run.
+    if (c.refusedByParser) {
+      ASSERT_FALSE(tidewater::app::ParseCommandLine(c.args).error.empty());
+    }
+    std::vector<std::string> args = c.args;
+    if (std::find(args.begin(), args.end(), "--data-dir") == args.end()) {
+      args.insert(args.begin(), {"--data-dir", data});  // first: a flag at the end may lack its value
+    }
+    const auto run = tw::test::RunProgram(TIDEWATER_BINARY, args, dir / "stderr.txt");
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+TEST_F(DriverTest, AScriptThatCannotBeReadIsOneErrorAndExitCodeTwo) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads any file";
+  const std::string script = dir / "locked.txt";
+  std::ofstream(script) << "state\n";
+  std::filesystem::permissions(script, std::filesystem::perms::none);
+  const auto run =
+      tw::test::RunProgram(TIDEWATER_BINARY, {"--script", script, "--data-dir", dir / "data"}, dir / "stderr.txt");
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.err.find("--seed"), std::string::npos);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("cannot read the script '" + script + "'"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+TEST_F(DriverTest, TheHelpListsTheFlagsTheLimitsAndTheExitCodes) {
   const auto help = tw::test::RunProgram(TIDEWATER_BINARY, {"--help"}, dir / "stderr.txt");
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* word :
-       {"--script", "--autoplay", "--data-dir", "--utc", "--seed", "walk-to", "screenshot", "prefs dump"}) {
+  for (const char* word : {"--script", "--autoplay", "--data-dir", "--utc", "--seed", "walk-to", "screenshot",
+                           "prefs dump", "86400", "253402300799", "exit code"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
 }
@@ -178,8 +320,9 @@ TEST_F(DriverTest, ABadCommandLineIsOneErrorAndExitCodeTwo) {
 TEST_F(DriverTest, AScreenshotOfTheIslandIsACompressedPngUnderAMegabyte) {
   const std::string shot = dir / "island.png";
   const auto run = RunScript("wait 3\nscreenshot " + shot + "\nquit\n");
+  if (run.exitCode == 3 && run.err.find("GL") != std::string::npos) GTEST_SKIP() << "no GL here: " << run.err;
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  if (run.out.find("screenshot") != std::string::npos) GTEST_SKIP() << "no GL here: " << run.out;
+  EXPECT_EQ(run.out, "");
   std::ifstream file(shot, std::ios::binary);
   ASSERT_TRUE(file) << "the screenshot was written";
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
