@@ -1,7 +1,10 @@
 #include "platform/storage/save_file.h"
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 
+#include "platform/data/json.h"
 #include "platform/log/log.h"
 
 namespace tw {
@@ -43,6 +46,38 @@ std::string_view SaveKindName(SaveKind kind) {
       return "damaged text";
   }
   return "?";
+}
+
+std::vector<std::pair<int, std::string>> SaveFile::SalvageEntries(std::string_view text, int& total) {
+  std::vector<std::pair<int, std::string>> entries;
+  total = 0;
+  const JsonParseResult parsed = ParseJson(text);
+  if (!parsed.Ok()) return entries;
+  const JsonValue& keys = parsed.value["keys"];
+  const JsonValue& values = parsed.value["values"];
+  total = static_cast<int>(std::max(keys.Size(), values.Size()));
+  // Lists of different length no longer say which value is whose: nothing is guessed.
+  if (keys.Size() != values.Size()) return entries;
+  for (std::size_t i = 0; i < keys.Size() && i < values.Size(); ++i) {
+    const JsonValue& id = keys[i];
+    if (!id.IsInteger() || id.AsInt64() < std::numeric_limits<int>::min() ||
+        id.AsInt64() > std::numeric_limits<int>::max()) {
+      continue;
+    }
+    JsonWriter element;
+    element.Element(values[i]);
+    entries.emplace_back(static_cast<int>(id.AsInt64()), element.Text());
+  }
+  return entries;
+}
+
+bool SaveFile::ReadElement(std::string_view text, int& value) {
+  const JsonParseResult parsed = ParseJson(text);
+  if (!parsed.Ok() || !parsed.value.IsInteger()) return false;
+  const std::int64_t n = parsed.value.AsInt64();
+  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+  value = static_cast<int>(n);
+  return true;
 }
 
 SaveFile::SaveFile() : table_("save") {}

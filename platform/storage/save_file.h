@@ -127,20 +127,37 @@ class SaveFile {
     }
     StoredMap<V> stored;
     std::string error;
-    if (!FromJson(text, stored, &error)) {
-      BackupDamaged(key, text, "unreadable (" + error + ")");
-      return defaultMap;
+    if (FromJson(text, stored, &error) && stored.keys.size() == stored.values.size()) {
+      OrderedMap<int, V> map;
+      map.Reserve(stored.keys.size());
+      for (std::size_t i = 0; i < stored.keys.size(); ++i) map.Set(stored.keys[i], std::move(stored.values[i]));
+      return map;
     }
-    if (stored.keys.size() != stored.values.size()) {
-      BackupDamaged(key, text,
-                    "unreadable (" + std::to_string(stored.keys.size()) + " ids but " +
-                        std::to_string(stored.values.size()) + " values)");
-      return defaultMap;
+    if (error.empty()) {
+      error = std::to_string(stored.keys.size()) + " ids but " + std::to_string(stored.values.size()) + " values";
     }
+    // One bad entry costs only itself: every entry that still reads is kept, and the others fall
+    // back to their defaults (the caller's designer values), after the whole text is kept aside.
     OrderedMap<int, V> map;
-    map.Reserve(stored.keys.size());
-    for (std::size_t i = 0; i < stored.keys.size(); ++i) map.Set(stored.keys[i], std::move(stored.values[i]));
-    return map;
+    int total = 0;
+    for (auto& [id, elementText] : SalvageEntries(text, total)) {
+      V value{};
+      if (ReadElement(elementText, value)) map.Set(id, std::move(value));
+    }
+    BackupDamaged(key, text,
+                  "partly unreadable (" + error + "; " + std::to_string(map.Size()) + " of " + std::to_string(total) +
+                      " entries kept)");
+    return map.Empty() ? defaultMap : map;
+  }
+
+  /// The (id, value as JSON text) pairs of a stored map's text whose id is a whole number that
+  /// fits an int; `total` is the number of entries the text lists. Empty when it does not parse
+  /// or its two lists differ in length.
+  static std::vector<std::pair<int, std::string>> SalvageEntries(std::string_view text, int& total);
+  static bool ReadElement(std::string_view text, int& value);
+  template <Record R>
+  static bool ReadElement(std::string_view text, R& value) {
+    return FromJson(text, value);
   }
 
   /// False when `key` is missing; any stored value comes back as text.

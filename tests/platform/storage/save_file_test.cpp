@@ -109,6 +109,24 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NotAnObject", SaveKind::RecordMap, "[1,2]", "expected an object"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
+// One bad ground must not cost the other ninety-four: a map is read entry by entry, a bad entry
+// falls back to its default alone, and the whole text is kept aside once.
+TEST(SaveFile, ABadEntryOfAMapCostsOnlyItself) {
+  SaveFile save;
+  const std::string text = R"({"keys":[1,2,"three",4,5],"values":[{"type":1,"requiredCost":0},{"type":"Grass"},{},)"
+                           R"({"type":2,"requiredCost":40},7]})";
+  ASSERT_TRUE(save.SaveText("GroundData", SaveKind::RecordMap, text));
+  tw::LogCapture log;
+  const OrderedMap<int, GroundData> read = save.Load("GroundData", OrderedMap<int, GroundData>{});
+  EXPECT_EQ(read, (OrderedMap<int, GroundData>{{1, {GroundType::Grass, 0}}, {4, {GroundType::Field, 40}}}));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("2 of 5 entries kept")) << log.Lines()[0];
+  EXPECT_EQ(save.Entry("GroundData~damaged")->value, text);
+
+  ASSERT_TRUE(save.SaveText("PoolsData", SaveKind::IntMap, R"({"keys":[1,2,3],"values":[2,"x",1.5]})"));
+  EXPECT_EQ(save.Load("PoolsData", OrderedMap<int, int>{}), (OrderedMap<int, int>{{1, 2}}));
+}
+
 TEST(SaveFile, ASecondDamageIsKeptBesideTheFirstBackup) {
   SaveFile save;
   tw::LogCapture log;
