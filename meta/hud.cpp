@@ -1,6 +1,7 @@
 #include "meta/hud.h"
 
 #include "meta/localized_text.h"
+#include "meta/save_notice.h"
 #include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
 #include "platform/input/screen.h"
@@ -237,6 +238,17 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   ui.sceneEventRemind = RoundButton(scene, canvas, "SceneEventRemind", "ButtonRoundYellow", "Remind", {1, 0.5f},
                                     {100, 100}, Ui(&UiManager::ShowSceneEventRemindDialog));
   // Flying icons cross everything else, so their layer comes last; coin bursts start at "Target".
+  // Under the land bar, over the island but under the dialogs; shown only while saves fail.
+  tw::UiImage* notice = Image(scene, root, "SaveNotice", "PanelDark", top, {0, -330}, {940, 110});
+  notice->SetSliced(true);
+  notice->SetRaycastTarget(false);
+  tw::UiText* noticeText = Label(scene, &notice->GetGameObject(), "Text", "", {0.5f, 0.5f}, {}, {900, 96}, 36,
+                                 tw::Color::White(), tw::TextAlign::Center);
+  auto* saveNotice = root->AddComponent<SaveNotice>();
+  saveNotice->panel = &notice->GetGameObject();
+  saveNotice->label = noticeText->GetGameObject().AddComponent<LocalizedText>();
+  notice->GetGameObject().SetActive(false);
+
   ui.uiContent = stretched(root, "UiContent");
   Element(scene, ui.uiContent, UiManager::kTarget, {0.5f, 0.5f}, {0, 200}, {10, 10});
   return hud;

@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "platform/storage/save_file.h"
+#include "platform/storage/storage_hooks.h"
 #include "platform/storage/storage_transaction.h"
 #include "platform/time/frame_clock.h"
 #include "world/ground.h"
@@ -66,6 +67,21 @@ void DataManager::Start() {
 void DataManager::Update() {
   // Real time, so a save still lands while the game is paused at time scale 0.
   if (isSaveSceneData && (delaySaveSceneDataTime -= tw::Time::UnscaledDeltaTime()) <= 0) SaveSceneData();
+  if (tw::StorageHealth::Problem() == tw::WriteProblem::None) {
+    retryTime_ = kRetryDelay;
+  } else if ((retryTime_ -= tw::Time::UnscaledDeltaTime()) <= 0) {
+    retryTime_ = kRetryDelay;
+    RetryFailedSaves();
+  }
+}
+
+// A step that could not be written was rolled back while the game went on from memory: the
+// whole state is written again, as one step, until the disk takes it.
+void DataManager::RetryFailedSaves() {
+  tw::StorageTransaction step;
+  if (BagManager* bag = BagManager::Instance()) bag->SaveAll();
+  if (unlockProgress_ >= 0) PlayerPrefsUtils::SetInt(Key::unlockProgress, unlockProgress_);
+  SaveSceneData();
 }
 
 void DataManager::InitSceneAndPoolData() {
@@ -177,8 +193,14 @@ void DataManager::SaveIsFirstEnterHouse(bool b) { PlayerPrefsUtils::SetBool(Key:
 void DataManager::SaveEventTime(EventsType t, long long time) { PlayerPrefsUtils::SetLong(Key::Event(t), time); }
 long long DataManager::LoadEventTime(EventsType t) { return PlayerPrefsUtils::GetLong(Key::Event(t), 0); }
 
-void DataManager::SaveUnlockProgress(int num) { PlayerPrefsUtils::SetInt(Key::unlockProgress, num); }
-int DataManager::LoadUnlockProgress() { return PlayerPrefsUtils::GetInt(Key::unlockProgress, Config::initUnlockNum); }
+void DataManager::SaveUnlockProgress(int num) {
+  unlockProgress_ = num;
+  PlayerPrefsUtils::SetInt(Key::unlockProgress, num);
+}
+int DataManager::LoadUnlockProgress() {
+  // What was decided wins over what a failed write left on disk.
+  return unlockProgress_ >= 0 ? unlockProgress_ : PlayerPrefsUtils::GetInt(Key::unlockProgress, Config::initUnlockNum);
+}
 
 void DataManager::SaveBoothGoldNum(int num) { PlayerPrefsUtils::SetInt(Key::boothGoldNum, num); }
 int DataManager::LoadBoothGoldNum() { return PlayerPrefsUtils::GetInt(Key::boothGoldNum, 0); }

@@ -67,6 +67,8 @@ class DataManager : public Singleton<DataManager> {
   void SaveEventTime(EventsType t, long long time);
   long long LoadEventTime(EventsType t);
   void SaveUnlockProgress(int num);
+  /// Seconds between attempts to write everything again while the stores cannot write.
+  static constexpr float kRetryDelay = 5;
 
   int LoadUnlockProgress();
   void SaveBoothGoldNum(int num);
@@ -89,6 +91,9 @@ class DataManager : public Singleton<DataManager> {
   bool isGroundCostLowered = false;
   tw::ScopedCallback focusListener_;
   tw::ScopedCallback goldSavedListener_;
+  void RetryFailedSaves();
+  float retryTime_ = kRetryDelay;
+  int unlockProgress_ = -1;  // the counter as last decided, written again by a retry
 };
 
 }  // namespace tidewater

@@ -26,6 +26,18 @@ namespace {
 
 constexpr int kMaxBackupSlots = 10000;
 
+WriteProblem ProblemOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_FULL:
+      return WriteProblem::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      return WriteProblem::ReadOnly;
+    default:
+      return WriteProblem::DiskError;
+  }
+}
+
 // A statement prepared for one use and finalised on every way out. Writes are a few a second and
 // reads happen at load, so preparing each time costs nothing worth a cache.
 class Statement {
@@ -234,14 +246,18 @@ StorageResult Database::Begin() {
   return StorageResult::Success();
 }
 
-void Database::Fail(std::string reason) {
+void Database::Fail(std::string reason, int code) {
   std::lock_guard lock(mutex_);
-  if (depth_ > 0 && failure_.empty()) failure_ = std::move(reason);
+  if (depth_ > 0 && failure_.empty()) {
+    failure_ = std::move(reason);
+    failureCode_ = code;
+  }
 }
 
 StorageResult Database::End() {
   StorageResult result = StorageResult::Success();
   bool committed = false;
+  WriteProblem problem = WriteProblem::None;
   {
     std::lock_guard lock(mutex_);
     TW_ASSERT(depth_ > 0, "a storage transaction ended that was never begun");
@@ -250,21 +266,32 @@ StorageResult Database::End() {
       return result;
     }
     if (failure_.empty() && StorageHooks::BeforeCommit()) {
-      failure_ = "a write was refused on purpose (fault injection)";
+      failure_ = "a write was refused on purpose, as a full disk would refuse it";
+      failureCode_ = SQLITE_FULL;
     }
     if (failure_.empty() && Exec(*connection_, "COMMIT")) {
       committed = true;
     } else {
-      if (failure_.empty()) failure_ = "cannot commit: " + connection_->Error();
+      if (failure_.empty()) {
+        failure_ = "cannot commit: " + connection_->Error();
+        failureCode_ = sqlite3_extended_errcode(connection_->db);
+      }
       // Whatever part of the step reached the file is taken back, so the store keeps the state
       // before the step rather than half of it.
       if (!sqlite3_get_autocommit(connection_->db)) Exec(*connection_, "ROLLBACK");
       result = StorageResult::Failure(failure_);
     }
+    if (!committed) problem = ProblemOf(failureCode_);
     failure_.clear();
+    failureCode_ = 0;
   }
   transactionMutex_.unlock();
-  if (committed) StorageHooks::AfterCommit();
+  if (committed) {
+    if (StorageHealth::Report(WriteProblem::None)) Log::Info("The saves are written again");
+    StorageHooks::AfterCommit();
+  } else if (StorageHealth::Report(problem)) {
+    Log::Error("Progress cannot be saved (", result.Error(), "); the game goes on and tries again at the next save");
+  }
   return result;
 }
 
@@ -310,14 +337,16 @@ StorageResult KeyValueTable::Put(std::string_view key, int kind, const Value& va
   WriteStep step(*database_);
   if (!step.Began()) return step.Began();
   std::string error;
+  int code = 0;
   {
     std::lock_guard lock(database_->Mutex());
     if (!PutRow(database_->Raw(), Quoted(name_), key, kind, value)) {
       error = "cannot write '" + std::string(key) + "': " + database_->Raw().Error();
+      code = sqlite3_extended_errcode(database_->Handle());
     }
   }
   if (!error.empty()) {
-    database_->Fail(error);
+    database_->Fail(error, code);
     (void)step.Finish();
     return StorageResult::Failure(error);
   }

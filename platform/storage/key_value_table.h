@@ -48,8 +48,9 @@ class Database {
   /// Ends what Begin started: the outermost End commits, unless a write inside failed, in which
   /// case everything since the outermost Begin is rolled back and the result says why.
   StorageResult End();
-  /// Marks the open transaction failed: its End rolls it back.
-  void Fail(std::string reason);
+  /// Marks the open transaction failed (SQLite's result code `code`, 0 for none): its End rolls
+  /// it back.
+  void Fail(std::string reason, int code = 0);
 
   /// For the owner of the connection's lock only.
   Connection& Raw() { return *connection_; }
@@ -70,6 +71,7 @@ class Database {
   std::filesystem::path file_;
   int depth_ = 0;
   std::string failure_;  // the first failed write of the open transaction
+  int failureCode_ = 0;  // its SQLite result code
 };
 
 class KeyValueTable {

@@ -17,6 +17,7 @@ StorageHooks::AfterCommitHook& After() {
 }
 
 std::atomic<std::int64_t> commits{0};
+std::atomic<WriteProblem> problem{WriteProblem::None};
 
 }  // namespace
 
@@ -36,5 +37,9 @@ void StorageHooks::AfterCommit() {
 }
 
 std::int64_t StorageHooks::Commits() { return commits.load(); }
+
+WriteProblem StorageHealth::Problem() { return problem.load(); }
+
+bool StorageHealth::Report(WriteProblem now) { return problem.exchange(now) != now; }
 
 }  // namespace tw

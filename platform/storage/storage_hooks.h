@@ -27,4 +27,16 @@ class StorageHooks {
   static std::int64_t Commits();
 };
 
+/// Why the last write that failed could not reach the disk; None once a write succeeds again.
+enum class WriteProblem { None, DiskFull, ReadOnly, DiskError };
+
+/// Whether the stores can write right now, for the notice that tells the player. Any thread.
+class StorageHealth {
+ public:
+  static WriteProblem Problem();
+  /// For the storage layer: the outcome of one commit. True when it changes the problem (the
+  /// storage layer logs those changes only, so a full disk is one line, not one a save).
+  static bool Report(WriteProblem problem);
+};
+
 }  // namespace tw

@@ -19,9 +19,8 @@ StorageTransaction::StorageTransaction() {
   }
 }
 
-StorageTransaction::~StorageTransaction() {
-  if (const StorageResult ended = End(); !ended) Log::Error("A save step was rolled back: ", ended.Error());
-}
+// A failed step is told through StorageHealth, which logs when the stores stop and start writing.
+StorageTransaction::~StorageTransaction() { (void)End(); }
 
 StorageResult StorageTransaction::End() {
   if (ended_) return StorageResult::Success();

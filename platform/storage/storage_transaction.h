@@ -23,7 +23,7 @@ class StorageTransaction {
   /// Begins (or joins) a transaction on the databases of PrefsStore::Current() and
   /// SaveFile::Current(): one when they share a database, as on the player's disk.
   StorageTransaction();
-  /// Ends the scope as End() does, logging a failure.
+  /// Ends the scope as End() does; a failure shows in StorageHealth (storage_hooks.h).
   ~StorageTransaction();
   StorageTransaction(const StorageTransaction&) = delete;
   StorageTransaction& operator=(const StorageTransaction&) = delete;

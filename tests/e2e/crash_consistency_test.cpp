@@ -33,6 +33,7 @@
 #include "platform/storage/save_file.h"
 #include "platform/storage/storage.h"
 #include "platform/storage/storage_hooks.h"
+#include "tests/support/game_run.h"
 #include "tests/support/temp_dir.h"
 #include "world/data_manager.h"
 #include "world/game_world.h"
@@ -136,20 +137,6 @@ void Snapshot(const std::filesystem::path& from, const std::filesystem::path& fo
   sqlite3_close(db);
 }
 
-struct Game {
-  explicit Game(const std::filesystem::path& folder, const tw::AssetSource& assets, std::uint64_t seed)
-      : engine(seed), host(engine) {
-    EXPECT_TRUE(storage.Open(folder.string()).empty());
-    engine.System<tw::AudioMixer>().SetDevice(std::make_unique<tw::RecordingAudioDevice>());
-    world = std::make_unique<GameWorld>(engine, assets);
-    engine.Scenes().LoadScene(GameWorld::kBootScene);
-  }
-  StorageSession storage;
-  tw::Engine engine;
-  tw::HeadlessHost host;
-  std::unique_ptr<GameWorld> world;
-};
-
 TEST(CrashConsistency, EveryCommitOfAPlayedRunHoldsTogetherAndARestartFromItKeepsEverything) {
   const AssetLocation assets = LocateAssets(ProcessAssetSearch({}));
   ASSERT_TRUE(assets.error.empty()) << assets.error;
@@ -185,8 +172,8 @@ TEST(CrashConsistency, EveryCommitOfAPlayedRunHoldsTogetherAndARestartFromItKeep
                  std::to_string(w)];
       lastWealth = w;
       ++commits;
-      // Every eleventh commit is kept to restart from (all of them in a full sweep).
-      if (all || (n - first) % 11 == 0) {
+      // Every fifth commit is kept to restart from (all of them in a full sweep).
+      if (all || (n - first) % 5 == 0) {
         const std::filesystem::path copy = dir.Path() / ("cut" + std::to_string(n - first));
         Snapshot(folder / tw::Storage::kFile, copy);
         cuts.push_back({n - first, w, copy});

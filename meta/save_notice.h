@@ -1,0 +1,29 @@
+#pragma once
+// The notice that tells the player their progress cannot be saved (the disk is full, the save
+// folder is read-only, the disk reports an error). It shows once the stores stop writing and goes
+// when a write succeeds again; the game plays on from memory meanwhile and retries.
+
+#include "platform/core/component.h"
+
+namespace tidewater {
+
+class LocalizedText;
+
+class SaveNotice : public tw::Component {
+ public:
+  /// The notice's panel (shown and hidden whole) and its label; set by the HUD builder.
+  tw::GameObject* panel = nullptr;
+  LocalizedText* label = nullptr;
+
+  /// The term the notice shows for `problem`'s kind (as an int of tw::WriteProblem); "" for none.
+  static const char* TermOf(int problem);
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  int shown_ = -1;  // the problem on show; 0 for none
+};
+
+}  // namespace tidewater
