@@ -47,7 +47,12 @@ void DataManager::OnAwake() {
   // Until the house applies the data itself, the store does it here, before grounds and ponds wake.
   InitSceneAndPoolData();
   focusListener_ = tw::Engine::Current().FocusChanged().AddScoped([this](bool focused) {
-    if (!focused) SavePending();
+    if (focused) return;
+    // The bag's pending save goes with the grounds' (SaveSceneData flushes it first); then the
+    // main file takes the log, so the progress is in it whatever happens to the process next.
+    if (BagManager* bag = BagManager::Instance()) bag->SavePending();
+    SavePending();
+    if (const tw::StorageResult moved = tw::CheckpointStores(); !moved) tw::Log::Warning(moved.Error());
   });
 }
 

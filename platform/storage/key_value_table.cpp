@@ -246,6 +246,18 @@ StorageResult Database::Begin() {
   return StorageResult::Success();
 }
 
+StorageResult Database::Checkpoint() {
+  std::lock_guard transaction(transactionMutex_);
+  std::lock_guard lock(mutex_);
+  if (file_.empty()) return StorageResult::Success();
+  int logFrames = 0, copied = 0;
+  if (sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) !=
+      SQLITE_OK) {
+    return StorageResult::Failure("cannot move the log into " + file_.string() + ": " + connection_->Error());
+  }
+  return StorageResult::Success();
+}
+
 void Database::Fail(std::string reason, int code) {
   std::lock_guard lock(mutex_);
   if (depth_ > 0 && failure_.empty()) {

@@ -48,6 +48,8 @@ class Database {
   /// Ends what Begin started: the outermost End commits, unless a write inside failed, in which
   /// case everything since the outermost Begin is rolled back and the result says why.
   StorageResult End();
+  /// Copies the write-ahead log into the database file and empties it; outside a transaction.
+  StorageResult Checkpoint();
   /// Marks the open transaction failed (SQLite's result code `code`, 0 for none): its End rolls
   /// it back.
   void Fail(std::string reason, int code = 0);

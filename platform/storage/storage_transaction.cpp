@@ -33,4 +33,16 @@ StorageResult StorageTransaction::End() {
   return result;
 }
 
+StorageResult CheckpointStores() {
+  StorageResult result = StorageResult::Success();
+  std::shared_ptr<storage_detail::Database> done;
+  for (const std::shared_ptr<storage_detail::Database>& db :
+       {PrefsStore::Current().Database(), SaveFile::Current().Database()}) {
+    if (!db || db == done) continue;
+    done = db;
+    if (StorageResult checkpointed = db->Checkpoint(); !checkpointed && result) result = std::move(checkpointed);
+  }
+  return result;
+}
+
 }  // namespace tw

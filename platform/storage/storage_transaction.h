@@ -37,4 +37,8 @@ class StorageTransaction {
   bool ended_ = false;
 };
 
+/// Moves what the write-ahead log holds into the database files of the bound stores, so the
+/// main files hold all progress (focus lost, paused, quitting). Outside any StorageTransaction.
+StorageResult CheckpointStores();
+
 }  // namespace tw

@@ -112,6 +112,16 @@ TEST_F(StorageTest, AStepWhoseCommitFailsLeavesTheStateBeforeIt) {
   EXPECT_TRUE(storage.Prefs().SetInt("PlotNum", 3).Ok()) << "the next write goes through";
 }
 
+TEST_F(StorageTest, ACheckpointLeavesAllProgressInTheMainFile) {
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(storage.Prefs().SetInt("GoldCoinNum", i).Ok());
+  const std::filesystem::path log = dir.Path() / (std::string(Storage::kFile) + "-wal");
+  ASSERT_TRUE(std::filesystem::exists(log));
+  EXPECT_GT(std::filesystem::file_size(log), 0u);
+  ASSERT_TRUE(CheckpointStores().Ok());
+  EXPECT_EQ(std::filesystem::file_size(log), 0u) << "the log is moved into the main file and emptied";
+  EXPECT_EQ(Seen(dir.Path(), "GoldCoinNum", "-").substr(0, 2), "49");
+}
+
 TEST(StorageMigration, AnOlderGamesTwoFilesMoveInOnceWhole) {
   test::TempDir dir;
   WriteLegacy(dir.Path() / DataDir::kPrefsFile, {{"GoldCoinNum", 1, "900", true}, {"IsGuideBool", 3, "False"}});
