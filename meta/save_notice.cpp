@@ -3,6 +3,7 @@
 #include "meta/localized_text.h"
 #include "platform/core/game_object.h"
 #include "platform/storage/storage_hooks.h"
+#include "platform/time/frame_clock.h"
 
 namespace tidewater {
 
@@ -23,11 +24,20 @@ const char* SaveNotice::TermOf(int problem) {
 void SaveNotice::Start() { Update(); }
 
 void SaveNotice::Update() {
+  const std::string recovery = tw::StorageHealth::Recovery();
+  if (!recovery.empty() && recoveryLeft_ > 0) recoveryLeft_ -= tw::Time::UnscaledDeltaTime();
+  // A save that cannot be written now matters more than one that was mended at the start.
   const int problem = static_cast<int>(tw::StorageHealth::Problem());
-  if (problem == shown_) return;
-  shown_ = problem;
-  if (label && problem != 0) label->SetTerm(TermOf(problem));
-  if (panel) panel->SetActive(problem != 0);
+  if (problem != 0) return Show(TermOf(problem), {});
+  if (!recovery.empty() && recoveryLeft_ > 0) return Show(kRecoveredTerm, recovery);
+  Show({}, {});
+}
+
+void SaveNotice::Show(const std::string& term, const std::string& path) {
+  if (term == shown_) return;
+  shown_ = term;
+  if (label && !term.empty()) label->SetTerm(term, {{"path", path}});
+  if (panel) panel->SetActive(!term.empty());
 }
 
 }  // namespace tidewater

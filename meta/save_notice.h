@@ -1,7 +1,10 @@
 #pragma once
 // The notice that tells the player their progress cannot be saved (the disk is full, the save
 // folder is read-only, the disk reports an error). It shows once the stores stop writing and goes
-// when a write succeeds again; the game plays on from memory meanwhile and retries.
+// when a write succeeds again; the game plays on from memory meanwhile and retries. After a start
+// that found the save damaged, it says so and where the copy was kept, for kRecoverySeconds.
+
+#include <string>
 
 #include "platform/core/component.h"
 
@@ -17,13 +20,19 @@ class SaveNotice : public tw::Component {
 
   /// The term the notice shows for `problem`'s kind (as an int of tw::WriteProblem); "" for none.
   static const char* TermOf(int problem);
+  static constexpr const char* kRecoveredTerm = "SaveProblem_Recovered";
+  /// How long the notice of a damaged save stays, in real seconds.
+  static constexpr float kRecoverySeconds = 10;
 
  protected:
   void Start() override;
   void Update() override;
 
  private:
-  int shown_ = -1;  // the problem on show; 0 for none
+  void Show(const std::string& term, const std::string& path);
+
+  std::string shown_ = "-";  // the term on show; "" for none
+  float recoveryLeft_ = kRecoverySeconds;
 };
 
 }  // namespace tidewater

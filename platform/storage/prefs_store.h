@@ -88,6 +88,7 @@ class PrefsStore {
   static PrefsStore* Bind(PrefsStore* store);
 
  private:
+  friend class Storage;  // fills the tables with what a damaged database still held
   void KeepDamaged(const storage_detail::KeyValueTable::Row& row, std::string_view problem) const;
 
   storage_detail::KeyValueTable table_;

@@ -128,7 +128,9 @@ bool SaveFile::ReadStored(std::string_view key, int& kind, std::string& text) co
 void SaveFile::ReportWrongKind(std::string_view key, std::string_view text, int storedKind, SaveKind wanted) {
   const std::optional<SaveKind> stored = KnownKind(storedKind);
   const std::string storedName = stored ? std::string(SaveKindName(*stored)) : "kind " + std::to_string(storedKind);
-  BackupDamaged(key, text, "of kind '" + storedName + "', expected '" + std::string(SaveKindName(wanted)) + "'");
+  BackupDamaged(
+      key, text,
+      "of kind '" + storedName + "', expected '" + std::string(SaveKindName(wanted)) + "', so it reads as its default");
 }
 
 std::string SaveFile::BackupDamaged(std::string_view key, std::string_view text, std::string_view problem) {
@@ -137,10 +139,10 @@ std::string SaveFile::BackupDamaged(std::string_view key, std::string_view text,
       table_.PutBackup(key, static_cast<int>(SaveKind::DamagedText), text, error);
   const std::string_view why = problem.empty() ? std::string_view("damaged") : problem;
   if (!backupKey) {
-    Log::Error("Save entry '", key, "' is ", why, "; reading its default, and could not keep the text: ", error);
+    Log::Error("Save entry '", key, "' is ", why, "; could not keep the text: ", error);
     return {};
   }
-  Log::Warning("Save entry '", key, "' is ", why, "; reading its default, the text is kept under '", *backupKey, "'");
+  Log::Warning("Save entry '", key, "' is ", why, "; the text is kept under '", *backupKey, "'");
   return *backupKey;
 }
 

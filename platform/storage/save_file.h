@@ -97,6 +97,7 @@ class SaveFile {
   static SaveFile* Bind(SaveFile* file);
 
  private:
+  friend class Storage;  // fills the tables with what a damaged database still held
   template <class V>
   struct StoredMap {
     std::vector<int> keys;
@@ -122,7 +123,7 @@ class SaveFile {
     std::string text;
     if (!ReadStored(key, storedKind, text)) return defaultMap;
     if (storedKind != static_cast<int>(kind)) {
-      ReportWrongKind(key, text, storedKind, kind);
+      ReportWrongKind(key, text, storedKind, kind);  // it reads as its default
       return defaultMap;
     }
     StoredMap<V> stored;
@@ -145,8 +146,9 @@ class SaveFile {
       if (ReadElement(elementText, value)) map.Set(id, std::move(value));
     }
     BackupDamaged(key, text,
-                  "partly unreadable (" + error + "; " + std::to_string(map.Size()) + " of " + std::to_string(total) +
-                      " entries kept)");
+                  map.Empty() ? "unreadable (" + error + "), so it reads as its default"
+                              : "partly unreadable (" + error + "); " + std::to_string(map.Size()) + " of " +
+                                    std::to_string(total) + " entries kept, the others read as their defaults");
     return map.Empty() ? defaultMap : map;
   }
 

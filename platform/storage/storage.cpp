@@ -2,12 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 
 #include "platform/log/log.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/key_value_table.h"
+#include "platform/storage/storage_hooks.h"
+#include "platform/storage/storage_transaction.h"
 
 namespace tw {
 namespace {
@@ -100,11 +103,120 @@ void RenameMigrated(const std::filesystem::path& folder) {
   }
 }
 
+// Why the database in `file` cannot be used as it is; empty when it can, or when there is none.
+std::string DamageOf(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return {};
+  if (!std::filesystem::is_regular_file(file, ec)) return {};  // Open says what is wrong with it
+  if (std::filesystem::file_size(file, ec) == 0) return "the file is empty";
+  sqlite3* db = nullptr;
+  std::string damage;
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    damage = sqlite3_errmsg(db);
+  } else {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) != SQLITE_OK) {
+      damage = sqlite3_errmsg(db);
+    } else if (sqlite3_step(s) != SQLITE_ROW) {
+      damage = sqlite3_errmsg(db);
+    } else if (const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+               !verdict || std::string(verdict) != "ok") {
+      damage = verdict ? verdict : "damaged";
+    }
+    sqlite3_finalize(s);
+    if (damage.empty()) {
+      // A database of this layout always holds both tables; one gone is damage, not a new game.
+      sqlite3_stmt* t = nullptr;
+      int version = 0, tables = 0;
+      if (sqlite3_prepare_v2(db,
+                             "SELECT (SELECT user_version FROM pragma_user_version), count(*) FROM sqlite_master "
+                             "WHERE type = 'table' AND name IN ('prefs', 'save')",
+                             -1, &t, nullptr) == SQLITE_OK &&
+          sqlite3_step(t) == SQLITE_ROW) {
+        version = sqlite3_column_int(t, 0);
+        tables = sqlite3_column_int(t, 1);
+      }
+      sqlite3_finalize(t);
+      if (version == Database::kFormatVersion && tables < 2) damage = "a table of the saves is missing";
+    }
+  }
+  sqlite3_close(db);
+  return damage;
+}
+
+// The rows of `table` that can still be read from a damaged file, up to the first that cannot.
+std::vector<storage_detail::KeyValueTable::Row> Salvage(const std::filesystem::path& file, const char* table) {
+  std::vector<storage_detail::KeyValueTable::Row> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    const std::string sql = std::string("SELECT key, kind, value FROM ") + table;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (!key) continue;
+        storage_detail::KeyValueTable::Row row{key, sqlite3_column_int(s, 1), std::monostate{}};
+        switch (sqlite3_column_type(s, 2)) {
+          case SQLITE_INTEGER:
+            row.value = static_cast<std::int64_t>(sqlite3_column_int64(s, 2));
+            break;
+          case SQLITE_FLOAT:
+            row.value = sqlite3_column_double(s, 2);
+            break;
+          case SQLITE_TEXT:
+          case SQLITE_BLOB: {
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(s, 2));
+            row.value = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 2)));
+            break;
+          }
+          default:
+            break;
+        }
+        rows.push_back(std::move(row));
+      }
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// A free name beside `file` for keeping a damaged copy: file.damaged, file.damaged2, ...
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+  for (int n = 1;; ++n) {
+    std::filesystem::path aside = file.string() + ".damaged" + (n == 1 ? std::string() : std::to_string(n));
+    std::error_code ec;
+    if (!std::filesystem::exists(aside, ec)) return aside;
+  }
+}
+
 }  // namespace
 
 StorageResult Storage::Open(const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / kFile;
   std::string error;
+  // A damaged database is kept aside, never deleted, and the game starts from what can still be
+  // read of it; the player is told where the copy is (StorageHealth::Recovery()).
+  std::vector<std::pair<const char*, std::vector<storage_detail::KeyValueTable::Row>>> salvaged;
+  if (const std::string damage = DamageOf(file); !damage.empty()) {
+    const std::filesystem::path aside = AsideName(file);
+    for (const char* part : {"", "-wal", "-shm"}) {
+      std::error_code ec;
+      const std::filesystem::path from = file.string() + part;
+      if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, aside.string() + part, ec);
+      if (ec) return StorageResult::Failure("cannot keep the damaged " + from.string() + " aside: " + ec.message());
+    }
+    std::size_t rows = 0;
+    for (const char* table : {kPrefsTable, kSaveTable}) {
+      salvaged.emplace_back(table, Salvage(aside, table));
+      rows += salvaged.back().second.size();
+    }
+    std::string reason = damage;
+    std::replace(reason.begin(), reason.end(), '\n', ' ');  // a check's report runs over lines
+    Log::Error("The saves in ", file.string(), " are damaged (", reason, "); kept as ", aside.string(), ", ", rows,
+               " entries read back from it");
+    recovery_ = aside;
+  }
   std::shared_ptr<Database> db = Database::OpenFile(file, error);
   if (!db) return StorageResult::Failure("cannot open " + file.string() + ": " + error);
   for (const char* table : {kPrefsTable, kSaveTable, "storage_meta"}) {
@@ -137,7 +249,17 @@ StorageResult Storage::Open(const std::filesystem::path& folder) {
     RenameMigrated(folder);
   }
   if (const StorageResult attached = prefs_.Attach(db); !attached) return attached;
-  return save_.Attach(db);
+  if (const StorageResult attached = save_.Attach(db); !attached) return attached;
+  if (!salvaged.empty()) {
+    StorageTransaction restore(db);
+    for (const auto& [table, rows] : salvaged) {
+      storage_detail::KeyValueTable& target = std::string_view(table) == kPrefsTable ? prefs_.table_ : save_.table_;
+      for (const auto& row : rows) (void)target.Put(row.key, row.kind, row.value);
+    }
+    if (const StorageResult restored = restore.End(); !restored) return restored;
+    StorageHealth::SetRecovery(recovery_.string());
+  }
+  return StorageResult::Success();
 }
 
 StorageResult Storage::OpenForReading(const std::filesystem::path& folder, bool& found) {

@@ -7,6 +7,10 @@
 // folder that still has them moves their entries into the database in one transaction and then
 // renames the old files to <name>.migrated, kept for support. A kill during the move leaves the
 // old files in charge and the move is made again at the next start.
+//
+// A database that is damaged (not a database, empty, failing its check, a table gone) is renamed
+// to <name>.damaged (never deleted), and the game starts from a new one holding every row that
+// could still be read from it; StorageHealth::Recovery() names the copy for the player.
 
 #include <filesystem>
 #include <memory>
@@ -38,10 +42,14 @@ class Storage {
 
   PrefsStore& Prefs() { return prefs_; }
   SaveFile& Save() { return save_; }
+  /// Where Open kept a damaged database it found (and started from what could be read of it);
+  /// empty when it found none.
+  const std::filesystem::path& Recovery() const { return recovery_; }
 
  private:
   PrefsStore prefs_;
   SaveFile save_;
+  std::filesystem::path recovery_;
 };
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 #include "platform/storage/storage_hooks.h"
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace tw {
@@ -41,5 +42,20 @@ std::int64_t StorageHooks::Commits() { return commits.load(); }
 WriteProblem StorageHealth::Problem() { return problem.load(); }
 
 bool StorageHealth::Report(WriteProblem now) { return problem.exchange(now) != now; }
+
+namespace {
+std::mutex recoveryMutex;
+std::string recoveryPath;
+}  // namespace
+
+std::string StorageHealth::Recovery() {
+  std::lock_guard lock(recoveryMutex);
+  return recoveryPath;
+}
+
+void StorageHealth::SetRecovery(std::string path) {
+  std::lock_guard lock(recoveryMutex);
+  recoveryPath = std::move(path);
+}
 
 }  // namespace tw

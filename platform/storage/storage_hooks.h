@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace tw {
 
@@ -37,6 +38,10 @@ class StorageHealth {
   /// For the storage layer: the outcome of one commit. True when it changes the problem (the
   /// storage layer logs those changes only, so a full disk is one line, not one a save).
   static bool Report(WriteProblem problem);
+
+  /// Where a damaged save was kept when the stores were opened; empty when none was found.
+  static std::string Recovery();
+  static void SetRecovery(std::string path);
 };
 
 }  // namespace tw

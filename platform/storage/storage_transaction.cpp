@@ -20,6 +20,15 @@ StorageTransaction::StorageTransaction() {
 }
 
 // A failed step is told through StorageHealth, which logs when the stores stop and start writing.
+StorageTransaction::StorageTransaction(std::shared_ptr<storage_detail::Database> database) {
+  if (!database) return;
+  if (const StorageResult began = database->Begin(); !began) {
+    Log::Error("A save step cannot start: ", began.Error());
+    return;
+  }
+  databases_.push_back(std::move(database));
+}
+
 StorageTransaction::~StorageTransaction() { (void)End(); }
 
 StorageResult StorageTransaction::End() {

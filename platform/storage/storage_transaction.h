@@ -23,6 +23,8 @@ class StorageTransaction {
   /// Begins (or joins) a transaction on the databases of PrefsStore::Current() and
   /// SaveFile::Current(): one when they share a database, as on the player's disk.
   StorageTransaction();
+  /// Begins (or joins) a transaction on `database` alone.
+  explicit StorageTransaction(std::shared_ptr<storage_detail::Database> database);
   /// Ends the scope as End() does; a failure shows in StorageHealth (storage_hooks.h).
   ~StorageTransaction();
   StorageTransaction(const StorageTransaction&) = delete;
