@@ -239,10 +239,10 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
                                     {100, 100}, Ui(&UiManager::ShowSceneEventRemindDialog));
   // Flying icons cross everything else, so their layer comes last; coin bursts start at "Target".
   // Under the land bar, over the island but under the dialogs; shown only while saves fail.
-  tw::UiImage* notice = Image(scene, root, "SaveNotice", "PanelDark", top, {0, -330}, {940, 110});
+  tw::UiImage* notice = Image(scene, root, "SaveNotice", "PanelDark", top, {0, -375}, {960, 150});
   notice->SetSliced(true);
   notice->SetRaycastTarget(false);
-  tw::UiText* noticeText = Label(scene, &notice->GetGameObject(), "Text", "", {0.5f, 0.5f}, {}, {900, 96}, 36,
+  tw::UiText* noticeText = Label(scene, &notice->GetGameObject(), "Text", "", {0.5f, 0.5f}, {}, {900, 130}, 36,
                                  tw::Color::White(), tw::TextAlign::Center);
   auto* saveNotice = root->AddComponent<SaveNotice>();
   saveNotice->panel = &notice->GetGameObject();
