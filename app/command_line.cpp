@@ -120,7 +120,7 @@ std::string HelpText() {
          "                     joystick X Y SECONDS    hold the joystick in a direction\n"
          "                     walk-to NAME            walk the avatar to a named object\n"
          "                     tap PATH                click the interface element at PATH\n"
-         "                     state                   print one JSON line of game state\n"
+         "                     state                   print one JSON line of game state (\"saved\": what is stored)\n"
          "                     utc +N | -N | N         move or set the UTC clock (seconds)\n"
          "                     screenshot FILE         render the frame to a PNG\n"
          "                     autoplay SECONDS        let the bot play for SECONDS of game time\n"

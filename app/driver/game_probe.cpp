@@ -4,7 +4,10 @@
 #include <string>
 
 #include "economy/bag_manager.h"
+#include "foundation/key.h"
 #include "platform/data/json.h"
+#include "platform/storage/prefs_store.h"
+#include "platform/storage/storage_hooks.h"
 #include "world/data_manager.h"
 #include "world/gesture_controller.h"
 #include "world/ground.h"
@@ -45,6 +48,14 @@ void WriteGameState(tw::JsonWriter& out) {
     if (row.num != 0) out.Member(ResourceTypeName(row.type), row.num);
   }
   out.End();
+  // What a kill right now would leave: the stored gold and plots, and whether saving works.
+  const tw::PrefsStore& prefs = tw::PrefsStore::Current();
+  static constexpr const char* kProblems[] = {"none", "disk full", "read-only", "disk error"};
+  out.BeginObject("saved")
+      .Member("gold", prefs.GetInt(Key::goldCoinNum, 0))
+      .Member("plots", prefs.GetInt(Key::plotNum, 0))
+      .Member("problem", kProblems[static_cast<int>(tw::StorageHealth::Problem())])
+      .End();
   // Grounds on offer or bought, as [state, gold still needed]; hidden ones are left out.
   if (const DataManager* data = DataManager::Instance(); data && data->groundContent) {
     out.BeginObject("grounds");

@@ -9,7 +9,8 @@ class JsonWriter;
 namespace tidewater::app {
 
 /// Writes the game's members of the driver's `state` line into `out`: the dialogue, the player,
-/// gold, plots, the bag rows held, the grounds on offer or bought and the ponds. Nothing before
+/// gold, plots, the bag rows held, what is saved (stored gold and plots, and any problem writing),
+/// the grounds on offer or bought and the ponds. Nothing before
 /// the island has started.
 void WriteGameState(tw::JsonWriter& out);
 /// Holds the joystick towards (x, y) (screen right and up, length at most 1) for the next frame;

@@ -73,6 +73,8 @@ TEST_F(DriverTest, AFreshFolderBootsToTheIslandAndTheDeveloperKeysWork) {
   EXPECT_NE(states[1].find("\"scene\":\"Game\""), std::string::npos) << states[1];
   EXPECT_NE(states[1].find("\"gold\":0"), std::string::npos) << states[1];
   EXPECT_NE(states[2].find("\"gold\":10000"), std::string::npos) << states[2];
+  EXPECT_NE(states[2].find("\"saved\":{\"gold\":10000,\"plots\":0,\"problem\":\"none\"}"), std::string::npos)
+      << "the developer's gold is stored at once: " << states[2];
   EXPECT_NE(states[2].find("\"timeScale\":3"), std::string::npos) << states[2];
   EXPECT_NE(states[3].find("\"timeScale\":1"), std::string::npos) << states[3];
 
