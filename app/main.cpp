@@ -1,6 +1,7 @@
 // Tidewater's entry point: reads the command line, picks the backend and runs the game.
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,7 +12,29 @@
 #include "app/save_inspector.h"
 #include "app/window_run.h"
 #include "platform/assets/asset_source.h"
+#include "platform/storage/storage_hooks.h"
 #include "world/game_manager.h"
+
+namespace {
+
+// The crash harness's hook: with TIDEWATER_KILL_AT_COMMIT=N the process ends abruptly, as a kill
+// would end it, just before its Nth commit, so a test can restart from every place a kill lands.
+void InstallKillHook() {
+  const char* at = std::getenv("TIDEWATER_KILL_AT_COMMIT");
+  if (!at || !*at) return;
+  char* end = nullptr;
+  const long long n = std::strtoll(at, &end, 10);
+  if (*end != '\0' || n < 1) {
+    std::fprintf(stderr, "tidewater: TIDEWATER_KILL_AT_COMMIT must be a whole number from 1, not '%s'\n", at);
+    std::exit(tidewater::app::ExitCode::kBadInput);
+  }
+  tw::StorageHooks::SetBeforeCommit([n](std::int64_t made) {
+    if (made + 1 == n) std::_Exit(137);
+    return false;
+  });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace tidewater::app;
@@ -43,6 +66,7 @@ int main(int argc, char** argv) {
     return ExitCode::kCannotStart;
   }
   const tw::AssetSource assets(location.root);
+  InstallKillHook();
   if (options.devKeys) tidewater::GameManager::devKeys = *options.devKeys;
   return options.headless ? RunHeadless(options, assets) : RunWindow(options, assets);
 }
