@@ -2,10 +2,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace tidewater::app {
 namespace {
+
+// Longer waits are typos: run in fixed frames they would never end.
+constexpr double kMaxSeconds = 1e7;
+// Clock moves in milliseconds must fit a 64-bit count, however many follow each other.
+constexpr long long kMaxUtcSeconds = 1'000'000'000'000;
 
 std::vector<std::string> Words(std::string_view line) {
   std::vector<std::string> words;
@@ -36,13 +42,32 @@ std::variant<ScriptCommand, std::string> ParseLine(const std::vector<std::string
     error = std::string(what) + " must be a number, not '" + w[i] + "'";
     return false;
   };
+  // The same for a screen coordinate or a joystick push, which the game holds as a float.
+  auto coordinate = [&](std::size_t i, const char* what, double& out) {
+    if (!number(i, what, out)) return false;
+    if (std::fabs(out) <= std::numeric_limits<float>::max()) return true;
+    error = std::string(what) + " is too large: '" + w[i] + "'";
+    return false;
+  };
+  // The same for a length of time: never negative, never longer than kMaxSeconds.
+  auto seconds = [&](std::size_t i, double& out) {
+    if (!number(i, "SECONDS", out)) return false;
+    if (out < 0) {
+      error = "SECONDS cannot be negative";
+      return false;
+    }
+    if (out > kMaxSeconds) {
+      error = "SECONDS cannot be more than " + std::to_string(static_cast<long long>(kMaxSeconds));
+      return false;
+    }
+    return true;
+  };
 
   if (verb == "wait") {
     if (!args(1)) return "usage: wait SECONDS";
-    double seconds = 0;
-    if (!number(1, "SECONDS", seconds)) return error;
-    if (seconds < 0) return "SECONDS cannot be negative";
-    return WaitCommand{seconds};
+    double time = 0;
+    if (!seconds(1, time)) return error;
+    return WaitCommand{time};
   }
   if (verb == "key") {
     if (!args(1)) return "usage: key NAME";
@@ -60,15 +85,14 @@ std::variant<ScriptCommand, std::string> ParseLine(const std::vector<std::string
     else
       return "pointer takes down, move or up, not '" + w[1] + "'";
     double x = 0, y = 0;
-    if (!number(2, "X", x) || !number(3, "Y", y)) return error;
+    if (!coordinate(2, "X", x) || !coordinate(3, "Y", y)) return error;
     return PointerCommand{phase, static_cast<float>(x), static_cast<float>(y)};
   }
   if (verb == "joystick") {
     if (!args(3)) return "usage: joystick X Y SECONDS";
-    double x = 0, y = 0, seconds = 0;
-    if (!number(1, "X", x) || !number(2, "Y", y) || !number(3, "SECONDS", seconds)) return error;
-    if (seconds < 0) return "SECONDS cannot be negative";
-    return JoystickCommand{static_cast<float>(x), static_cast<float>(y), seconds};
+    double x = 0, y = 0, time = 0;
+    if (!coordinate(1, "X", x) || !coordinate(2, "Y", y) || !seconds(3, time)) return error;
+    return JoystickCommand{static_cast<float>(x), static_cast<float>(y), time};
   }
   if (verb == "walk-to") {
     if (!args(1)) return "usage: walk-to NAME";
@@ -90,6 +114,9 @@ std::variant<ScriptCommand, std::string> ParseLine(const std::vector<std::string
     const char* end = digits.data() + digits.size();
     const auto [ptr, ec] = std::from_chars(digits.data(), end, seconds);
     if (ec != std::errc{} || ptr != end) return "utc needs whole seconds, not '" + w[1] + "'";
+    if (seconds < -kMaxUtcSeconds || seconds > kMaxUtcSeconds) {
+      return "utc takes at most " + std::to_string(kMaxUtcSeconds) + " seconds either way, not '" + w[1] + "'";
+    }
     return UtcCommand{relative, seconds};
   }
   if (verb == "screenshot") {
@@ -98,10 +125,9 @@ std::variant<ScriptCommand, std::string> ParseLine(const std::vector<std::string
   }
   if (verb == "autoplay") {
     if (!args(1)) return "usage: autoplay SECONDS";
-    double seconds = 0;
-    if (!number(1, "SECONDS", seconds)) return error;
-    if (seconds < 0) return "SECONDS cannot be negative";
-    return AutoplayCommand{seconds};
+    double time = 0;
+    if (!seconds(1, time)) return error;
+    return AutoplayCommand{time};
   }
   if (verb == "quit") {
     if (!args(0)) return "quit takes no arguments";
