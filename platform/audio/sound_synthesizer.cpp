@@ -293,7 +293,8 @@ float NoteFrequency(std::string_view note) {
     negative = true;
     ++i;
   }
-  if (i >= note.size()) return 0;
+  // Octaves run from -1 to 10 or so: more than two digits is no note (and would overflow).
+  if (i >= note.size() || note.size() - i > 2) return 0;
   for (; i < note.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(note[i]))) return 0;
     octave = octave * 10 + (note[i] - '0');

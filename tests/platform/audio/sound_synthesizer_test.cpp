@@ -114,9 +114,13 @@ TEST(SoundSynthesizerTest, NoteNamesGiveEqualTemperedFrequencies) {
     const char* note;
     float hz;
   };
-  const Case cases[] = {{"A4", 440},      {"A5", 880},   {"C4", 261.63f}, {"C#4", 277.18f},
-                        {"Db4", 277.18f}, {"G2", 98.0f}, {"B-1", 15.43f}, {"H4", 0},
-                        {"A", 0},         {"C#", 0},     {"E4x", 0}};
+  const Case cases[] = {{"A4", 440},      {"A5", 880},
+                        {"C4", 261.63f},  {"C#4", 277.18f},
+                        {"Db4", 277.18f}, {"G2", 98.0f},
+                        {"B-1", 15.43f},  {"H4", 0},
+                        {"A", 0},         {"C#", 0},
+                        {"E4x", 0},       {"C10", 16744.04f},
+                        {"C999", 0},      {"A-922337203685477580", 0}};
   for (const Case& c : cases) EXPECT_NEAR(NoteFrequency(c.note), c.hz, 0.02f) << c.note;
 }
 
