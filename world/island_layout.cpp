@@ -235,10 +235,12 @@ class LayoutReader {
     return true;
   }
 
-  // The avatar must begin on open land.
+  // The avatar must begin on open land. Grounds that overlap answer GroundAt with the earlier
+  // one, so an open ground is only a start when its own centre finds it.
   bool CheckStart() {
-    const auto open = std::find_if(layout_.grounds.begin(), layout_.grounds.end(),
-                                   [](const IslandGround& g) { return g.type == GroundType::Show; });
+    const auto open = std::find_if(layout_.grounds.begin(), layout_.grounds.end(), [&](const IslandGround& g) {
+      return g.type == GroundType::Show && layout_.GroundAt(g.place) == &g;
+    });
     if (open == layout_.grounds.end()) {
       tw::Log::Error("Island ", source_, " has no open ground to start on");
       return false;

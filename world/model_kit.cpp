@@ -1,5 +1,6 @@
 #include "world/model_kit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/assets/asset_source.h"
@@ -16,6 +17,11 @@ using tw::Vector3;
 // References may nest (a kind holding a kind); a cycle in the data stops here.
 constexpr int kMaxDepth = 8;
 constexpr std::string_view kStandIn = "crate";
+// Low-poly models need few sides; a typo of a few zeros must not ask for a mesh of millions.
+constexpr int kMaxSegments = 64;
+constexpr int kMaxRings = 32;
+// A fence is a few posts a metre apart round one building's yard.
+constexpr float kMaxFenceSide = 64;
 
 Vector3 ReadVector3(const tw::JsonValue& value, Vector3 fallback = {}) {
   if (!value.IsArray() || value.Size() != 3) return fallback;
@@ -27,22 +33,32 @@ Vector2 ReadVector2(const tw::JsonValue& value, Vector2 fallback = {}) {
   return {value[std::size_t{0}].AsFloat(), value[std::size_t{1}].AsFloat()};
 }
 
+// The count `key` of `item`, kept within [least, most] (a count outside logs a line).
+int ReadCount(const tw::JsonValue& item, const char* key, int fallback, int least, int most, std::string_view where) {
+  const int count = item[key].AsInt(fallback);
+  if (count >= least && count <= most) return count;
+  const int kept = std::clamp(count, least, most);
+  tw::Log::Warning("Models ", where, ": a part's ", key, " of ", item[key].AsNumber(fallback), " is not from ", least,
+                   " to ", most, "; it has ", kept);
+  return kept;
+}
+
 // The mesh a part names, or false (with a log line) when the shape is unknown.
 bool ReadShape(const tw::JsonValue& item, std::string_view where, MeshShape& out) {
   const std::string shape = item["shape"].AsString();
   const float radius = item["radius"].AsFloat(0.5f);
   const float height = item["height"].AsFloat(1);
-  const int segments = item["segments"].AsInt(12);
+  const auto segments = [&](int fallback) { return ReadCount(item, "segments", fallback, 3, kMaxSegments, where); };
   if (shape == "box") {
     out = MeshShape::Box(ReadVector3(item["size"], Vector3::One()));
   } else if (shape == "cylinder") {
-    out = MeshShape::Cylinder(radius, height, segments);
+    out = MeshShape::Cylinder(radius, height, segments(12));
   } else if (shape == "cone") {
-    out = MeshShape::Cone(radius, height, segments);
+    out = MeshShape::Cone(radius, height, segments(12));
   } else if (shape == "capsule") {
-    out = MeshShape::Capsule(radius, height, segments);
+    out = MeshShape::Capsule(radius, height, segments(12));
   } else if (shape == "sphere") {
-    out = MeshShape::Sphere(radius, item["segments"].AsInt(10), item["rings"].AsInt(6));
+    out = MeshShape::Sphere(radius, segments(10), ReadCount(item, "rings", 6, 2, kMaxRings, where));
   } else if (shape == "tile") {
     out =
         MeshShape::Tile(ReadVector2(item["size"], {1, 1}), item["thickness"].AsFloat(0.1f), item["corner"].AsFloat(0));
@@ -65,6 +81,12 @@ std::vector<ModelPart> ReadParts(const tw::JsonValue& list, std::string_view whe
       part.kind = ModelPart::Kind::Fence;
       part.name = "Fence";
       part.fenceSize = ReadVector2(item["fence"], {2, 2});
+      const auto usable = [](float side) { return side > 0 && side <= kMaxFenceSide; };
+      if (!usable(part.fenceSize.x) || !usable(part.fenceSize.y)) {
+        tw::Log::Warning("Models ", where, ": a fence of ", part.fenceSize.x, " x ", part.fenceSize.y,
+                         " is not from 0 to ", kMaxFenceSide, " a side; it is 2 x 2");
+        part.fenceSize = {2, 2};
+      }
       part.gate = item["gate"].AsBool();
     } else if (item.Has("model")) {
       part.kind = ModelPart::Kind::Reference;

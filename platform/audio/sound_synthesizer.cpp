@@ -17,6 +17,10 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kRate = static_cast<float>(AudioClip::kSampleRate);
 constexpr float kPeak = 0.95f;
 constexpr double kMaxSeconds = 60.0;  // a recipe typo must not allocate minutes of audio
+// Every note of a recipe together may sound this long: a typo must not take minutes to render.
+constexpr double kMaxNoteSeconds = 600.0;
+constexpr float kMaxFreq = 22050;
+constexpr float kMaxBeats = 1024;  // one note's length
 constexpr double kDronePreroll = 1.0;
 
 enum class Wave { Sine, Square, Triangle, Saw, Noise };
@@ -116,17 +120,20 @@ std::optional<Wave> ParseWave(const std::string& name) {
   return std::nullopt;
 }
 
-void RenderNote(std::vector<float>& out, bool wrap, const Layer& layer, const Note& note) {
+// Adds at most `limit` samples of `note` to `out`; answers how many it rendered. The reader keeps
+// every time finite and within a few hours, so the counts below fit.
+long long RenderNote(std::vector<float>& out, bool wrap, const Layer& layer, const Note& note, long long limit) {
   const Envelope& env = layer.envelope;
   const float total = note.on + env.release;
-  const auto count = static_cast<long long>(std::ceil(total * kRate));
+  const auto count = std::min(limit, static_cast<long long>(std::ceil(static_cast<double>(total) * kRate)));
   const auto first = static_cast<long long>(std::llround(note.start * kRate));
   const auto size = static_cast<long long>(out.size());
-  if (size == 0) return;
+  if (size == 0) return 0;
   Svf svf;
   Random random{layer.seed * 2654435761u + static_cast<uint32_t>(first)};
   float phase = 0, held = 0;
-  for (long long i = 0; i < count; ++i) {
+  long long i = 0;
+  for (; i < count; ++i) {
     long long index = first + i;
     if (wrap)
       index = ((index % size) + size) % size;
@@ -169,6 +176,7 @@ void RenderNote(std::vector<float>& out, bool wrap, const Layer& layer, const No
     // Before the clip begins is warm-up: it shapes the oscillator and filter, not the output.
     if (index >= 0) out[static_cast<std::size_t>(index)] += s * layer.volume * env.At(t, note.on);
   }
+  return i;
 }
 
 struct Plan {
@@ -178,7 +186,14 @@ struct Plan {
   double sequenceEnd = 0;  // where a looping recipe's sequence returns to its start
 };
 
-// Reads one layer; nullopt (with a log line) when it cannot be played.
+// The number `value`, or `fallback` when it is none or not finite, kept within [least, most].
+float ReadNumber(const JsonValue& value, float fallback, float least, float most) {
+  const float number = value.AsFloat(fallback);
+  return std::clamp(std::isfinite(number) ? number : fallback, least, most);
+}
+
+// Reads one layer; nullopt (with a log line) when it cannot be played. Every number is kept
+// finite and within what can be heard, so rendering never meets an infinity or a NaN.
 std::optional<Plan> ReadLayer(const JsonValue& json, float beatSeconds, std::string_view clip, int index) {
   Plan plan;
   Layer& l = plan.layer;
@@ -188,40 +203,41 @@ std::optional<Plan> ReadLayer(const JsonValue& json, float beatSeconds, std::str
     return std::nullopt;
   }
   l.wave = *wave;
-  l.volume = std::clamp(json["volume"].AsFloat(0.5f), 0.0f, 4.0f);
-  l.duty = std::clamp(json["duty"].AsFloat(0.5f), 0.05f, 0.95f);
-  l.vibratoRate = json["vibrato"]["rate"].AsFloat(0);
-  l.vibratoDepth = json["vibrato"]["depth"].AsFloat(0);
+  const float seconds = static_cast<float>(kMaxSeconds);
+  l.volume = ReadNumber(json["volume"], 0.5f, 0.0f, 4.0f);
+  l.duty = ReadNumber(json["duty"], 0.5f, 0.05f, 0.95f);
+  l.vibratoRate = ReadNumber(json["vibrato"]["rate"], 0, 0, 100);
+  l.vibratoDepth = ReadNumber(json["vibrato"]["depth"], 0, -24, 24);
   l.seed = static_cast<uint32_t>(json["seed"].AsInt(index + 1));
   const JsonValue& e = json["envelope"];
-  l.envelope.attack = std::max(e["attack"].AsFloat(l.envelope.attack), 1e-4f);
-  l.envelope.decay = std::max(e["decay"].AsFloat(l.envelope.decay), 1e-4f);
-  l.envelope.sustain = std::clamp(e["sustain"].AsFloat(l.envelope.sustain), 0.0f, 1.0f);
-  l.envelope.release = std::max(e["release"].AsFloat(l.envelope.release), 1e-4f);
+  l.envelope.attack = ReadNumber(e["attack"], l.envelope.attack, 1e-4f, seconds);
+  l.envelope.decay = ReadNumber(e["decay"], l.envelope.decay, 1e-4f, seconds);
+  l.envelope.sustain = ReadNumber(e["sustain"], l.envelope.sustain, 0.0f, 1.0f);
+  l.envelope.release = ReadNumber(e["release"], l.envelope.release, 1e-4f, seconds);
   const JsonValue& f = json["filter"];
   if (f.IsObject()) {
     const std::string type = f["type"].AsString("lowpass");
     l.filter = type == "highpass"   ? FilterType::Highpass
                : type == "bandpass" ? FilterType::Bandpass
                                     : FilterType::Lowpass;
-    l.cutoff = std::max(f["cutoff"].AsFloat(2000), 20.0f);
-    l.cutoffEnd = std::max(f["cutoffEnd"].AsFloat(l.cutoff), 20.0f);
-    l.q = f["q"].AsFloat(0.707f);
+    l.cutoff = ReadNumber(f["cutoff"], 2000, 20.0f, kMaxFreq);
+    l.cutoffEnd = ReadNumber(f["cutoffEnd"], l.cutoff, 20.0f, kMaxFreq);
+    l.q = ReadNumber(f["q"], 0.707f, 0.1f, 100);
   }
   plan.hold = json["hold"].AsBool(false);
-  const float baseFreq = json["freq"].AsFloat(440);
-  const float start = std::max(json["start"].AsFloat(0), 0.0f);
-  const float transpose = std::exp2(json["transpose"].AsFloat(0) / 12.0f);
+  const float baseFreq = ReadNumber(json["freq"], 440, 0, kMaxFreq);
+  const float start = ReadNumber(json["start"], 0, 0, seconds);
+  const float transpose = std::exp2(ReadNumber(json["transpose"], 0, -48, 48) / 12.0f);
 
   if (!json["notes"].IsString()) {
-    const float duration = std::max(json["duration"].AsFloat(0.1f), 0.0f);
-    if (json["freqEnd"].IsNumber() && baseFreq > 0) l.sweep = std::max(json["freqEnd"].AsFloat(), 1.0f) / baseFreq;
+    const float duration = ReadNumber(json["duration"], 0.1f, 0, seconds);
+    if (json["freqEnd"].IsNumber() && baseFreq > 0) l.sweep = ReadNumber(json["freqEnd"], 1, 1, kMaxFreq) / baseFreq;
     plan.notes.push_back({start, duration, baseFreq * transpose});
     plan.sequenceEnd = start + duration;
     return plan;
   }
-  l.sweep = std::max(json["sweep"].AsFloat(1), 0.01f);
-  const float gate = std::clamp(json["gate"].AsFloat(0.85f), 0.05f, 1.0f);
+  l.sweep = ReadNumber(json["sweep"], 1, 0.01f, 100);
+  const float gate = ReadNumber(json["gate"], 0.85f, 0.05f, 1.0f);
   std::istringstream tokens(json["notes"].AsString());
   std::string token;
   double beat = 0;
@@ -229,7 +245,7 @@ std::optional<Plan> ReadLayer(const JsonValue& json, float beatSeconds, std::str
     const auto colon = token.find(':');
     const std::string pitch = token.substr(0, colon);
     const float beats = colon == std::string::npos ? 1.0f : std::strtof(token.c_str() + colon + 1, nullptr);
-    if (!(beats > 0)) {
+    if (!(beats > 0 && beats <= kMaxBeats)) {
       Log::Warning("Sound ", clip, ": layer ", index, " has a bad note length in '", token, "'");
       return std::nullopt;
     }
@@ -277,7 +293,8 @@ float NoteFrequency(std::string_view note) {
     negative = true;
     ++i;
   }
-  if (i >= note.size()) return 0;
+  // Octaves run from -1 to 10 or so: more than two digits is no note (and would overflow).
+  if (i >= note.size() || note.size() - i > 2) return 0;
   for (; i < note.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(note[i]))) return 0;
     octave = octave * 10 + (note[i] - '0');
@@ -291,7 +308,7 @@ AudioClip SynthesizeSound(const JsonValue& recipe, std::string_view fallbackName
   AudioClip clip;
   clip.name = recipe["name"].AsString(fallbackName);
   clip.loopable = recipe["loop"].AsBool(false);
-  const float beatSeconds = 60.0f / std::clamp(recipe["bpm"].AsFloat(120), 10.0f, 600.0f);
+  const float beatSeconds = 60.0f / ReadNumber(recipe["bpm"], 120, 10.0f, 600.0f);
 
   std::vector<Plan> plans;
   int index = 0;
@@ -318,18 +335,26 @@ AudioClip SynthesizeSound(const JsonValue& recipe, std::string_view fallbackName
   }
   length = std::min(length, kMaxSeconds);
   clip.samples.assign(static_cast<std::size_t>(std::llround(length * kRate)), 0.0f);
+  long long budget = static_cast<long long>(kMaxNoteSeconds * kRate);
   for (const Plan& p : plans) {
     if (clip.loopable && p.hold && !p.notes.empty()) {
       // A drone is rendered as one endless note, begun well before the loop so its envelope
       // and filter have settled: the loop then cuts out a steady stretch with no start in it.
       const Note drone{-kDronePreroll, static_cast<float>(length + 2 * kDronePreroll), p.notes.front().freq};
-      RenderNote(clip.samples, false, p.layer, drone);
+      budget -= RenderNote(clip.samples, false, p.layer, drone, budget);
       continue;
     }
-    for (const Note& n : p.notes) RenderNote(clip.samples, clip.loopable, p.layer, n);
+    for (const Note& n : p.notes) {
+      if (budget <= 0) break;
+      budget -= RenderNote(clip.samples, clip.loopable, p.layer, n, budget);
+    }
+  }
+  if (budget <= 0) {
+    Log::Warning("Sound ", clip.name, ": its notes sound longer than ", kMaxNoteSeconds,
+                 " s together; the rest are left out");
   }
 
-  const float gain = std::clamp(recipe["gain"].AsFloat(1), 0.0f, 4.0f);
+  const float gain = ReadNumber(recipe["gain"], 1, 0.0f, 4.0f);
   float peak = 0;
   for (float& s : clip.samples) {
     s *= gain;

@@ -50,7 +50,7 @@ void AddSpan(std::vector<float>& row, float x0, float x1, float weight) {
   const float width = static_cast<float>(row.size());
   x0 = std::clamp(x0, 0.0f, width);
   x1 = std::clamp(x1, 0.0f, width);
-  if (x1 <= x0) return;
+  if (!(x1 > x0)) return;  // also a NaN from an edge too steep for a float
   const int i0 = static_cast<int>(x0);
   const int i1 = std::min(static_cast<int>(x1), static_cast<int>(row.size()) - 1);
   if (i0 == i1) {
@@ -103,8 +103,10 @@ CoverageMask CoverageMask::Fill(const VectorPath& path, int width, int height) {
 
   float yMax = 0;
   for (const Edge& e : edges) yMax = std::max(yMax, e.yBottom);
-  const int rowBegin = std::max(0, static_cast<int>(std::floor(edges.front().yTop)));
-  const int rowEnd = std::min(height, static_cast<int>(std::ceil(yMax)));
+  // Clamped before the cast: a far-off edge lies past what an int holds.
+  const float rows = static_cast<float>(height);
+  const int rowBegin = static_cast<int>(std::clamp(std::floor(edges.front().yTop), 0.0f, rows));
+  const int rowEnd = static_cast<int>(std::clamp(std::ceil(yMax), 0.0f, rows));
 
   std::vector<float> row(static_cast<std::size_t>(width));
   std::vector<const Edge*> active;
@@ -190,8 +192,10 @@ double CoverageMask::Sum() const {
 }
 
 void CoverageMask::Blur(float radius) {
-  if (radius <= 0 || values_.empty()) return;
-  const int box = std::max(1, static_cast<int>(std::lround(radius * 0.8f)));
+  if (!(radius > 0) || values_.empty()) return;
+  // A box wider than the mask blurs no further; a wider one would only overflow.
+  const float widest = static_cast<float>(std::max(width_, height_));
+  const int box = std::max(1, static_cast<int>(std::lround(std::min(radius * 0.8f, widest))));
   std::vector<float> scratch;
   for (int pass = 0; pass < 3; ++pass) {
     for (int y = 0; y < height_; ++y)

@@ -28,7 +28,8 @@ class CoverageMask {
   /// The covered area in pixels.
   double Sum() const;
 
-  /// Softens the edges with a blur of about `radius` pixels (three box passes, so nearly Gaussian).
+  /// Softens the edges with a blur of about `radius` pixels (three box passes, so nearly Gaussian);
+  /// a radius past the mask's size blurs as much as that size does.
   void Blur(float radius);
   /// Keeps only what is also inside `other` (same size): coverage is multiplied.
   void Intersect(const CoverageMask& other);

@@ -238,7 +238,10 @@ void Composite(Canvas& canvas, const CoverageMask& mask, const Paint& paint, flo
 JsonValue MergePalette(const JsonValue& base, const JsonValue& over) {
   if (!over.IsObject()) return base;
   std::vector<JsonValue::Member> members = base.Members();
-  for (const auto& [key, value] : over.Members()) {
+  // Not a structured binding: clang before 16 cannot capture one in the lambda below.
+  for (const JsonValue::Member& member : over.Members()) {
+    const std::string& key = member.first;
+    const JsonValue& value = member.second;
     // A group's palette may name the sprite's colours ("$body"), so resolve against the base.
     JsonValue resolved = value;
     const std::string text = value.AsString();

@@ -9,20 +9,28 @@ namespace tw {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
+constexpr int kMaxTips = 256;
+
+// `count` rounded up and kept within [least, most]; a NaN or an infinity from extreme data gives
+// a bound instead of a cast that is undefined.
+int ClampedCount(float count, int least, int most) {
+  if (!(count >= static_cast<float>(least))) return least;
+  return count >= static_cast<float>(most) ? most : static_cast<int>(std::ceil(count));
+}
 
 // Segments for an arc of `radius` sweeping `radians`, so that no chord strays more than `tolerance`.
 int ArcSegments(float radius, float radians, float tolerance) {
   radius = std::max(radius, 1e-3f);
   const float t = std::clamp(tolerance / radius, 1e-4f, 1.0f);
   const float step = 2.0f * std::acos(1.0f - t);
-  return std::clamp(static_cast<int>(std::ceil(std::fabs(radians) / step)), 3, 512);
+  return ClampedCount(std::fabs(radians) / step, 3, 512);
 }
 
 // Segments for a curve with control-polygon length `length`; the error of a uniform split falls
 // with the square of the segment count.
 int CurveSegments(float length, float tolerance) {
   const float n = std::sqrt(length / std::max(tolerance, 1e-3f));
-  return std::clamp(static_cast<int>(std::ceil(n)), 2, 128);
+  return ClampedCount(n, 2, 128);
 }
 }  // namespace
 
@@ -167,7 +175,7 @@ VectorPath VectorPath::Polygon(const std::vector<Vector2>& points) {
 
 VectorPath VectorPath::Star(Vector2 center, int tips, float outerRadius, float innerRadius, float rotationDegrees) {
   VectorPath path;
-  tips = std::max(tips, 2);
+  tips = std::clamp(tips, 2, kMaxTips);
   Contour c;
   const float start = -kPi / 2 + rotationDegrees * kPi / 180.0f;
   for (int i = 0; i < 2 * tips; ++i) {

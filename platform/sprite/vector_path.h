@@ -59,8 +59,8 @@ class VectorPath {
   /// An axis-aligned rectangle from `min` of `size`, its corners rounded by `radius` (clamped to fit).
   static VectorPath RoundedRect(Vector2 min, Vector2 size, float radius, float tolerance = 0.05f);
   static VectorPath Polygon(const std::vector<Vector2>& points);
-  /// A star of `tips` points between `innerRadius` and `outerRadius`; the first tip points up
-  /// (towards -y) turned by `rotationDegrees`.
+  /// A star of `tips` points (2 to 256) between `innerRadius` and `outerRadius`; the first tip
+  /// points up (towards -y) turned by `rotationDegrees`.
   static VectorPath Star(Vector2 center, int tips, float outerRadius, float innerRadius, float rotationDegrees = 0);
   /// A disc with a round hole.
   static VectorPath Ring(Vector2 center, float outerRadius, float innerRadius, float tolerance = 0.05f);

@@ -3,7 +3,10 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <limits>
+#include <map>
 #include <optional>
 
 #include "platform/text/utf8.h"
@@ -27,6 +30,12 @@ std::optional<SizeTag> ParseSize(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !(value > 0) || value > 1000) return std::nullopt;
   return SizeTag{value, percent};
+}
+
+// A style as a key that orders: every number in it is finite, so the order is strict.
+using StyleKey = std::array<float, 7>;
+StyleKey KeyOf(const RichSpanStyle& s) {
+  return {s.hasColor ? 1.0f : 0.0f, s.color.r, s.color.g, s.color.b, s.color.a, s.absoluteSize, s.factor};
 }
 
 bool IsRegionalIndicator(char32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
@@ -76,17 +85,21 @@ RichText ParseRichText(std::string_view utf8, bool richText) {
   std::vector<Open> colorStack, sizeStack;
   RichSpanStyle current;
   uint16_t currentIndex = 0;
+  // Looked up rather than searched: a text of many tags made parsing quadratic in their number.
+  std::map<StyleKey, uint16_t> indexOf{{KeyOf(current), 0}};
 
   const auto restyle = [&](const RichSpanStyle& style) {
     current = style;
-    for (std::size_t k = 0; k < out.styles.size(); ++k) {
-      if (out.styles[k] == style) {
-        currentIndex = static_cast<uint16_t>(k);
-        return;
-      }
+    const auto [found, added] = indexOf.try_emplace(KeyOf(style), static_cast<uint16_t>(out.styles.size()));
+    if (!added) {
+      currentIndex = found->second;
+    } else if (out.styles.size() <= std::numeric_limits<uint16_t>::max()) {
+      out.styles.push_back(style);
+      currentIndex = found->second;
+    } else {
+      // More styles than an index holds: the rest of the text keeps the last one that fitted.
+      indexOf.erase(found);
     }
-    out.styles.push_back(style);
-    currentIndex = static_cast<uint16_t>(out.styles.size() - 1);
   };
 
   const auto close = [&](std::vector<Open>& stack, RichTag& tag) {

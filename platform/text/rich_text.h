@@ -48,7 +48,8 @@ struct RichText {
   std::u32string text;                 // code points, markup removed; invalid UTF-8 reads as U+FFFD,
                                        // tabs as spaces; other controls but '\n' are dropped
   std::vector<uint16_t> styleOf;       // per code point, an index into `styles`
-  std::vector<RichSpanStyle> styles;   // styles[0] is the untagged style
+  std::vector<RichSpanStyle> styles;   // styles[0] is the untagged style; at most 65536, past
+                                       // which text keeps the last style that fitted
   std::vector<int> visibleIndex;       // per code point, which visible character it belongs to
   std::vector<std::size_t> sourceEnd;  // per code point, the byte offset one past it in the source
   std::vector<RichTag> tags;           // in source order

@@ -377,6 +377,13 @@ TEST(IslandData, BadDataIsLoggedOnceAndRefusedOrLeftOut) {
        {}},
       {"repeated shop id", Edited(R"("shops": [)", R"("shops": [{"id": 1, "ground": 1},)"), false, "used twice", {}},
       {"no open ground", Edited(R"("type": "Show")", R"("type": "NeedGold")"), false, "no open ground", {}},
+      // The start once fell back to the open ground's centre, which the hidden ground listed
+      // before it covers, so the avatar began on hidden land.
+      {"open ground under an earlier hidden one",
+       Edited(R"("grounds": [)", R"("grounds": [{"id": 9, "place": [0, 0], "size": [8, 8], "type": "NotShow"},)"),
+       false,
+       "no open ground",
+       {}},
       {"broken text", std::string(kSmallIsland.substr(0, kSmallIsland.size() - 1)), false, "cannot be read", {}},
       {"neighbour that does not exist", Edited(R"("nextGrounds": [3])", R"("nextGrounds": [3, 9])"), true,
        "offers ground 9", [](const IslandLayout& l) { EXPECT_EQ(l.FindGround(2)->nextGrounds, std::vector<int>{3}); }},

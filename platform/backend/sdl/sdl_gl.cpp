@@ -2,7 +2,51 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TW_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TW_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef TW_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string_view>
+#include <vector>
+#endif
+
 namespace tw::sdl {
+namespace {
+
+#ifdef TW_LEAK_CHECKED
+// Under LeakSanitizer only. SDL unloads the GL driver with the last context; the driver's globals
+// then stop being looked at, so everything they still point to is reported as leaked, from a
+// module no suppression can name. Keeping the driver's libraries mapped keeps the report true.
+void KeepGlDriverMapped() {
+  std::vector<std::string> loaded;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* names) {
+        const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+        for (std::string_view part : {"libGL", "libEGL", "libglapi", "libgallium", "_dri.so", "libLLVM"}) {
+          if (name.find(part) != std::string_view::npos) {
+            static_cast<std::vector<std::string>*>(names)->emplace_back(name);
+            break;
+          }
+        }
+        return 0;
+      },
+      &loaded);
+  // Not inside the walk, which holds the loader's lock. The handles are never closed on purpose.
+  for (const std::string& name : loaded) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void KeepGlDriverMapped() {}
+#endif
+
+}  // namespace
 
 bool InitVideo(const char* defaultDriver, std::string& error) {
   if (defaultDriver && *defaultDriver && !SDL_WasInit(SDL_INIT_VIDEO) && !std::getenv("SDL_VIDEODRIVER")) {
@@ -57,6 +101,7 @@ GlWindow CreateGlWindow(const char* title, int x, int y, int width, int height, 
     }
     w.context = SDL_GL_CreateContext(w.window);
     if (w.context && SDL_GL_MakeCurrent(w.window, w.context) == 0) {
+      KeepGlDriverMapped();
       w.dialect = dialect;
       return w;
     }

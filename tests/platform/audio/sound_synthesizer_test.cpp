@@ -114,9 +114,13 @@ TEST(SoundSynthesizerTest, NoteNamesGiveEqualTemperedFrequencies) {
     const char* note;
     float hz;
   };
-  const Case cases[] = {{"A4", 440},      {"A5", 880},   {"C4", 261.63f}, {"C#4", 277.18f},
-                        {"Db4", 277.18f}, {"G2", 98.0f}, {"B-1", 15.43f}, {"H4", 0},
-                        {"A", 0},         {"C#", 0},     {"E4x", 0}};
+  const Case cases[] = {{"A4", 440},      {"A5", 880},
+                        {"C4", 261.63f},  {"C#4", 277.18f},
+                        {"Db4", 277.18f}, {"G2", 98.0f},
+                        {"B-1", 15.43f},  {"H4", 0},
+                        {"A", 0},         {"C#", 0},
+                        {"E4x", 0},       {"C10", 16744.04f},
+                        {"C999", 0},      {"A-922337203685477580", 0}};
   for (const Case& c : cases) EXPECT_NEAR(NoteFrequency(c.note), c.hz, 0.02f) << c.note;
 }
 
@@ -186,6 +190,40 @@ TEST(SoundSynthesizerTest, BadLayersAreSkippedWithALogLine) {
   EXPECT_EQ(log.Lines().size(), 1u);
   EXPECT_GT(empty.samples.size(), 0u);
   EXPECT_EQ(Peak(empty), 0.0f);
+}
+
+TEST(SoundSynthesizerTest, NumbersPastAnyEarStillGiveAShortFiniteClip) {
+  // Each of these once reached the renderer as an infinity or a count of hours: a cast that is
+  // undefined, a NaN in every sample, or a render that never ends.
+  const char* recipes[] = {
+      R"({"layers": [{"duration": 0.1, "envelope": {"release": 1e39}}]})",
+      R"({"layers": [{"duration": 0.1, "envelope": {"attack": 1e30, "decay": 1e30}}]})",
+      R"({"layers": [{"duration": 1e39, "start": 1e39}]})",
+      R"({"layers": [{"freq": 0, "transpose": 1e30, "duration": 0.1}]})",
+      R"({"layers": [{"freq": 1e39, "freqEnd": 1e39, "duration": 0.1, "vibrato": {"rate": 1e39, "depth": 1e39}}]})",
+      R"({"layers": [{"wave": "noise", "duration": 0.1, "filter": {"cutoff": 1e39, "cutoffEnd": 1e39, "q": 1e39}}]})",
+      R"({"bpm": 1e39, "gain": 1e39, "layers": [{"notes": "A4:1 B4:1", "gate": 1e39, "sweep": 1e39}]})",
+      R"({"loop": true, "layers": [{"notes": "A4:1e30"}, {"notes": "A4:1 -:1e30"}]})",
+  };
+  for (const char* recipe : recipes) {
+    const AudioClip clip = Synth(recipe);
+    EXPECT_LE(clip.Duration(), 60.0) << recipe;
+    EXPECT_TRUE(std::all_of(clip.samples.begin(), clip.samples.end(), [](float s) { return std::isfinite(s); }))
+        << recipe;
+    EXPECT_LE(Peak(clip), 0.95f) << recipe;
+  }
+}
+
+TEST(SoundSynthesizerTest, NotesThatWouldSoundForHoursAreCutWithALogLine) {
+  // Forty notes of a hundred seconds each in a minute-long loop: ten minutes of notes are rendered.
+  std::string notes;
+  for (int i = 0; i < 40; ++i) notes += "A4:1000 ";
+  LogCapture log;
+  const AudioClip clip = Synth(R"({"name": "drone", "bpm": 600, "loop": true, "length": 60, "layers": [{"notes": ")" +
+                               notes + R"(", "gate": 1}]})");
+  EXPECT_NEAR(clip.Duration(), 60.0, 1e-3);
+  EXPECT_TRUE(log.Contains("drone")) << "one line says the rest of the notes were left out";
+  EXPECT_GT(Peak(clip), 0.1f);
 }
 
 TEST(AudioClipLibraryTest, MissingNamesLogOnceAndPlaySilence) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/log/log.h"
 
 namespace tw {
@@ -63,6 +65,26 @@ TEST(SpritePainterTest, BadLayersLogAndTheRestStillPaints) {
   EXPECT_EQ(s.image.Pixel(8, 8)[1], 255);
   EXPECT_EQ(s.borderLeft, 4);
   EXPECT_EQ(s.borderBottom, 2);
+}
+
+TEST(SpritePainterTest, NumbersPastWhatAFloatHoldsLeaveTheRestOfTheSpritePainted) {
+  // Each layer once reached a cast of an infinity or a NaN to an int (undefined), or asked for
+  // billions of points.
+  const char* layers[] = {
+      R"({"shape": "path", "d": "M 0 0 Q 5e110 5 10 10 Z", "fill": "#ff0000"})",
+      R"({"shape": "path", "d": "M -3e38 0 L 3e38 16 L 0 16 Z", "fill": "#ff0000"})",
+      R"({"shape": "rect", "min": [-3e38, -3e38], "size": [3e38, 3e38], "fill": "#ff0000"})",
+      R"({"shape": "star", "center": [8, 8], "tips": 2000000000, "outer": 6, "inner": 3, "fill": "#ff0000"})",
+      R"({"shape": "arc", "center": [8, 8], "radius": 6, "from": 0, "to": 1e39, "fill": "#ff0000"})",
+      R"({"shape": "circle", "center": [8, 8], "radius": 1e39, "fill": "#ff0000"})",
+      R"({"shape": "circle", "center": [8, 8], "radius": 4, "blur": 1e30, "fill": "#ff0000"})",
+  };
+  for (const char* layer : layers) {
+    const PaintedSprite s = Paint(std::string(R"({"name": "Far", "size": [16, 16], "layers": [)") + layer +
+                                  R"(, {"shape": "rect", "min": [0, 0], "size": [4, 4], "fill": "#00ff00"}]})");
+    ASSERT_EQ(s.image.width, 16) << layer;
+    EXPECT_EQ(s.image.Pixel(1, 1)[1], 255) << layer;
+  }
 }
 
 TEST(SpritePainterTest, TransparentPixelsTakeTheirNeighboursColour) {

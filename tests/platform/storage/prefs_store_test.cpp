@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "platform/log/log.h"
 #include "tests/support/temp_dir.h"
@@ -235,6 +236,27 @@ TEST(PrefsStore, ASecondConnectionSeesEveryCommittedWrite) {
   }
   ASSERT_TRUE(tool.SetString("written by the tool", "ok"));
   EXPECT_EQ(game.GetString("written by the tool"), "ok");
+}
+
+TEST(PrefsStore, WritesAndReadsFromTwoThreadsAllLand) {
+  // Ad callbacks write from their own thread while the game writes and reads on its own; run
+  // under TSan (scripts/test-sanitized thread) this also checks that the store's lock covers both.
+  tw::test::TempDir dir;
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(dir / "prefs.sqlite"));
+  constexpr int kWrites = 100;
+  std::thread ads([&] {
+    for (int i = 0; i < kWrites; ++i) EXPECT_TRUE(store.SetInt("ad " + std::to_string(i), i));
+  });
+  for (int i = 0; i < kWrites; ++i) {
+    EXPECT_TRUE(store.SetString("game " + std::to_string(i), std::to_string(i)));
+    (void)store.Entries();
+  }
+  ads.join();
+  for (int i = 0; i < kWrites; ++i) {
+    EXPECT_EQ(store.GetInt("ad " + std::to_string(i), -1), i);
+    EXPECT_EQ(store.GetString("game " + std::to_string(i)), std::to_string(i));
+  }
 }
 
 TEST(PrefsStore, BindingChoosesCurrentAndADestroyedStoreUnbindsItself) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/text/text_engine.h"
 
 namespace tw {
@@ -62,6 +65,27 @@ TEST(RichText, AlphaAndSizesNest) {
   EXPECT_FLOAT_EQ(r.styles[r.styleOf[1]].SizeFor(10), 40);
   EXPECT_FLOAT_EQ(r.styles[r.styleOf[2]].SizeFor(10), 20);
   EXPECT_FLOAT_EQ(r.styles[r.styleOf[3]].SizeFor(10), 20);
+}
+
+TEST(RichText, MoreStylesThanAnIndexHoldsKeepTheLastThatFitted) {
+  // Seventy thousand colours: past 65536 styles the 16-bit index once wrapped round to the
+  // untagged style and beyond (and each tag searched every style so far).
+  std::string text;
+  char tag[24];
+  for (int i = 0; i < 70000; ++i) {
+    std::snprintf(tag, sizeof tag, "<color=#%06x>x", i);
+    text += tag;
+  }
+  const RichText r = ParseRichText(text, true);
+  ASSERT_EQ(r.text.size(), 70000u);
+  ASSERT_EQ(r.styles.size(), 65536u);
+  EXPECT_EQ(r.styles[r.styleOf[41]].color, Color::FromBytes(0, 0, 41));
+  const Color lastThatFitted = r.styles[65535].color;
+  EXPECT_EQ(lastThatFitted, Color::FromBytes(0, 0xFF, 0xFE)) << "style 0 is the untagged one";
+  for (std::size_t i = 65535; i < r.text.size(); ++i) ASSERT_EQ(r.styles[r.styleOf[i]].color, lastThatFitted) << i;
+  // A style seen before the limit is still found after it.
+  const RichText again = ParseRichText(text + "<color=#000029>y", true);
+  EXPECT_EQ(again.styles[again.styleOf.back()].color, Color::FromBytes(0, 0, 41));
 }
 
 TEST(RichText, InvalidUtf8ReadsAsReplacementCharacters) {

@@ -1,0 +1,75 @@
+#include "world/model_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/log/log.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
+
+namespace tidewater {
+namespace {
+
+// A kit read from text and built into a fresh scene, as the island builder does.
+class ModelKitTest : public ::testing::Test {
+ protected:
+  tw::GameObject* Build(const std::string& parts) {
+    kit = ModelKit::Parse(R"({"thing": {"parts": [)" + parts + "]}}", "test", tw::Palette());
+    tw::GameObject* target = scene.CreateObject("Thing");
+    kit.Build(scene, target, "thing");
+    return target;
+  }
+
+  tw::Engine engine;
+  tw::Scene scene{"Test"};
+  ModelKit kit;
+};
+
+TEST_F(ModelKitTest, SidesAndRingsOutsideWhatAMeshCanHaveAreKeptInRangeWithALogLine) {
+  struct Case {
+    const char* part;
+    int segments, rings;
+  };
+  // Two billion sides once asked the renderer for gigabytes; two made the mesh factory assert.
+  const Case cases[] = {
+      {R"({"shape": "cylinder", "segments": 2000000000})", 64, 6},
+      {R"({"shape": "cone", "segments": 2})", 3, 6},
+      {R"({"shape": "capsule", "segments": -7})", 3, 3},
+      {R"({"shape": "sphere", "segments": 1000, "rings": 1000000})", 64, 32},
+      {R"({"shape": "sphere", "segments": 8, "rings": 1})", 8, 2},
+  };
+  for (const Case& c : cases) {
+    tw::LogCapture log;
+    tw::GameObject* thing = Build(c.part);
+    const auto* renderer = thing->GetComponentInChildren<tw::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr) << c.part;
+    EXPECT_EQ(renderer->Shape().segments, c.segments) << c.part;
+    EXPECT_EQ(renderer->Shape().rings, c.rings) << c.part;
+    EXPECT_TRUE(log.Contains("thing")) << "one line names the kind: " << c.part;
+    EXPECT_NE(tw::RenderSystem::Current().ShapeMesh(renderer->Shape()), 0u) << c.part;
+  }
+}
+
+TEST_F(ModelKitTest, AFenceNoYardCouldHaveIsTwoByTwoWithALogLine) {
+  const auto posts = [](tw::GameObject* thing) {
+    int count = 0;
+    for (const auto* renderer : thing->FindChild("Fence")->GetComponentsInChildren<tw::MeshRenderer>()) {
+      count += renderer->GetGameObject().Name() == "Post";
+    }
+    return count;
+  };
+  const int twoByTwo = posts(Build(R"({"fence": [2, 2]})"));
+  ASSERT_GT(twoByTwo, 0);
+  // A side of a hundred million metres once meant a post a metre, past where a float can count.
+  for (const char* fence : {"[100000000, 2]", "[2, 1e39]", "[-3, 2]", "[0, 0]"}) {
+    tw::LogCapture log;
+    EXPECT_EQ(posts(Build(std::string(R"({"fence": )") + fence + "}")), twoByTwo) << fence;
+    EXPECT_TRUE(log.Contains("fence")) << fence;
+  }
+}
+
+}  // namespace
+}  // namespace tidewater
