@@ -18,6 +18,7 @@
 #include "platform/storage/storage_result.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tw::storage_detail {
 
@@ -118,6 +119,9 @@ class KeyValueTable {
   std::string name_;
   std::shared_ptr<Database> database_;
 };
+
+/// The value in `column` of the row `statement` is on; a blob reads as text.
+KeyValueTable::Value ColumnValue(sqlite3_stmt* statement, int column);
 
 /// Shortest decimal text that reads back as the same float (also used for dumps).
 std::string FloatText(float value);

@@ -155,24 +155,7 @@ std::vector<storage_detail::KeyValueTable::Row> Salvage(const std::filesystem::p
       while (sqlite3_step(s) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         if (!key) continue;
-        storage_detail::KeyValueTable::Row row{key, sqlite3_column_int(s, 1), std::monostate{}};
-        switch (sqlite3_column_type(s, 2)) {
-          case SQLITE_INTEGER:
-            row.value = static_cast<std::int64_t>(sqlite3_column_int64(s, 2));
-            break;
-          case SQLITE_FLOAT:
-            row.value = sqlite3_column_double(s, 2);
-            break;
-          case SQLITE_TEXT:
-          case SQLITE_BLOB: {
-            const auto* text = static_cast<const char*>(sqlite3_column_blob(s, 2));
-            row.value = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 2)));
-            break;
-          }
-          default:
-            break;
-        }
-        rows.push_back(std::move(row));
+        rows.push_back({key, sqlite3_column_int(s, 1), storage_detail::ColumnValue(s, 2)});
       }
     }
     sqlite3_finalize(s);
