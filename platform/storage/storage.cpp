@@ -173,6 +173,30 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
   }
 }
 
+// Copies the open database `db` to `file`.lastgood through a temporary file renamed over the old
+// copy. A copy that cannot be made is logged; the game plays on without a fresher one.
+void KeepLastGood(Database& db, const std::filesystem::path& file) {
+  const std::filesystem::path copy = file.string() + std::string(Storage::kLastGoodSuffix);
+  const std::filesystem::path partial = copy.string() + ".partial";
+  std::error_code ec;
+  std::filesystem::remove(partial, ec);
+  sqlite3* target = nullptr;
+  bool ok = sqlite3_open(partial.string().c_str(), &target) == SQLITE_OK;
+  if (ok) {
+    std::lock_guard lock(db.Mutex());
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", db.Handle(), "main");
+    ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    if (sqlite3_backup_finish(backup) != SQLITE_OK) ok = false;
+  }
+  if (!ok) Log::Warning("Cannot keep a copy of the saves as ", copy.string(), ": ", sqlite3_errmsg(target));
+  sqlite3_close(target);
+  if (ok) std::filesystem::rename(partial, copy, ec);
+  if (!ok || ec) {
+    if (ec) Log::Warning("Cannot keep a copy of the saves as ", copy.string(), ": ", ec.message());
+    std::filesystem::remove(partial, ec);
+  }
+}
+
 }  // namespace
 
 StorageResult Storage::Open(const std::filesystem::path& folder) {
@@ -189,15 +213,31 @@ StorageResult Storage::Open(const std::filesystem::path& folder) {
       if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, aside.string() + part, ec);
       if (ec) return StorageResult::Failure("cannot keep the damaged " + from.string() + " aside: " + ec.message());
     }
-    std::size_t rows = 0;
-    for (const char* table : {kPrefsTable, kSaveTable}) {
-      salvaged.emplace_back(table, Salvage(aside, table));
-      rows += salvaged.back().second.size();
-    }
+    const auto salvage = [&](const std::filesystem::path& from) {
+      std::size_t rows = 0;
+      salvaged.clear();
+      for (const char* table : {kPrefsTable, kSaveTable}) {
+        salvaged.emplace_back(table, Salvage(from, table));
+        rows += salvaged.back().second.size();
+      }
+      return rows;
+    };
+    std::size_t rows = salvage(aside);
     std::string reason = damage;
     std::replace(reason.begin(), reason.end(), '\n', ' ');  // a check's report runs over lines
     Log::Error("The saves in ", file.string(), " are damaged (", reason, "); kept as ", aside.string(), ", ", rows,
                " entries read back from it");
+    const std::filesystem::path lastGood = file.string() + std::string(kLastGoodSuffix);
+    std::error_code ec;
+    if (rows == 0 && std::filesystem::exists(lastGood, ec)) {
+      if (const std::string copyDamage = DamageOf(lastGood); copyDamage.empty()) {
+        rows = salvage(lastGood);
+        Log::Warning("Started from the copy of the saves kept at the last start, ", lastGood.string(), " (", rows,
+                     " entries)");
+      } else {
+        Log::Error("The copy of the saves ", lastGood.string(), " is damaged too (", copyDamage, ")");
+      }
+    }
     recovery_ = aside;
   }
   std::shared_ptr<Database> db = Database::OpenFile(file, error);
@@ -241,6 +281,8 @@ StorageResult Storage::Open(const std::filesystem::path& folder) {
     }
     if (const StorageResult restored = restore.End(); !restored) return restored;
     StorageHealth::SetRecovery(recovery_.string());
+  } else {
+    KeepLastGood(*db, file);
   }
   return StorageResult::Success();
 }

@@ -11,6 +11,10 @@
 // A database that is damaged (not a database, empty, failing its check, a table gone) is renamed
 // to <name>.damaged (never deleted), and the game starts from a new one holding every row that
 // could still be read from it; StorageHealth::Recovery() names the copy for the player.
+//
+// Every Open that finds the database sound keeps a copy of it as <name>.lastgood (written aside
+// and renamed over the old copy, so a kill leaves one whole copy). When nothing at all can be read
+// from a damaged database, the game starts from that copy: the progress of the last start.
 
 #include <filesystem>
 #include <memory>
@@ -28,6 +32,8 @@ class Storage {
   static constexpr std::string_view kFile = "tidewater.sqlite";
   /// What a migrated file of an older game is renamed with.
   static constexpr std::string_view kMigratedSuffix = ".migrated";
+  /// What the copy of the database as the last start found it is named with.
+  static constexpr std::string_view kLastGoodSuffix = ".lastgood";
 
   Storage() = default;
   Storage(const Storage&) = delete;

@@ -57,13 +57,18 @@ class SaveDamage : public ::testing::Test {
     played_ = new tw::test::TempDir();
     const AssetLocation assets = LocateAssets(ProcessAssetSearch({}));
     ASSERT_TRUE(assets.error.empty()) << assets.error;
-    Game game(played_->Path(), tw::AssetSource(assets.root), 3);
-    AutoplayBot bot;
-    for (int i = 0; i < 90 * 60; ++i) {
-      bot.Step();
-      game.host.Step();
+    {
+      Game game(played_->Path(), tw::AssetSource(assets.root), 3);
+      AutoplayBot bot;
+      for (int i = 0; i < 90 * 60; ++i) {
+        bot.Step();
+        game.host.Step();
+      }
+      gold_ = BagManager::Instance()->GoldCoinNum();
     }
-    gold_ = BagManager::Instance()->GoldCoinNum();
+    // The player comes back once, so the start keeps a copy of the played saves.
+    Game again(played_->Path(), tw::AssetSource(assets.root), 3);
+    again.host.Advance(1.0);
   }
   static void TearDownTestSuite() {
     delete played_;
@@ -83,8 +88,9 @@ TEST_F(SaveDamage, TheGameStartsSaysSoAndKeepsWhatItCouldRead) {
       {"truncated to half", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }, true, false},
       {"random bytes in the middle",
        [](const fs::path& f) { Overwrite(f, fs::file_size(f) / 3, fs::file_size(f) / 3); }, true, false},
-      {"not a database at all", [](const fs::path& f) { Overwrite(f, 0, 200); }, true, false},
-      {"emptied", [](const fs::path& f) { fs::resize_file(f, 0); }, true, false},
+      // Nothing at all can be read of these: the game starts from the copy its last start kept.
+      {"not a database at all", [](const fs::path& f) { Overwrite(f, 0, 200); }, true, true},
+      {"emptied", [](const fs::path& f) { fs::resize_file(f, 0); }, true, true},
       {"the save table dropped", [](const fs::path& f) { Sql(f, "DROP TABLE save"); }, true, true},
       {"gold stored as text",
        [](const fs::path& f) { Sql(f, "UPDATE prefs SET kind = 3, value = 'lots' WHERE key = 'GoldCoinNum'"); }, false,

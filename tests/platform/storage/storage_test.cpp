@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
 #include <string>
 
+#include "platform/log/log.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/storage_hooks.h"
 #include "platform/storage/storage_transaction.h"
@@ -120,6 +122,91 @@ TEST_F(StorageTest, ACheckpointLeavesAllProgressInTheMainFile) {
   ASSERT_TRUE(CheckpointStores().Ok());
   EXPECT_EQ(std::filesystem::file_size(log), 0u) << "the log is moved into the main file and emptied";
   EXPECT_EQ(Seen(dir.Path(), "GoldCoinNum", "-").substr(0, 2), "49");
+}
+
+// Overwrites the start of `file` (its header and first pages) so that nothing can be read.
+void Scramble(const std::filesystem::path& file) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  for (int i = 0; i < 4096; ++i) f.put(static_cast<char>(0x5a ^ i));
+}
+
+// Opens `folder` as a start of the game does, writes gold, and closes it again.
+void StartWithGold(const std::filesystem::path& folder, int gold) {
+  Storage storage;
+  ASSERT_TRUE(storage.Open(folder).Ok());
+  if (gold >= 0) ASSERT_TRUE(storage.Prefs().SetInt("GoldCoinNum", gold).Ok());
+}
+
+TEST(StorageLastGood, NothingReadableStartsFromTheCopyOfTheLastStart) {
+  test::TempDir dir;
+  const std::filesystem::path file = dir.Path() / Storage::kFile;
+  StartWithGold(dir.Path(), 700);  // played; the copy is still of the empty first start
+  StartWithGold(dir.Path(), 900);  // this start copied 700, then played on
+  ASSERT_TRUE(std::filesystem::exists(file.string() + std::string(Storage::kLastGoodSuffix)));
+  std::filesystem::remove(file.string() + "-wal");
+  Scramble(file);
+
+  LogCapture log;
+  Storage storage;
+  ASSERT_TRUE(storage.Open(dir.Path()).Ok());
+  EXPECT_EQ(storage.Prefs().GetInt("GoldCoinNum", -1), 700) << "the progress of the last start, not a new game";
+  EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged")) << "the damaged file is still kept";
+  EXPECT_EQ(storage.Recovery(), file.string() + ".damaged") << "and the player is told";
+  EXPECT_TRUE(log.Contains(Storage::kLastGoodSuffix));
+}
+
+TEST(StorageLastGood, ReadableRowsWinOverTheCopyAndADamagedCopyIsNotUsed) {
+  test::TempDir dir;
+  const std::filesystem::path file = dir.Path() / Storage::kFile;
+  const std::string copy = file.string() + std::string(Storage::kLastGoodSuffix);
+  StartWithGold(dir.Path(), 700);
+  StartWithGold(dir.Path(), 900);
+  {
+    // A table gone: the other one is still read, and it is newer than the copy.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE save", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  {
+    LogCapture log;
+    Storage storage;
+    ASSERT_TRUE(storage.Open(dir.Path()).Ok());
+    EXPECT_EQ(storage.Prefs().GetInt("GoldCoinNum", -1), 900);
+    EXPECT_FALSE(log.Contains("Started from the copy"));
+  }
+  // Both the saves and their copy unreadable: a new game, said so, and both files kept.
+  std::filesystem::remove(file.string() + "-wal");
+  Scramble(file);
+  std::filesystem::remove(copy + "-wal");
+  Scramble(copy);
+  LogCapture log;
+  Storage storage;
+  ASSERT_TRUE(storage.Open(dir.Path()).Ok());
+  EXPECT_EQ(storage.Prefs().GetInt("GoldCoinNum", -1), -1);
+  EXPECT_TRUE(log.Contains("is damaged too"));
+  EXPECT_FALSE(storage.Recovery().empty());
+}
+
+TEST(StorageLastGood, SavesDeletedOnPurposeStartANewGameAndTheCopyFollowsIt) {
+  test::TempDir dir;
+  const std::filesystem::path file = dir.Path() / Storage::kFile;
+  StartWithGold(dir.Path(), 300);
+  StartWithGold(dir.Path(), -1);  // copies 300
+  for (const char* part : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + part);
+  {
+    Storage storage;
+    ASSERT_TRUE(storage.Open(dir.Path()).Ok());
+    EXPECT_FALSE(storage.Prefs().HasKey("GoldCoinNum")) << "the copy does not bring deleted saves back";
+    EXPECT_TRUE(storage.Recovery().empty());
+  }
+  // The new game's start replaced the copy: damage now loses nothing the player still had.
+  Scramble(file);
+  std::filesystem::remove(file.string() + "-wal");
+  Storage storage;
+  ASSERT_TRUE(storage.Open(dir.Path()).Ok());
+  EXPECT_FALSE(storage.Prefs().HasKey("GoldCoinNum"));
+  EXPECT_FALSE(std::filesystem::exists(file.string() + std::string(Storage::kLastGoodSuffix) + ".partial"));
 }
 
 TEST(StorageMigration, AnOlderGamesTwoFilesMoveInOnceWhole) {
