@@ -95,13 +95,13 @@ bool AssetSource::ReadText(std::string_view relativePath, std::string& out) cons
   return ReadWholeFile(fs::path(root_) / relativePath, out);
 }
 
-bool AssetSource::ReadBaked(std::string_view name, std::string& out) const {
+MappedFile AssetSource::MapBaked(std::string_view name) const {
   if (!IsPlainPath(name)) {
     Log::Warning("Assets: refused to read baked '", name, "': not a plain path inside the baked data");
-    return false;
+    return {};
   }
-  if (BakedRoot().empty()) return false;
-  return ReadWholeFile(fs::path(BakedRoot()) / name, out);
+  if (BakedRoot().empty()) return {};
+  return MappedFile((fs::path(BakedRoot()) / name).string());
 }
 
 std::vector<std::string> AssetSource::List(std::string_view folder, std::string_view extension) const {

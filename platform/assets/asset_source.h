@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/assets/mapped_file.h"
+
 namespace tw {
 
 class AssetSource {
@@ -34,17 +36,19 @@ class AssetSource {
   AssetSource(std::string root, std::string_view manifestText);
 
   const std::string& Root() const { return root_; }
-  /// Where ReadBaked looks: the root unless SetBakedRoot named another folder.
+  /// Where MapBaked looks: the root unless SetBakedRoot named another folder.
   const std::string& BakedRoot() const { return bakedRoot_.empty() ? root_ : bakedRoot_; }
-  /// Makes ReadBaked look in `folder` ("" restores the root).
+  /// Makes MapBaked look in `folder` ("" restores the root).
   void SetBakedRoot(std::string folder) { bakedRoot_ = std::move(folder); }
   bool UsesManifest() const { return manifest_.has_value(); }
 
   /// Reads the whole file at `relativePath`. False when the path is refused (logged) or the file
   /// cannot be read (not logged: the caller says what is missing and what it falls back to).
   [[nodiscard]] bool ReadText(std::string_view relativePath, std::string& out) const;
-  /// Reads the baked file `name` (a plain path) under BakedRoot(), with the same rules as ReadText.
-  [[nodiscard]] bool ReadBaked(std::string_view name, std::string& out) const;
+  /// Maps the baked file `name` (a plain path) under BakedRoot(); not Ok() when the path is refused
+  /// (logged) or the file cannot be read (not logged). Baked files are replaced, never rewritten
+  /// in place, so a mapping stays whole.
+  [[nodiscard]] MappedFile MapBaked(std::string_view name) const;
   /// The files directly in `folder` ("" is the root) whose names end in `extension` (e.g.
   /// ".json"; "" takes every file), as sorted paths relative to the root. Empty for a missing or
   /// refused folder.

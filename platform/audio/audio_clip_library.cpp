@@ -25,10 +25,11 @@ bool AudioClipLibrary::LoadFolder(const AssetSource& assets, std::string_view fo
   sourceHash_ = sources.Hash();
   if (sources.listed > 0) {
     const std::string name = std::string(folder) + std::string(kBakedExtension);
-    std::string file, problem;
-    if (!assets.ReadBaked(name, file)) {
+    const MappedFile file = assets.MapBaked(name);
+    std::string problem;
+    if (!file.Ok()) {
       Log::Info("AudioClipLibrary: no baked ", name, " under ", assets.BakedRoot(), "; synthesising the sounds");
-    } else if (LoadBaked(file, sourceHash_, problem)) {
+    } else if (LoadBaked(file.Bytes(), sourceHash_, problem)) {
       return true;
     } else {
       Log::Warning("AudioClipLibrary: the baked ", name, " under ", assets.BakedRoot(), " is ", problem,

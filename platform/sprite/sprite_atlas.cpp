@@ -48,10 +48,11 @@ bool SpriteAtlas::LoadFolder(const AssetSource& assets, std::string_view folder)
   // Only a fresh atlas can take a baked one whole; anything queued or packed before needs a Build.
   if (sources.listed > 0 && placed_.empty() && images_.empty() && descriptions_.empty()) {
     const std::string name = std::string(folder) + std::string(kBakedExtension);
-    std::string file, problem;
-    if (!assets.ReadBaked(name, file)) {
+    const MappedFile file = assets.MapBaked(name);
+    std::string problem;
+    if (!file.Ok()) {
       Log::Info("SpriteAtlas: no baked ", name, " under ", assets.BakedRoot(), "; painting the sprites");
-    } else if (LoadBaked(file, sourceHash_, problem)) {
+    } else if (LoadBaked(file.Bytes(), sourceHash_, problem)) {
       bakedDocuments_ = std::move(sources.files);
       return true;
     } else {
@@ -260,9 +261,10 @@ bool SpriteAtlas::LoadBaked(std::string_view file, uint64_t sourceHash, std::str
     problem = in.Problem();
     return false;
   }
-  Image atlas(static_cast<int>(width), static_cast<int>(height));
-  std::copy(pixels.begin(), pixels.end(), reinterpret_cast<char*>(atlas.rgba.data()));
-  texture_->image = std::move(atlas);
+  Image& atlas = texture_->image;
+  atlas.width = static_cast<int>(width);
+  atlas.height = static_cast<int>(height);
+  atlas.rgba.assign(pixels.begin(), pixels.end());
   ++texture_->version;
   placed_ = std::move(placed);
   aliases_ = std::move(aliases);

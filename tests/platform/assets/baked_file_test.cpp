@@ -153,12 +153,14 @@ TEST(BakedFileTest, SourcesAreReadInListingOrderAndTheBakedRootIsItsOwn) {
   EXPECT_EQ(sources.files[0], (std::pair<std::string, std::string>{"sounds/a.json", "A"}));
   EXPECT_EQ(sources.files[1].second, "B");
 
-  std::string text;
-  EXPECT_FALSE(assets.ReadBaked("sounds.clips", text)) << "the baked root is the data's root by default";
+  EXPECT_FALSE(assets.MapBaked("sounds.clips").Ok()) << "the baked root is the data's root by default";
   assets.SetBakedRoot(baked.Path().string());
-  ASSERT_TRUE(assets.ReadBaked("sounds.clips", text));
-  EXPECT_EQ(text, "baked");
-  EXPECT_FALSE(assets.ReadBaked("../sounds.clips", text)) << "baked names are plain paths too";
+  const MappedFile file = assets.MapBaked("sounds.clips");
+  ASSERT_TRUE(file.Ok());
+  EXPECT_EQ(file.Bytes(), "baked");
+  EXPECT_FALSE(assets.MapBaked("../sounds.clips").Ok()) << "baked names are plain paths too";
+  std::filesystem::create_directories(baked.Path() / "sounds");
+  EXPECT_FALSE(assets.MapBaked("sounds").Ok()) << "a folder is no file";
 }
 
 }  // namespace
