@@ -85,6 +85,19 @@ uint64_t BakeSources::Hash() const {
   return ContentHash(all);
 }
 
+bool LoadBakedFile(const AssetSource& assets, std::string_view name, std::string_view owner, std::string_view instead,
+                   const std::function<bool(std::string_view file, std::string& problem)>& load) {
+  const MappedFile file = assets.MapBaked(name);
+  if (!file.Ok()) {
+    Log::Info(owner, ": no baked ", name, " under ", assets.BakedRoot(), "; ", instead);
+    return false;
+  }
+  std::string problem;
+  if (load(file.Bytes(), problem)) return true;
+  Log::Warning(owner, ": the baked ", name, " under ", assets.BakedRoot(), " is ", problem, "; ", instead);
+  return false;
+}
+
 void BakedWriter::U32(uint32_t v) { PutLittle(bytes_, v, 4); }
 void BakedWriter::U64(uint64_t v) { PutLittle(bytes_, v, 8); }
 void BakedWriter::F32(float v) { U32(std::bit_cast<uint32_t>(v)); }

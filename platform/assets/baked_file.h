@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,12 @@ struct BakeSources {
 
   std::size_t listed = 0;
 };
+
+/// Offers the baked file `name` under `assets`' baked root to `load`, which takes it whole or answers
+/// false with a phrase saying why not. When there is no such file or `load` refuses it, logs one
+/// line under `owner` ending in "; " + `instead` (what the caller does instead) and answers false.
+bool LoadBakedFile(const AssetSource& assets, std::string_view name, std::string_view owner, std::string_view instead,
+                   const std::function<bool(std::string_view file, std::string& problem)>& load);
 
 /// Writes a baked file's payload; File() puts the header in front.
 class BakedWriter {

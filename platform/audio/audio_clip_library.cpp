@@ -21,36 +21,25 @@ AudioClipLibrary::AudioClipLibrary() {
 }
 
 bool AudioClipLibrary::LoadFolder(const AssetSource& assets, std::string_view folder) {
-  BakeSources sources = BakeSources::Read(assets, folder, ".json", "AudioClipLibrary");
+  return Load(assets, folder, /*takeBaked=*/true);
+}
+
+bool AudioClipLibrary::SynthesizeFolder(const AssetSource& assets, std::string_view folder) {
+  return Load(assets, folder, /*takeBaked=*/false);
+}
+
+bool AudioClipLibrary::Load(const AssetSource& assets, std::string_view folder, bool takeBaked) {
+  const BakeSources sources = BakeSources::Read(assets, folder, ".json", "AudioClipLibrary");
   sourceHash_ = sources.Hash();
-  if (sources.listed > 0) {
-    const std::string name = std::string(folder) + std::string(kBakedExtension);
-    const MappedFile file = assets.MapBaked(name);
-    std::string problem;
-    if (!file.Ok()) {
-      Log::Info("AudioClipLibrary: no baked ", name, " under ", assets.BakedRoot(), "; synthesising the sounds");
-    } else if (LoadBaked(file.Bytes(), sourceHash_, problem)) {
-      return true;
-    } else {
-      Log::Warning("AudioClipLibrary: the baked ", name, " under ", assets.BakedRoot(), " is ", problem,
-                   "; synthesising the sounds");
-    }
+  const auto load = [&](std::string_view file, std::string& problem) { return LoadBaked(file, sourceHash_, problem); };
+  if (takeBaked && sources.listed > 0 &&
+      LoadBakedFile(assets, std::string(folder) + std::string(kBakedExtension), "AudioClipLibrary",
+                    "synthesising the sounds", load)) {
+    return true;
   }
   for (const auto& [path, text] : sources.files) AddRecipe(text, std::filesystem::path(path).stem().string());
   return sources.listed > 0;
 }
-
-bool AudioClipLibrary::SynthesizeFolder(const AssetSource& assets, std::string_view folder) {
-  const BakeSources sources = BakeSources::Read(assets, folder, ".json", "AudioClipLibrary");
-  sourceHash_ = sources.Hash();
-  for (const auto& [path, text] : sources.files) AddRecipe(text, std::filesystem::path(path).stem().string());
-  return sources.listed > 0;
-}
-
-namespace {
-constexpr std::string_view kBakedKind = "clips";
-constexpr uint32_t kBakedVersion = 1;
-}  // namespace
 
 std::string AudioClipLibrary::Bake() const {
   BakedWriter out;
@@ -83,7 +72,7 @@ bool AudioClipLibrary::LoadBaked(std::string_view file, uint64_t sourceHash, std
     clip.loopable = loopable != 0;
     clip.samples.resize(size);
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(clip.samples.data(), bytes.data(), bytes.size());
+      if (size > 0) std::memcpy(clip.samples.data(), bytes.data(), bytes.size());
     } else {
       for (std::size_t s = 0; s < size; ++s) {
         uint32_t bits = 0;

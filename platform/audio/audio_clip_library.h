@@ -25,6 +25,9 @@ class AudioClipLibrary {
 
   /// Extension of baked clips: the ones for folder "sounds" are in "sounds.clips".
   static constexpr std::string_view kBakedExtension = ".clips";
+  /// The kind and format version in the header of baked clips (baked_file.h).
+  static constexpr std::string_view kBakedKind = "clips";
+  static constexpr uint32_t kBakedVersion = 1;
 
   /// Adds the clip of every *.json recipe in `folder` of `assets` (name: its "name", else the file
   /// name without extension): read from the folder's baked clips when they match the recipes, else
@@ -35,6 +38,9 @@ class AudioClipLibrary {
   [[nodiscard]] bool SynthesizeFolder(const AssetSource& assets, std::string_view folder);
   /// The baked file of every clip held, stamped with the hash of the last folder loaded.
   std::string Bake() const;
+  /// Adds every clip of `file`, baked clips of recipes whose BakeSources hash is `sourceHash`.
+  /// False when it does not match or is damaged: `problem` says why in a phrase and no clip is added.
+  bool LoadBaked(std::string_view file, uint64_t sourceHash, std::string& problem);
   /// Synthesises one recipe given as JSON text; false (logged) when the text is not valid JSON.
   bool AddRecipe(std::string_view jsonText, std::string_view fallbackName);
   /// Adds or replaces a ready clip.
@@ -47,7 +53,7 @@ class AudioClipLibrary {
   std::vector<std::string> Names() const;
 
  private:
-  bool LoadBaked(std::string_view file, uint64_t sourceHash, std::string& problem);
+  bool Load(const AssetSource& assets, std::string_view folder, bool takeBaked);
 
   std::map<std::string, AudioClipPtr, std::less<>> clips_;
   uint64_t sourceHash_ = 0;

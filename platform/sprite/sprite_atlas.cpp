@@ -43,31 +43,25 @@ SpriteAtlas::SpriteAtlas() : texture_(std::make_unique<TextureSource>()) {
 }
 
 bool SpriteAtlas::LoadFolder(const AssetSource& assets, std::string_view folder) {
-  BakeSources sources = BakeSources::Read(assets, folder, ".json", "SpriteAtlas");
-  sourceHash_ = sources.Hash();
-  // Only a fresh atlas can take a baked one whole; anything queued or packed before needs a Build.
-  if (sources.listed > 0 && placed_.empty() && images_.empty() && descriptions_.empty()) {
-    const std::string name = std::string(folder) + std::string(kBakedExtension);
-    const MappedFile file = assets.MapBaked(name);
-    std::string problem;
-    if (!file.Ok()) {
-      Log::Info("SpriteAtlas: no baked ", name, " under ", assets.BakedRoot(), "; painting the sprites");
-    } else if (LoadBaked(file.Bytes(), sourceHash_, problem)) {
-      bakedDocuments_ = std::move(sources.files);
-      return true;
-    } else {
-      Log::Warning("SpriteAtlas: the baked ", name, " under ", assets.BakedRoot(), " is ", problem,
-                   "; painting the sprites");
-    }
-  }
-  for (const auto& [path, text] : sources.files) AddDocument(text, path);
-  Build();
-  return sources.listed > 0;
+  return Load(assets, folder, /*takeBaked=*/true);
 }
 
 bool SpriteAtlas::PaintFolder(const AssetSource& assets, std::string_view folder) {
-  const BakeSources sources = BakeSources::Read(assets, folder, ".json", "SpriteAtlas");
+  return Load(assets, folder, /*takeBaked=*/false);
+}
+
+bool SpriteAtlas::Load(const AssetSource& assets, std::string_view folder, bool takeBaked) {
+  BakeSources sources = BakeSources::Read(assets, folder, ".json", "SpriteAtlas");
   sourceHash_ = sources.Hash();
+  // Only a fresh atlas can take a baked one whole; anything queued or packed before needs a Build.
+  const bool fresh = placed_.empty() && images_.empty() && descriptions_.empty();
+  const auto load = [&](std::string_view file, std::string& problem) { return LoadBaked(file, sourceHash_, problem); };
+  if (takeBaked && fresh && sources.listed > 0 &&
+      LoadBakedFile(assets, std::string(folder) + std::string(kBakedExtension), "SpriteAtlas", "painting the sprites",
+                    load)) {
+    bakedDocuments_ = std::move(sources.files);
+    return true;
+  }
   for (const auto& [path, text] : sources.files) AddDocument(text, path);
   Build();
   return sources.listed > 0;
@@ -201,8 +195,6 @@ void SpriteAtlas::Publish() {
 }
 
 namespace {
-constexpr std::string_view kBakedKind = "atlas";
-constexpr uint32_t kBakedVersion = 1;
 constexpr uint32_t kMaxBakedSide = 1 << 14;
 }  // namespace
 

@@ -8,6 +8,7 @@
 // LoadFolder reads that when it was made from the very descriptions in hand; the result is the
 // same to the byte either way.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -48,6 +49,9 @@ class SpriteAtlas {
 
   /// Extension of a baked atlas: the one for folder "sprites" is "sprites.atlas".
   static constexpr std::string_view kBakedExtension = ".atlas";
+  /// The kind and format version in a baked atlas's header (baked_file.h).
+  static constexpr std::string_view kBakedKind = "atlas";
+  static constexpr uint32_t kBakedVersion = 1;
 
   /// Builds the atlas of every *.json file in `folder` of `assets`, in name order: read from the
   /// baked atlas of that folder when this atlas is still empty and the baked file matches the
@@ -58,6 +62,10 @@ class SpriteAtlas {
   [[nodiscard]] bool PaintFolder(const AssetSource& assets, std::string_view folder);
   /// The baked file of this atlas, stamped with the hash of the last folder loaded or painted.
   std::string Bake() const;
+  /// Takes the whole atlas from `file`, a baked atlas of documents whose BakeSources hash is
+  /// `sourceHash`. False when it does not match or is damaged: `problem` says why in a phrase and
+  /// the atlas is as it was.
+  bool LoadBaked(std::string_view file, uint64_t sourceHash, std::string& problem);
   /// Queues the groups and sprites of one JSON document (`source` names it in log lines); false
   /// (logged) when the text is not valid JSON. Takes effect at the next Build.
   bool AddDocument(std::string_view jsonText, std::string_view source = "inline");
@@ -92,7 +100,7 @@ class SpriteAtlas {
     SpriteBorder border;
   };
 
-  bool LoadBaked(std::string_view file, uint64_t sourceHash, std::string& problem);
+  bool Load(const AssetSource& assets, std::string_view folder, bool takeBaked);
   // Parses the groups of a baked folder's documents, which a later document may draw.
   void TakeBakedGroups();
   // Fills sprites_ and white_ from placed_, aliases_ and the texture's size.

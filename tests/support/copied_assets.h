@@ -1,15 +1,21 @@
 #pragma once
 // A copy of some folders of the source tree's game data in a temp folder, with a second temp
 // folder for baked files: for tests that edit the data, bake from it or damage what was baked.
+// BakedFolderTest is a fixture over one such folder and what is made and baked from it.
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/assets/asset_source.h"
+#include "platform/log/log.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_assets.h"
 
@@ -45,6 +51,60 @@ class CopiedAssets {
   }
 
   TempDir data_, baked_;
+};
+
+/// `folder` of the game's data copied aside, made once into a `Made` (an atlas, a clip library)
+/// from its recipes, and baked; a suite's SetUpTestSuite calls SetUpFolder.
+template <class Made>
+class BakedFolderTest : public ::testing::Test {
+ protected:
+  /// A baked file that must not be taken: `file` is written, and the loader's line names `says`.
+  struct BadBake {
+    const char* name;
+    std::string file;
+    const char* says;
+  };
+
+  static void SetUpFolder(std::string_view folder, bool (Made::*make)(const AssetSource&, std::string_view)) {
+    folder_ = folder;
+    bakedName_ = std::string(folder) + std::string(Made::kBakedExtension);
+    copy_ = new CopiedAssets({folder});
+    made_ = new Made();
+    ASSERT_TRUE((made_->*make)(copy_->Source(), folder));
+    baked_ = new std::string(made_->Bake());
+  }
+  static void TearDownTestSuite() {
+    delete baked_;
+    delete made_;
+    delete copy_;
+  }
+
+  /// The loader said in exactly one line that it could not use `file`, and why.
+  static void ExpectOneLineAbout(const LogCapture& log, std::string_view file, std::string_view why) {
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find(file), std::string::npos) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[0].find(why), std::string::npos) << log.Lines()[0];
+  }
+
+  /// Loads the folder with each of `cases` as its baked file: each time one line about it, and
+  /// what `same(loaded, *made_)` checks, that it was made afresh.
+  static void ExpectEachRemade(const std::vector<BadBake>& cases,
+                               const std::function<void(const Made& loaded, const Made& made)>& same) {
+    for (const BadBake& c : cases) {
+      SCOPED_TRACE(c.name);
+      copy_->WriteBaked(bakedName_, c.file);
+      Made loaded;
+      LogCapture log;
+      ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), folder_));
+      ExpectOneLineAbout(log, bakedName_, c.says);
+      same(loaded, *made_);
+    }
+  }
+
+  static inline std::string folder_, bakedName_;
+  static inline CopiedAssets* copy_ = nullptr;
+  static inline Made* made_ = nullptr;
+  static inline std::string* baked_ = nullptr;
 };
 
 }  // namespace tw::test

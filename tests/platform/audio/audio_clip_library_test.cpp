@@ -24,27 +24,11 @@ void ExpectSameClips(const AudioClipLibrary& actual, const AudioClipLibrary& exp
   }
 }
 
-// The game's recipes copied aside, synthesised once, and their baked clips.
-class BakedClipsTest : public ::testing::Test {
+// The game's recipes copied aside, synthesised once (made_), and their baked clips.
+class BakedClipsTest : public test::BakedFolderTest<AudioClipLibrary> {
  protected:
-  static void SetUpTestSuite() {
-    copy_ = new test::CopiedAssets({"sounds"});
-    synthesised_ = new AudioClipLibrary();
-    ASSERT_TRUE(synthesised_->SynthesizeFolder(copy_->Source(), "sounds"));
-    baked_ = new std::string(synthesised_->Bake());
-  }
-  static void TearDownTestSuite() {
-    delete baked_;
-    delete synthesised_;
-    delete copy_;
-  }
-  static test::CopiedAssets* copy_;
-  static AudioClipLibrary* synthesised_;
-  static std::string* baked_;
+  static void SetUpTestSuite() { SetUpFolder("sounds", &AudioClipLibrary::SynthesizeFolder); }
 };
-test::CopiedAssets* BakedClipsTest::copy_ = nullptr;
-AudioClipLibrary* BakedClipsTest::synthesised_ = nullptr;
-std::string* BakedClipsTest::baked_ = nullptr;
 
 TEST_F(BakedClipsTest, BakedClipsLoadQuietlyAndEqualTheSynthesisedOnes) {
   copy_->WriteBaked("sounds.clips", *baked_);
@@ -53,7 +37,7 @@ TEST_F(BakedClipsTest, BakedClipsLoadQuietlyAndEqualTheSynthesisedOnes) {
   ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), "sounds"));
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
   EXPECT_GT(loaded.Names().size(), 10u);
-  ExpectSameClips(loaded, *synthesised_);
+  ExpectSameClips(loaded, *made_);
   EXPECT_EQ(loaded.Bake(), *baked_);
 }
 
@@ -67,12 +51,7 @@ TEST_F(BakedClipsTest, StaleOrDamagedBakedClipsAreSynthesisedAgainWithOneLine) {
   huge.U64(uint64_t{1} << 60);
   std::string flipped = *baked_;
   flipped[flipped.size() - 3] ^= 0x01;
-  struct Case {
-    const char* name;
-    std::string file;
-    const char* says;
-  };
-  const Case cases[] = {
+  ExpectEachRemade({
       {"cut in half", baked_->substr(0, baked_->size() / 2), "damaged"},
       {"cut inside its header", baked_->substr(0, 20), "damaged"},
       {"a sample changed", flipped, "damaged"},
@@ -82,19 +61,8 @@ TEST_F(BakedClipsTest, StaleOrDamagedBakedClipsAreSynthesisedAgainWithOneLine) {
          none.U32(3);
          return none.File("clips", 1, hash);
        }(), "damaged"},
-      {"made from other recipes", synthesised_->Bake().replace(12, 1, 1, '\x5A'), "stale"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    copy_->WriteBaked("sounds.clips", c.file);
-    AudioClipLibrary loaded;
-    LogCapture log;
-    ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), "sounds"));
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find("sounds.clips"), std::string::npos) << log.Lines()[0];
-    EXPECT_NE(log.Lines()[0].find(c.says), std::string::npos) << log.Lines()[0];
-    ExpectSameClips(loaded, *synthesised_);
-  }
+      {"made from other recipes", made_->Bake().replace(12, 1, 1, '\x5A'), "stale"},
+  }, ExpectSameClips);
 }
 
 TEST_F(BakedClipsTest, AnEditedRecipeIsSynthesisedFromTheEdit) {
@@ -104,12 +72,11 @@ TEST_F(BakedClipsTest, AnEditedRecipeIsSynthesisedFromTheEdit) {
   AudioClipLibrary loaded;
   LogCapture log;
   ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), "sounds"));
-  EXPECT_EQ(log.Lines().size(), 1u);
-  EXPECT_TRUE(log.Contains("stale"));
+  ExpectOneLineAbout(log, "sounds.clips", "stale");
   AudioClipLibrary fresh;
   ASSERT_TRUE(fresh.SynthesizeFolder(copy_->Source(), "sounds"));
   ExpectSameClips(loaded, fresh);
-  EXPECT_NE(loaded.Get("coin")->samples.size(), synthesised_->Get("coin")->samples.size());
+  EXPECT_NE(loaded.Get("coin")->samples.size(), made_->Get("coin")->samples.size());
   copy_->Write("sounds/coin.json", original);
 }
 
@@ -121,7 +88,7 @@ TEST_F(BakedClipsTest, ClipsAddedBeforeStayBesideTheBakedOnes) {
   ASSERT_TRUE(library.LoadFolder(copy_->Source(), "sounds"));
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_TRUE(library.Contains("mine"));
-  EXPECT_EQ(library.Names().size(), synthesised_->Names().size() + 1);
+  EXPECT_EQ(library.Names().size(), made_->Names().size() + 1);
 }
 
 }  // namespace

@@ -164,27 +164,11 @@ void ExpectSameAtlas(const SpriteAtlas& actual, const SpriteAtlas& expected) {
   EXPECT_TRUE(a.rgba == e.rgba) << "the texels differ";
 }
 
-// The game's sprites copied aside, painted once, and their baked atlas.
-class BakedAtlasTest : public ::testing::Test {
+// The game's sprites copied aside, painted once (made_), and their baked atlas.
+class BakedAtlasTest : public test::BakedFolderTest<SpriteAtlas> {
  protected:
-  static void SetUpTestSuite() {
-    copy_ = new test::CopiedAssets({"sprites"});
-    painted_ = new SpriteAtlas();
-    ASSERT_TRUE(painted_->PaintFolder(copy_->Source(), "sprites"));
-    baked_ = new std::string(painted_->Bake());
-  }
-  static void TearDownTestSuite() {
-    delete baked_;
-    delete painted_;
-    delete copy_;
-  }
-  static test::CopiedAssets* copy_;
-  static SpriteAtlas* painted_;
-  static std::string* baked_;
+  static void SetUpTestSuite() { SetUpFolder("sprites", &SpriteAtlas::PaintFolder); }
 };
-test::CopiedAssets* BakedAtlasTest::copy_ = nullptr;
-SpriteAtlas* BakedAtlasTest::painted_ = nullptr;
-std::string* BakedAtlasTest::baked_ = nullptr;
 
 TEST_F(BakedAtlasTest, ABakedAtlasLoadsQuietlyAndEqualsThePaintedOne) {
   copy_->WriteBaked("sprites.atlas", *baked_);
@@ -192,7 +176,7 @@ TEST_F(BakedAtlasTest, ABakedAtlasLoadsQuietlyAndEqualsThePaintedOne) {
   LogCapture log;
   ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), "sprites"));
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
-  ExpectSameAtlas(loaded, *painted_);
+  ExpectSameAtlas(loaded, *made_);
   EXPECT_EQ(loaded.Get("ClownfishCan").uvMin, loaded.Get("ClownfishCab").uvMin) << "aliases survive baking";
   EXPECT_EQ(loaded.Bake(), *baked_) << "a loaded atlas bakes to the same file";
 }
@@ -215,12 +199,7 @@ TEST_F(BakedAtlasTest, AStaleOrDamagedBakedAtlasIsRepaintedWithOneLine) {
   };
   std::string flipped = *baked_;
   flipped[flipped.size() / 2] ^= 0x10;
-  struct Case {
-    const char* name;
-    std::string file;
-    const char* says;
-  };
-  const Case cases[] = {
+  ExpectEachRemade({
       {"cut in half", baked_->substr(0, baked_->size() / 2), "damaged"},
       {"cut inside its header", baked_->substr(0, 10), "damaged"},
       {"empty", "", "damaged"},
@@ -228,18 +207,7 @@ TEST_F(BakedAtlasTest, AStaleOrDamagedBakedAtlasIsRepaintedWithOneLine) {
       {"a sprite outside its texture", forged(16, 16, 14), "outside the texture"},
       {"a texture too big to be real", forged(1u << 20, 1, 0), "out of range"},
       {"another kind of baked file", BakedWriter().File("clips", 1, hash), "not a baked atlas"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    copy_->WriteBaked("sprites.atlas", c.file);
-    SpriteAtlas loaded;
-    LogCapture log;
-    ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), "sprites"));
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find("sprites.atlas"), std::string::npos) << log.Lines()[0];
-    EXPECT_NE(log.Lines()[0].find(c.says), std::string::npos) << log.Lines()[0];
-    ExpectSameAtlas(loaded, *painted_);
-  }
+  }, ExpectSameAtlas);
 }
 
 TEST_F(BakedAtlasTest, AnEditedDescriptionIsPaintedAfreshFromTheEdit) {
@@ -254,12 +222,11 @@ TEST_F(BakedAtlasTest, AnEditedDescriptionIsPaintedAfreshFromTheEdit) {
   SpriteAtlas loaded;
   LogCapture log;
   ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), "sprites"));
-  EXPECT_EQ(log.Lines().size(), 1u);
-  EXPECT_TRUE(log.Contains("stale"));
+  ExpectOneLineAbout(log, "sprites.atlas", "stale");
   SpriteAtlas repainted;
   ASSERT_TRUE(repainted.PaintFolder(copy_->Source(), "sprites"));
   ExpectSameAtlas(loaded, repainted);
-  EXPECT_NE(loaded.Texture().image.rgba, painted_->Texture().image.rgba) << "the edit shows";
+  EXPECT_NE(loaded.Texture().image.rgba, made_->Texture().image.rgba) << "the edit shows";
   copy_->Write("sprites/hud.json", original);
 }
 
