@@ -22,6 +22,7 @@
 
 #include "app/asset_location.h"
 #include "app/storage_session.h"
+#include "foundation/game_icon.h"
 #include "foundation/loading_manager.h"
 #include "platform/assets/asset_source.h"
 #include "platform/audio/audio_clip_library.h"
@@ -115,7 +116,8 @@ void BM_StartUpFromRecipes(benchmark::State& state) { StartUp(state, false); }
 BENCHMARK(BM_StartUpBaked)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartUpFromRecipes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The parts of the world's loading one by one, each as the game makes it.
+// The parts of the world's loading one by one, each as the game makes it, and the window's icon,
+// which the window paints before the world loads.
 void BM_StartUpData(benchmark::State& state) {
   tw::Log::SetMinimumLevel(tw::LogLevel::Warning);
   const tw::AssetSource assets = GameAssets(true);
@@ -125,6 +127,7 @@ void BM_StartUpData(benchmark::State& state) {
       {"sounds_ms", [&] { benchmark::DoNotOptimize(tw::AudioClipLibrary().LoadFolder(assets, "sounds")); }},
       {"texts_ms", [&] { benchmark::DoNotOptimize(tw::Localization::Instance().LoadFolder(assets, "l10n")); }},
       {"models_ms", [&] { benchmark::DoNotOptimize(tidewater::ModelKit::Load(assets)); }},
+      {"window_icon_ms", [&] { benchmark::DoNotOptimize(tidewater::PaintGameIcon(assets, 128)); }},
       {"islands_ms",
        [&] {
          benchmark::DoNotOptimize(tidewater::LoadIslandLayout(assets, "island/main.json"));
