@@ -44,6 +44,7 @@ class CopiedAssets {
   }
   void Write(const std::string& relativePath, std::string_view bytes) const { WriteFile(data_ / relativePath, bytes); }
   void WriteBaked(const std::string& name, std::string_view bytes) const { WriteFile(baked_ / name, bytes); }
+  void RemoveBaked(const std::string& name) const { std::filesystem::remove(baked_ / name); }
 
  private:
   static void WriteFile(const std::string& path, std::string_view bytes) {
@@ -86,21 +87,30 @@ class BakedFolderTest : public ::testing::Test {
     EXPECT_NE(log.Lines()[0].find(why), std::string::npos) << log.Lines()[0];
   }
 
-  /// Loads the folder with each of `cases` as its baked file: each time one line about it, and
-  /// what `same(loaded, *made_)` checks, that it was made afresh.
+  /// Loads the folder with each of `cases` as its baked file, and once with none: each time one
+  /// line about it, and what `same(loaded, *made_)` checks, that it was made afresh.
   static void ExpectEachRemade(const std::vector<BadBake>& cases,
                                const std::function<void(const Made& loaded, const Made& made)>& same) {
     for (const BadBake& c : cases) {
       SCOPED_TRACE(c.name);
       copy_->WriteBaked(bakedName_, c.file);
-      Made loaded;
-      LogCapture log;
-      ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), folder_));
-      ExpectOneLineAbout(log, bakedName_, c.says);
-      same(loaded, *made_);
+      ExpectRemade(c.says, same);
     }
+    SCOPED_TRACE("no baked file");
+    copy_->RemoveBaked(bakedName_);
+    ExpectRemade("no baked", same);
   }
 
+ private:
+  static void ExpectRemade(std::string_view says, const std::function<void(const Made&, const Made&)>& same) {
+    Made loaded;
+    LogCapture log;
+    ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), folder_));
+    ExpectOneLineAbout(log, bakedName_, says);
+    same(loaded, *made_);
+  }
+
+ protected:
   static inline std::string folder_, bakedName_;
   static inline CopiedAssets* copy_ = nullptr;
   static inline Made* made_ = nullptr;
