@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tidewater_bake_tool: no sounds under %s\n", argv[1]);
     return 1;
   }
-  for (const auto& [name, bytes] : {std::pair{"sprites" + std::string(tw::SpriteAtlas::kBakedExtension), atlas.Bake()},
-                                    std::pair{"sounds" + std::string(tw::AudioClipLibrary::kBakedExtension), clips.Bake()}}) {
+  for (const auto& [name, bytes] :
+       {std::pair{"sprites" + std::string(tw::SpriteAtlas::kBakedExtension), atlas.Bake()},
+        std::pair{"sounds" + std::string(tw::AudioClipLibrary::kBakedExtension), clips.Bake()}}) {
     if (!WriteFile(out / name, bytes)) {
       std::fprintf(stderr, "tidewater_bake_tool: cannot write %s\n", (out / name).string().c_str());
       return 1;

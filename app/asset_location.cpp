@@ -82,7 +82,8 @@ AssetLocation LocateAssets(const AssetSearch& search) {
   std::string places;
   for (const fs::path& place : looked) places += (places.empty() ? "" : ", ") + place.string();
   if (places.empty()) places = "nowhere: the program's own path is unknown";
-  return {"", "", "no game data found (looked in " + places + "; --assets DIR or TIDEWATER_ASSETS names another folder)"};
+  return {"", "",
+          "no game data found (looked in " + places + "; --assets DIR or TIDEWATER_ASSETS names another folder)"};
 }
 
 }  // namespace tidewater::app

@@ -23,7 +23,9 @@ class MappedFile {
 
   bool Ok() const { return ok_; }
   /// The file's bytes, valid while this object lives.
-  std::string_view Bytes() const { return mapped_ ? std::string_view(static_cast<const char*>(mapped_), size_) : read_; }
+  std::string_view Bytes() const {
+    return mapped_ ? std::string_view(static_cast<const char*>(mapped_), size_) : read_;
+  }
 
  private:
   void Release();

@@ -130,10 +130,10 @@ TEST(BakedFileTest, TheSourceHashChangesWithAnyEditOfTheFiles) {
   const BakeSources same{{{"a.json", "{\"x\": 1}"}, {"b.json", "{}"}}};
   EXPECT_EQ(base.Hash(), same.Hash());
   const BakeSources changes[] = {
-      {{{"a.json", "{\"x\": 2}"}, {"b.json", "{}"}}},              // a text edited
-      {{{"c.json", "{\"x\": 1}"}, {"b.json", "{}"}}},              // a file renamed
-      {{{"a.json", "{\"x\": 1}{"}, {"b.json", "}"}}},              // bytes moved from one file to the next
-      {{{"a.json", "{\"x\": 1}"}}},                                // a file removed
+      {{{"a.json", "{\"x\": 2}"}, {"b.json", "{}"}}},             // a text edited
+      {{{"c.json", "{\"x\": 1}"}, {"b.json", "{}"}}},             // a file renamed
+      {{{"a.json", "{\"x\": 1}{"}, {"b.json", "}"}}},             // bytes moved from one file to the next
+      {{{"a.json", "{\"x\": 1}"}}},                               // a file removed
       {{{"a.json", "{\"x\": 1}"}, {"b.json", "{}"}, {"d", ""}}},  // a file added
   };
   for (const BakeSources& changed : changes) EXPECT_NE(changed.Hash(), base.Hash());

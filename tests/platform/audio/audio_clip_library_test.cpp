@@ -51,18 +51,22 @@ TEST_F(BakedClipsTest, StaleOrDamagedBakedClipsAreSynthesisedAgainWithOneLine) {
   huge.U64(uint64_t{1} << 60);
   std::string flipped = *baked_;
   flipped[flipped.size() - 3] ^= 0x01;
-  ExpectEachRemade({
-      {"cut in half", baked_->substr(0, baked_->size() / 2), "damaged"},
-      {"cut inside its header", baked_->substr(0, 20), "damaged"},
-      {"a sample changed", flipped, "damaged"},
-      {"a clip longer than the file", huge.File("clips", 1, hash), "runs past the end"},
-      {"fewer clips than it claims", [&] {
-         BakedWriter none;
-         none.U32(3);
-         return none.File("clips", 1, hash);
-       }(), "damaged"},
-      {"made from other recipes", made_->Bake().replace(12, 1, 1, '\x5A'), "stale"},
-  }, ExpectSameClips);
+  ExpectEachRemade(
+      {
+          {"cut in half", baked_->substr(0, baked_->size() / 2), "damaged"},
+          {"cut inside its header", baked_->substr(0, 20), "damaged"},
+          {"a sample changed", flipped, "damaged"},
+          {"a clip longer than the file", huge.File("clips", 1, hash), "runs past the end"},
+          {"fewer clips than it claims",
+           [&] {
+             BakedWriter none;
+             none.U32(3);
+             return none.File("clips", 1, hash);
+           }(),
+           "damaged"},
+          {"made from other recipes", made_->Bake().replace(12, 1, 1, '\x5A'), "stale"},
+      },
+      ExpectSameClips);
 }
 
 TEST_F(BakedClipsTest, AnEditedRecipeIsSynthesisedFromTheEdit) {

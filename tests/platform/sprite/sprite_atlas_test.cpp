@@ -199,15 +199,17 @@ TEST_F(BakedAtlasTest, AStaleOrDamagedBakedAtlasIsRepaintedWithOneLine) {
   };
   std::string flipped = *baked_;
   flipped[flipped.size() / 2] ^= 0x10;
-  ExpectEachRemade({
-      {"cut in half", baked_->substr(0, baked_->size() / 2), "damaged"},
-      {"cut inside its header", baked_->substr(0, 10), "damaged"},
-      {"empty", "", "damaged"},
-      {"a texel changed", flipped, "damaged"},
-      {"a sprite outside its texture", forged(16, 16, 14), "outside the texture"},
-      {"a texture too big to be real", forged(1u << 20, 1, 0), "out of range"},
-      {"another kind of baked file", BakedWriter().File("clips", 1, hash), "not a baked atlas"},
-  }, ExpectSameAtlas);
+  ExpectEachRemade(
+      {
+          {"cut in half", baked_->substr(0, baked_->size() / 2), "damaged"},
+          {"cut inside its header", baked_->substr(0, 10), "damaged"},
+          {"empty", "", "damaged"},
+          {"a texel changed", flipped, "damaged"},
+          {"a sprite outside its texture", forged(16, 16, 14), "outside the texture"},
+          {"a texture too big to be real", forged(1u << 20, 1, 0), "out of range"},
+          {"another kind of baked file", BakedWriter().File("clips", 1, hash), "not a baked atlas"},
+      },
+      ExpectSameAtlas);
 }
 
 TEST_F(BakedAtlasTest, AnEditedDescriptionIsPaintedAfreshFromTheEdit) {
