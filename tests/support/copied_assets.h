@@ -69,6 +69,7 @@ class BakedFolderTest : public ::testing::Test {
 
   static void SetUpFolder(std::string_view folder, bool (Made::*make)(const AssetSource&, std::string_view)) {
     folder_ = folder;
+    make_ = make;
     bakedName_ = std::string(folder) + std::string(Made::kBakedExtension);
     copy_ = new CopiedAssets({folder});
     made_ = new Made();
@@ -79,6 +80,14 @@ class BakedFolderTest : public ::testing::Test {
     delete baked_;
     delete made_;
     delete copy_;
+  }
+
+  /// Loads the folder into `loaded` beside its good baked file: not a line is logged.
+  static void LoadQuietly(Made& loaded) {
+    copy_->WriteBaked(bakedName_, *baked_);
+    LogCapture log;
+    ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), folder_));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
   }
 
   /// The loader said in exactly one line that it could not use `file`, and why.
@@ -102,6 +111,25 @@ class BakedFolderTest : public ::testing::Test {
     ExpectRemade("no baked", same);
   }
 
+  /// With the copy's `path` rewritten to `edited`, loads the folder into `loaded`: one line calls
+  /// the baked file stale, and `loaded` is what is made afresh from the edit (as `same` checks).
+  /// The file is put back after.
+  static void LoadEdited(const std::string& path, std::string_view edited, Made& loaded,
+                         const std::function<void(const Made& loaded, const Made& made)>& same) {
+    copy_->WriteBaked(bakedName_, *baked_);
+    const std::string original = copy_->Read(path);
+    copy_->Write(path, edited);
+    {
+      LogCapture log;
+      EXPECT_TRUE(loaded.LoadFolder(copy_->Source(), folder_));
+      ExpectOneLineAbout(log, bakedName_, "stale");
+    }
+    Made fresh;
+    EXPECT_TRUE((fresh.*make_)(copy_->Source(), folder_));
+    same(loaded, fresh);
+    copy_->Write(path, original);
+  }
+
  private:
   static void ExpectRemade(std::string_view says, const std::function<void(const Made&, const Made&)>& same) {
     Made loaded;
@@ -113,6 +141,7 @@ class BakedFolderTest : public ::testing::Test {
 
  protected:
   static inline std::string folder_, bakedName_;
+  static inline bool (Made::*make_)(const AssetSource&, std::string_view) = nullptr;
   static inline CopiedAssets* copy_ = nullptr;
   static inline Made* made_ = nullptr;
   static inline std::string* baked_ = nullptr;

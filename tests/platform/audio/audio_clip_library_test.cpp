@@ -31,11 +31,8 @@ class BakedClipsTest : public test::BakedFolderTest<AudioClipLibrary> {
 };
 
 TEST_F(BakedClipsTest, BakedClipsLoadQuietlyAndEqualTheSynthesisedOnes) {
-  copy_->WriteBaked("sounds.clips", *baked_);
   AudioClipLibrary loaded;
-  LogCapture log;
-  ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), "sounds"));
-  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  LoadQuietly(loaded);
   EXPECT_GT(loaded.Names().size(), 10u);
   ExpectSameClips(loaded, *made_);
   EXPECT_EQ(loaded.Bake(), *baked_);
@@ -70,18 +67,10 @@ TEST_F(BakedClipsTest, StaleOrDamagedBakedClipsAreSynthesisedAgainWithOneLine) {
 }
 
 TEST_F(BakedClipsTest, AnEditedRecipeIsSynthesisedFromTheEdit) {
-  copy_->WriteBaked("sounds.clips", *baked_);
-  const std::string original = copy_->Read("sounds/coin.json");
-  copy_->Write("sounds/coin.json", R"({"name": "coin", "layers": [{"freq": 300, "duration": 0.2}]})");
   AudioClipLibrary loaded;
-  LogCapture log;
-  ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), "sounds"));
-  ExpectOneLineAbout(log, "sounds.clips", "stale");
-  AudioClipLibrary fresh;
-  ASSERT_TRUE(fresh.SynthesizeFolder(copy_->Source(), "sounds"));
-  ExpectSameClips(loaded, fresh);
+  LoadEdited("sounds/coin.json", R"({"name": "coin", "layers": [{"freq": 300, "duration": 0.2}]})", loaded,
+             ExpectSameClips);
   EXPECT_NE(loaded.Get("coin")->samples.size(), made_->Get("coin")->samples.size());
-  copy_->Write("sounds/coin.json", original);
 }
 
 TEST_F(BakedClipsTest, ClipsAddedBeforeStayBesideTheBakedOnes) {

@@ -171,11 +171,8 @@ class BakedAtlasTest : public test::BakedFolderTest<SpriteAtlas> {
 };
 
 TEST_F(BakedAtlasTest, ABakedAtlasLoadsQuietlyAndEqualsThePaintedOne) {
-  copy_->WriteBaked("sprites.atlas", *baked_);
   SpriteAtlas loaded;
-  LogCapture log;
-  ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), "sprites"));
-  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  LoadQuietly(loaded);
   ExpectSameAtlas(loaded, *made_);
   EXPECT_EQ(loaded.Get("ClownfishCan").uvMin, loaded.Get("ClownfishCab").uvMin) << "aliases survive baking";
   EXPECT_EQ(loaded.Bake(), *baked_) << "a loaded atlas bakes to the same file";
@@ -213,23 +210,13 @@ TEST_F(BakedAtlasTest, AStaleOrDamagedBakedAtlasIsRepaintedWithOneLine) {
 }
 
 TEST_F(BakedAtlasTest, AnEditedDescriptionIsPaintedAfreshFromTheEdit) {
-  copy_->WriteBaked("sprites.atlas", *baked_);
-  const std::string original = copy_->Read("sprites/hud.json");
-  std::string edited = original;
+  std::string edited = copy_->Read("sprites/hud.json");
   const std::size_t colour = edited.find('#');
   ASSERT_NE(colour, std::string::npos);
   edited[colour + 1] = edited[colour + 1] == '0' ? '1' : '0';
-  copy_->Write("sprites/hud.json", edited);
-
   SpriteAtlas loaded;
-  LogCapture log;
-  ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), "sprites"));
-  ExpectOneLineAbout(log, "sprites.atlas", "stale");
-  SpriteAtlas repainted;
-  ASSERT_TRUE(repainted.PaintFolder(copy_->Source(), "sprites"));
-  ExpectSameAtlas(loaded, repainted);
+  LoadEdited("sprites/hud.json", edited, loaded, ExpectSameAtlas);
   EXPECT_NE(loaded.Texture().image.rgba, made_->Texture().image.rgba) << "the edit shows";
-  copy_->Write("sprites/hud.json", original);
 }
 
 // A baked atlas keeps all it needs to grow: images and documents added later pack beside the
