@@ -78,14 +78,23 @@ void UiSystem::Update() {
   for (const PointerEvent& event : events) HandlePointer(event);
 }
 
-void UiSystem::LateUpdate() { BuildDrawList(); }
+void UiSystem::LateUpdate() { drawListStale_ = true; }
 
 void UiSystem::OnSceneUnloading(Scene&) {
   presses_.clear();
   drawList_.Clear();
+  drawListStale_ = false;
 }
 
-void UiSystem::BuildDrawList() {
+const UiDrawList& UiSystem::DrawList() const {
+  if (drawListStale_) Rebuild();
+  return drawList_;
+}
+
+void UiSystem::BuildDrawList() { Rebuild(); }
+
+void UiSystem::Rebuild() const {
+  drawListStale_ = false;
   drawList_.Clear();
   for (Canvas* canvas : Canvases()) UiRenderer::Draw(*canvas, drawList_);
 }
