@@ -52,7 +52,14 @@ void UiRenderer::ForEachElement(Canvas& canvas, const std::function<void(const U
   if (!root.ActiveInHierarchy()) return;
   const RectTransform* rect = root.GetComponent<RectTransform>();
   if (!rect) return;
-  rect->Refresh();
+  // Fitted here rather than every frame; a canvas that has just become a root takes its rect
+  // over again.
+  canvas.ApplyLayout();
+  if (rect->DrivenByCanvas() == &canvas) {
+    rect->RefreshAgainst(nullptr);
+  } else {
+    rect->Refresh();
+  }
   const std::optional<Affine2D> toScreen = canvas.RootToScreen();
   if (!toScreen) return;
   Visit(root, *rect, *toScreen, 1, true, std::nullopt, visit);

@@ -35,7 +35,7 @@ class UiSystem final : public EngineSystem {
   static UiSystem* Find();
 
   int Order() const override { return 100; }
-  /// Fits canvases to the screen, then routes this frame's pointer events.
+  /// Fits the overlay canvases to the screen, then routes this frame's pointer events.
   void Update() override;
   /// Marks the draw list out of date: the next DrawList() builds this frame's.
   void LateUpdate() override;

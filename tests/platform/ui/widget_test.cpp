@@ -152,5 +152,49 @@ TEST_F(WidgetTest, WorldCanvasFacesTheCameraAtItsPosition) {
   EXPECT_EQ(Ui().DrawList().vertices.size(), 4u);
 }
 
+class WorldCanvasTest : public WidgetTest {
+ protected:
+  WorldCanvasTest() {
+    GameObject* eye = scene.CreateObject("Camera");
+    eye->GetTransform().SetPosition({0, 0, -10});
+    eye->AddComponent<Camera>();
+    label = scene.CreateObject("Label");
+    world = label->AddComponent<Canvas>();
+    world->SetRenderMode(CanvasRenderMode::WorldSpace);
+    world->SetWorldSize({200, 100});
+    world->SetWorldScale(0.01f);
+    image = MakeImage(label, "Back", {});
+    image->Rect()->SetStretch();
+  }
+  // The drawn quad's width and centre in screen pixels.
+  std::pair<float, Vector2> DrawnQuad() {
+    const UiDrawList& list = DrawnFrame();
+    EXPECT_EQ(list.vertices.size(), 4u);
+    if (list.vertices.size() != 4) return {};
+    const Vector2 a = list.vertices[0].position, c = list.vertices[2].position;
+    return {std::abs(c.x - a.x), (a + c) * 0.5f};
+  }
+  const float perUnit = 1920.0f / (20.0f * std::tan(30.0f * Mathf::Deg2Rad));
+  GameObject* label;
+  Canvas* world;
+  UiImage* image;
+};
+
+TEST_F(WorldCanvasTest, RootRectFollowsTheWorldSizeAtOnce) {
+  world->SetWorldSize({300, 50});
+  ExpectNear(label->GetComponent<RectTransform>()->SizeDelta(), {300, 50});
+  EXPECT_NEAR(DrawnQuad().first, 3.0f * perUnit, 0.05f);
+}
+
+TEST_F(WorldCanvasTest, CanvasTakenOutOfAnotherIsDrawnAsARootAgain) {
+  label->SetParent(canvas);
+  Frame();
+  label->SetParent(nullptr);
+  label->GetTransform().SetPosition({1, 0, 0});
+  const auto [width, centre] = DrawnQuad();
+  EXPECT_NEAR(width, 2.0f * perUnit, 0.05f);
+  ExpectNear(centre, Vector2{540 + perUnit, 960}, 0.05f);
+}
+
 }  // namespace
 }  // namespace tw::test
