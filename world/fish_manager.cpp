@@ -13,12 +13,32 @@
 
 namespace tidewater {
 
-tw::Vector3 Fish::NextTarget(tw::Vector3 from) const {
-  const tw::Vector3 p = from + tw::Random::InsideUnitSphere() * radius;
+namespace {
+uint64_t Next64(tw::RandomSource& source) {
+  const uint64_t high = source.NextUInt();
+  return high << 32 | source.NextUInt();
+}
+
+// A seed read from a copy of the game's source: the same for the same run, while the game's own
+// draws stay exactly as they would be without any sea fish.
+uint64_t SeedBesideTheGame() {
+  tw::RandomSource copy = tw::Random::Source();
+  return Next64(copy) ^ 0x5EAF15B5EAF15B5EULL;
+}
+}  // namespace
+
+tw::Vector3 Fish::NextTarget(tw::Vector3 from) {
+  const tw::Vector3 p = from + random_.InsideUnitSphere() * radius;
   return {std::clamp(p.x, kMinX, kMaxX), height, std::clamp(p.z, kMinZ, kMaxZ)};
 }
 
+void Fish::SeedRandom(uint64_t seed) {
+  random_.Seed(seed);
+  seeded_ = true;
+}
+
 void Fish::Start() {
+  if (!seeded_) SeedRandom(SeedBesideTheGame());
   const tw::Vector3 position = GetTransform().Position();
   height = position.y;
   target = NextTarget(position);
@@ -46,6 +66,7 @@ void Fish::Update() {
 }
 
 void FishManager::Start() {
+  random_.Seed(SeedBesideTheGame());
   for (const Group& group : kGroups) {
     const auto index = static_cast<std::size_t>(group.templateIndex);
     tw::GameObject* prefab = index < fishTemplates.size() ? fishTemplates[index] : nullptr;
@@ -63,10 +84,12 @@ tw::Routine FishManager::SpawnGroup(tw::GameObject* prefab, Group group) {
     tw::Scene* scene = GetScene();
     if (!scene) co_return;
     tw::GameObject* fish = scene->Instantiate(*prefab, &GetGameObject());
-    if (!fish->GetComponent<Fish>()) fish->AddComponent<Fish>();
-    fish->GetTransform().SetLocalScale(tw::Vector3::One() * tw::Random::Range(1.0f, 2.0f));
-    fish->GetTransform().SetLocalPosition(
-        {tw::Random::Range(Fish::kMinX, Fish::kMaxX), group.height, tw::Random::Range(Fish::kMinZ, Fish::kMaxZ)});
+    Fish* swimmer = fish->GetComponent<Fish>();
+    if (!swimmer) swimmer = fish->AddComponent<Fish>();
+    swimmer->SeedRandom(Next64(random_));
+    fish->GetTransform().SetLocalScale(tw::Vector3::One() * random_.Range(1.0f, 2.0f));
+    const float x = random_.Range(Fish::kMinX, Fish::kMaxX);
+    fish->GetTransform().SetLocalPosition({x, group.height, random_.Range(Fish::kMinZ, Fish::kMaxZ)});
     co_await tw::Wait(kSpawnInterval);
   }
 }

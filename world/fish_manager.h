@@ -1,12 +1,14 @@
 #pragma once
 // Ambient sea fish around the island: the manager fills the sea with groups of fish models when
-// it starts, and each fish wanders slowly at its own height. Scenery only; nothing depends on it.
+// it starts, and each fish wanders slowly at its own height. Scenery only; nothing depends on it,
+// so the fish draw from random streams of their own and never from the game's.
 
 #include <vector>
 
 #include "foundation/singleton.h"
 #include "platform/core/routine.h"
 #include "platform/math/vector.h"
+#include "platform/random/random.h"
 
 namespace tidewater {
 
@@ -22,11 +24,19 @@ class Fish : public tw::Component {
   tw::Vector3 target;
 
   /// The next point to swim to from `from`: within `radius`, clamped to the sea, at `height`.
-  tw::Vector3 NextTarget(tw::Vector3 from) const;
+  /// Draws from this fish's own stream.
+  tw::Vector3 NextTarget(tw::Vector3 from);
+  /// Gives the fish its stream before it starts (the manager does for the fish it spawns); a fish
+  /// that starts without one derives it from the game's source, leaving that source as it was.
+  void SeedRandom(uint64_t seed);
 
  protected:
   void Start() override;
   void Update() override;
+
+ private:
+  tw::RandomSource random_;
+  bool seeded_ = false;
 };
 
 class FishManager : public Singleton<FishManager> {
@@ -55,6 +65,8 @@ class FishManager : public Singleton<FishManager> {
 
  private:
   tw::Routine SpawnGroup(tw::GameObject* prefab, Group group);
+
+  tw::RandomSource random_;  // spawn places, sizes and each fish's seed
 };
 
 }  // namespace tidewater

@@ -69,6 +69,48 @@ TEST_F(SeaFishTest, GroupsFillTheSeaSideBySideAtTheirHeightsAndAMissingTemplateI
   }
 }
 
+// The sea of a fresh engine with `seed` after a few seconds: every fish's position, and the game's
+// next random number.
+struct SeaAfterAWhile {
+  std::vector<tw::Vector3> fish;
+  uint32_t gameDraw;
+};
+SeaAfterAWhile FillTheSea(uint64_t seed) {
+  tw::Engine engine(seed);
+  tw::Scene& scene = engine.Scenes().CreateRunningScene("Game");
+  std::vector<std::unique_ptr<tw::GameObject>> templates;
+  tw::GameObject* sea = scene.CreateObject("Fish");
+  sea->SetActive(false);
+  auto* manager = sea->AddComponent<FishManager>();
+  for (int i = 0; i < 7; ++i) {
+    templates.push_back(tw::GameObject::CreateDetached("Fish" + std::to_string(i)));
+    templates.back()->AddComponent<Fish>()->radius = 6;
+    manager->fishTemplates.push_back(templates.back().get());
+  }
+  sea->SetActive(true);
+  engine.Advance(8.0);
+  SeaAfterAWhile out;
+  for (int i = 0; i < sea->ChildCount(); ++i) out.fish.push_back(sea->Child(i)->GetTransform().Position());
+  out.gameDraw = engine.Rng().NextUInt();
+  return out;
+}
+
+TEST(SeaFishRandom, FishLeaveTheGamesRandomSourceAloneAndRepeatForASeed) {
+  const SeaAfterAWhile first = FillTheSea(11);
+  ASSERT_EQ(first.fish.size(), 226u);
+  EXPECT_EQ(first.gameDraw, tw::RandomSource(11).NextUInt()) << "the game draws what it would with no fish";
+  const SeaAfterAWhile again = FillTheSea(11);
+  ASSERT_EQ(again.fish.size(), first.fish.size());
+  for (std::size_t i = 0; i < first.fish.size(); ++i) {
+    ASSERT_EQ(again.fish[i], first.fish[i]) << "fish " << i;
+  }
+  const SeaAfterAWhile other = FillTheSea(12);
+  ASSERT_EQ(other.fish.size(), first.fish.size());
+  int moved = 0;
+  for (std::size_t i = 0; i < first.fish.size(); ++i) moved += other.fish[i] != first.fish[i];
+  EXPECT_GT(moved, 200) << "another seed, another sea";
+}
+
 TEST_F(SeaFishTest, AFishSwimsToItsTargetsTurningTowardsThemAndStaysInTheSea) {
   tw::GameObject* object = scene.CreateObject("Fish");
   object->GetTransform().SetPosition({69, 0.5f, -39});
