@@ -9,6 +9,7 @@
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
 #include "platform/random/random.h"
+#include "platform/render/render_system.h"
 #include "platform/time/frame_clock.h"
 
 namespace tidewater {
@@ -42,16 +43,22 @@ void Fish::Start() {
   const tw::Vector3 position = GetTransform().Position();
   height = position.y;
   target = NextTarget(position);
+  swamAt_ = tw::Time::TimeSinceStart();
 }
 
-void Fish::Update() {
+void Fish::SwimUntil(double now) {
+  const auto seconds = static_cast<float>(std::min(now - swamAt_, static_cast<double>(kMaxCatchUp)));
+  swamAt_ = now;
+  Swim(seconds);
+}
+
+void Fish::Swim(float dt) {
   tw::Transform& t = GetTransform();
   const tw::Vector3 position = t.Position();
   if (tw::Vector3::Distance(position, target) <= 1.0f) {
     target = NextTarget(position);
     return;
   }
-  const float dt = tw::Time::DeltaTime();
   t.SetPosition(tw::Vector3::MoveTowards(position, target, normalSpeed * dt));
 
   const tw::Vector3 direction = (target - t.Position()).Normalized();
@@ -79,6 +86,17 @@ void FishManager::Start() {
   }
 }
 
+void FishManager::Update() {
+  const tw::RenderSystem& render = tw::RenderSystem::Current();
+  if (!render.DrawnLately()) return;
+  const double now = tw::Time::TimeSinceStart();
+  for (const tw::Ref<Fish>& ref : fish_) {
+    Fish* fish = ref.Get();
+    if (!fish || !fish->HasStarted() || !fish->IsActiveAndEnabled()) continue;
+    if (render.SeenLately(fish->GetTransform().Position(), kSeenRadius)) fish->SwimUntil(now);
+  }
+}
+
 tw::Routine FishManager::SpawnGroup(tw::GameObject* prefab, Group group) {
   for (int i = 0; i < group.count; ++i) {
     tw::Scene* scene = GetScene();
@@ -87,6 +105,7 @@ tw::Routine FishManager::SpawnGroup(tw::GameObject* prefab, Group group) {
     Fish* swimmer = fish->GetComponent<Fish>();
     if (!swimmer) swimmer = fish->AddComponent<Fish>();
     swimmer->SeedRandom(Next64(random_));
+    fish_.emplace_back(swimmer);
     fish->GetTransform().SetLocalScale(tw::Vector3::One() * random_.Range(1.0f, 2.0f));
     const float x = random_.Range(Fish::kMinX, Fish::kMaxX);
     fish->GetTransform().SetLocalPosition({x, group.height, random_.Range(Fish::kMinZ, Fish::kMaxZ)});
