@@ -163,8 +163,10 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
   for (auto& child : children_) child->RefreshActiveInHierarchy(activeInHierarchy_);
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> component, int priority, Component::Cloner cloner) {
+Component* GameObject::Attach(std::unique_ptr<Component> component, int priority, Component::Cloner cloner,
+                              std::uint32_t classIndex) {
   Component* c = component.get();
+  c->classIndex_ = classIndex;
   c->owner_ = this;
   c->priority_ = priority;
   c->cloner_ = cloner;
@@ -172,6 +174,11 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, int priority
   components_.push_back(std::move(component));
   if (scene_) scene_->OnAttached(*c);
   return c;
+}
+
+std::uint32_t component_class::NewIndex() {
+  static std::atomic<std::uint32_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 uint64_t Component::NextSequence() {

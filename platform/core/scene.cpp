@@ -59,6 +59,7 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original, GameObj
     }
     std::unique_ptr<Component> clone = c->cloner_(*c);
     clone->owner_ = copy.get();
+    clone->classIndex_ = c->classIndex_;  // the cloner copies the dynamic class itself
     clone->sequence_ = Component::NextSequence();
     copy->components_.push_back(std::move(clone));
   }
