@@ -85,11 +85,16 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+
+ private:
+  // The per-frame steps. When one of these empty defaults runs, the class has no such step of
+  // its own and the scene stops calling it. They are private so that no override can call them
+  // as its base step (that would make a class with a step look like one without).
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
 
  public:
   // Contact hooks, called by the physics and effects systems (never by game code) on every
@@ -107,6 +112,7 @@ class Component : public Object {
   template <class T>
   friend T* ComponentCast(Component* component);
   using Cloner = std::unique_ptr<Component> (*)(const Component&);
+  static constexpr std::uint8_t kFixedPhase = 1, kUpdatePhase = 2, kLatePhase = 4;
   static uint64_t NextSequence();
 
   GameObject* owner_ = nullptr;
@@ -117,6 +123,7 @@ class Component : public Object {
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable has run without a matching OnDisable
   bool removed_ = false;         // torn down; the scene drops it from its lists
+  std::uint8_t steplessPhases_ = 0;  // the k*Phase bits whose default (empty) step has run
   Cloner cloner_ = nullptr;
   std::uint32_t classIndex_ = component_class::kNone;  // of the dynamic class, set when attached
 };

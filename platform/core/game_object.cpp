@@ -186,6 +186,12 @@ uint64_t Component::NextSequence() {
   return next++;
 }
 
+void Component::FixedUpdate() { steplessPhases_ |= kFixedPhase; }
+
+void Component::Update() { steplessPhases_ |= kUpdatePhase; }
+
+void Component::LateUpdate() { steplessPhases_ |= kLatePhase; }
+
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 
 Scene* Component::GetScene() const { return owner_->GetScene(); }
