@@ -107,6 +107,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   parent_ = parent;
   auto& to = parent ? parent->children_ : scene_->roots_;
   to.push_back(std::move(self));
+  transform_.MarkStale();
 
   if (worldPositionStays) {
     transform_.SetPosition(position);
