@@ -46,21 +46,27 @@ void Transform::SetRotation(Quaternion world) {
 void Transform::Refresh() const {
   const Transform* parent = Parent();
   if (!parent) {
-    world_ = {localPosition_, localRotation_, localScale_, localPosition_};
+    world_ = {localRotation_, localScale_, localPosition_};
   } else {
-    // Each value is composed exactly as it was before it was kept, so that caching rounds nothing
-    // differently.
+    // Each value is composed exactly as it was before it was kept, so that keeping it rounds
+    // nothing differently.
     const WorldValues& up = parent->World();
-    world_.position = parent->TransformPoint(localPosition_);
     world_.rotation = up.rotation * localRotation_;
     world_.scale = Vector3::Scale(up.scale, localScale_);
     world_.composedPosition = up.composedPosition + up.rotation * Vector3::Scale(up.scale, localPosition_);
   }
-  stale_ = false;
+  state_ = State::PositionStale;
+}
+
+void Transform::RefreshPosition() const {
+  if (state_ == State::Stale) Refresh();
+  const Transform* parent = Parent();
+  position_ = parent ? parent->TransformPoint(localPosition_) : localPosition_;
+  state_ = State::Current;
 }
 
 void Transform::MarkSubtreeStale() {
-  stale_ = true;
+  state_ = State::Stale;
   for (int i = 0, n = owner_->ChildCount(); i < n; ++i) owner_->Child(i)->GetTransform().MarkStale();
 }
 

@@ -42,7 +42,10 @@ class Transform {
   }
 
   /// The local position carried through every ancestor's TransformPoint in turn.
-  Vector3 Position() const { return World().position; }
+  Vector3 Position() const {
+    if (state_ != State::Current) RefreshPosition();
+    return position_;
+  }
   void SetPosition(Vector3 world);
   Quaternion Rotation() const { return World().rotation; }
   void SetRotation(Quaternion world);
@@ -75,22 +78,25 @@ class Transform {
  private:
   friend class GameObject;
 
+  // Position is kept apart because it is the one value not composed from the parent's kept ones
+  // (it walks the chain), so reading a rotation never pays for it.
+  enum class State : unsigned char { Stale, PositionStale, Current };
   struct WorldValues {
-    Vector3 position;
     Quaternion rotation;
     Vector3 scale;
     Vector3 composedPosition;
   };
 
   const WorldValues& World() const {
-    if (stale_) Refresh();
+    if (state_ == State::Stale) Refresh();
     return world_;
   }
   void Refresh() const;
+  void RefreshPosition() const;
   /// Forgets the world values of this transform and its descendants; called on every change of the
   /// local pose or of the parent.
   void MarkStale() {
-    if (!stale_) MarkSubtreeStale();
+    if (state_ != State::Stale) MarkSubtreeStale();
   }
   void MarkSubtreeStale();
 
@@ -100,8 +106,9 @@ class Transform {
   Vector3 localScale_ = Vector3::One();
   // A stale transform has only stale descendants, because a refresh refreshes the ancestors
   // first; so marking can stop at the first transform that is already stale.
-  mutable bool stale_ = true;
+  mutable State state_ = State::Stale;
   mutable WorldValues world_;
+  mutable Vector3 position_;
 };
 
 }  // namespace tw
