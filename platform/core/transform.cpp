@@ -17,7 +17,8 @@ Transform* Transform::Parent() const {
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
   // Carried through each parent's pose in turn rather than through one kept world matrix: a
-  // composed matrix would round differently, and UI corners and hit tests rely on these values.
+  // composed matrix would round differently, and UI corners, hit tests and every Position are
+  // built on exactly these values.
   Vector3 p = local;
   for (const Transform* t = this; t; t = t->Parent()) {
     p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);

@@ -53,9 +53,9 @@ class Transform {
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
   /// Product of the scales down the chain (exact only without rotated non-uniform parents).
   Vector3 LossyScale() const { return World().scale; }
-  /// The world position as the parent's world pose places it: the parent's Position plus its
-  /// Rotation applied to LossyScale times the local position. Equal to Position() up to float
-  /// rounding; for code that composes whole poses (physics shapes) and must round as they do.
+  /// The world position as the parent's world pose places it: the parent's ComposedPosition plus
+  /// its Rotation applied to its LossyScale times the local position. Equal to Position() up to
+  /// float rounding; for code that composes whole poses (physics shapes) and must round as they do.
   Vector3 ComposedPosition() const { return World().composedPosition; }
 
   Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
