@@ -3,6 +3,7 @@
 // scene calls them. A class declares its start-up priority once:
 //     static constexpr int StartupPriority = -100;
 // Creation steps (Awake) of a loading scene run in ascending priority, then every start step.
+// A per-frame step a class does not override costs nothing after its first frame.
 
 #include <atomic>
 #include <cstdint>
