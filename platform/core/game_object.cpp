@@ -107,6 +107,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   parent_ = parent;
   auto& to = parent ? parent->children_ : scene_->roots_;
   to.push_back(std::move(self));
+  transform_.MarkStale();
 
   if (worldPositionStays) {
     transform_.SetPosition(position);
@@ -163,8 +164,10 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
   for (auto& child : children_) child->RefreshActiveInHierarchy(activeInHierarchy_);
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> component, int priority, Component::Cloner cloner) {
+Component* GameObject::Attach(std::unique_ptr<Component> component, int priority, Component::Cloner cloner,
+                              std::uint32_t classIndex) {
   Component* c = component.get();
+  c->classIndex_ = classIndex;
   c->owner_ = this;
   c->priority_ = priority;
   c->cloner_ = cloner;
@@ -174,10 +177,21 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, int priority
   return c;
 }
 
+std::uint32_t component_class::NewIndex() {
+  static std::atomic<std::uint32_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 uint64_t Component::NextSequence() {
   static uint64_t next = 1;
   return next++;
 }
+
+void Component::FixedUpdate() { steplessPhases_ |= kFixedPhase; }
+
+void Component::Update() { steplessPhases_ |= kUpdatePhase; }
+
+void Component::LateUpdate() { steplessPhases_ |= kLatePhase; }
 
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 

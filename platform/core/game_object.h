@@ -83,7 +83,8 @@ class GameObject final : public Object {
   friend class Component;
   explicit GameObject(std::string name);
 
-  Component* Attach(std::unique_ptr<Component> component, int priority, Component::Cloner cloner);
+  Component* Attach(std::unique_ptr<Component> component, int priority, Component::Cloner cloner,
+                    std::uint32_t classIndex);
   void RefreshActiveInHierarchy(bool parentActive);
   template <class Fn>
   void ForEachInSubtree(Fn&& fn);
@@ -115,14 +116,15 @@ T* GameObject::AddComponent(Args&&... args) {
       return std::make_unique<T>(static_cast<const T&>(c));
     };
   }
-  return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...), T::StartupPriority, cloner));
+  return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...), T::StartupPriority, cloner,
+                                component_class::IndexOf<T>()));
 }
 
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_) {
     if (c->removed_) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = ComponentCast<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -132,7 +134,7 @@ std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_) {
     if (c->removed_) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
   }
   return out;
 }

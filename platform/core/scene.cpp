@@ -59,6 +59,7 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original, GameObj
     }
     std::unique_ptr<Component> clone = c->cloner_(*c);
     clone->owner_ = copy.get();
+    clone->classIndex_ = c->classIndex_;  // the cloner copies the dynamic class itself
     clone->sequence_ = Component::NextSequence();
     copy->components_.push_back(std::move(clone));
   }
@@ -155,10 +156,15 @@ void Scene::MergeAdded() {
   };
   std::erase_if(added_, [](const Component* c) { return c->removed_; });
   std::sort(added_.begin(), added_.end(), order);
-  const auto middle = components_.size();
-  components_.insert(components_.end(), added_.begin(), added_.end());
-  std::inplace_merge(components_.begin(), components_.begin() + static_cast<std::ptrdiff_t>(middle), components_.end(),
-                     order);
+  auto merge = [&](std::vector<Component*>& list) {
+    const auto middle = static_cast<std::ptrdiff_t>(list.size());
+    list.insert(list.end(), added_.begin(), added_.end());
+    std::inplace_merge(list.begin(), list.begin() + middle, list.end(), order);
+  };
+  merge(components_);
+  merge(fixedList_);
+  merge(updateList_);
+  merge(lateList_);
   added_.clear();
 }
 
@@ -181,26 +187,32 @@ void Scene::RunPendingStarts() {
   pendingStart_.swap(waiting);
 }
 
-void Scene::FixedUpdate() {
-  for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+template <class Step>
+void Scene::RunPhase(std::vector<Component*>& list, std::uint8_t phase, Step step) {
+  // Components added during the pass wait in added_ until the next merge, so the list keeps its
+  // length; the ones found stepless are dropped after the pass, never during it.
+  bool stepless = false;
+  for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+    Component* c = list[i];
+    if (c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled()) {
+      step(*c);
+      stepless = stepless || (c->steplessPhases_ & phase) != 0;
+    }
   }
+  if (stepless) std::erase_if(list, [phase](const Component* c) { return (c->steplessPhases_ & phase) != 0; });
+}
+
+void Scene::FixedUpdate() {
+  RunPhase(fixedList_, Component::kFixedPhase, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::Update(double scaledDelta, double unscaledDelta, int64_t frame) {
-  for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled()) c->Update();
-  }
+  RunPhase(updateList_, Component::kUpdatePhase, [](Component& c) { c.Update(); });
   routines_.Step(scaledDelta, unscaledDelta, frame);
 }
 
 void Scene::LateUpdate() {
-  for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled()) c->LateUpdate();
-  }
+  RunPhase(lateList_, Component::kLatePhase, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::Destroy(GameObject* object) {
@@ -255,6 +267,9 @@ void Scene::FlushDestroyed() {
     }
     auto removed = [](const Component* c) { return c->removed_; };
     std::erase_if(components_, removed);
+    std::erase_if(fixedList_, removed);
+    std::erase_if(updateList_, removed);
+    std::erase_if(lateList_, removed);
     std::erase_if(added_, removed);
     std::erase_if(pendingStart_, removed);
     routines_.Sweep();
@@ -286,6 +301,9 @@ void Scene::Shutdown() {
       });
     }
     components_.clear();
+    fixedList_.clear();
+    updateList_.clear();
+    lateList_.clear();
     added_.clear();
     pendingStart_.clear();
     destroyObjects_.clear();

@@ -77,7 +77,15 @@ class Scene {
   std::string name_;
   bool running_ = false;
   std::vector<std::unique_ptr<GameObject>> roots_;
+  template <class Step>
+  void RunPhase(std::vector<Component*>& list, std::uint8_t phase, Step step);
+
   std::vector<Component*> components_;    // awake, sorted by (priority, sequence)
+  // The subsequences of components_ still called in each per-frame phase: a component leaves one
+  // once it has shown that its class has no such step.
+  std::vector<Component*> fixedList_;
+  std::vector<Component*> updateList_;
+  std::vector<Component*> lateList_;
   std::vector<Component*> added_;         // awoken since the last merge
   std::vector<Component*> pendingStart_;  // awake, waiting for their start step
   std::vector<GameObject*> destroyObjects_;

@@ -16,9 +16,14 @@ Transform* Transform::Parent() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  const Vector3 inParent = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
-  const Transform* parent = Parent();
-  return parent ? parent->TransformPoint(inParent) : inParent;
+  // Carried through each parent's pose in turn rather than through one kept world matrix: a
+  // composed matrix would round differently, and UI corners, hit tests and every Position are
+  // built on exactly these values.
+  Vector3 p = local;
+  for (const Transform* t = this; t; t = t->Parent()) {
+    p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+  }
+  return p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
@@ -27,29 +32,43 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   return DivideSafe(localRotation_.Inverse() * (inParent - localPosition_), localScale_);
 }
 
-Vector3 Transform::Position() const {
-  const Transform* parent = Parent();
-  return parent ? parent->TransformPoint(localPosition_) : localPosition_;
-}
-
 void Transform::SetPosition(Vector3 world) {
   const Transform* parent = Parent();
   localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::Rotation() const {
-  const Transform* parent = Parent();
-  return parent ? parent->Rotation() * localRotation_ : localRotation_;
+  MarkStale();
 }
 
 void Transform::SetRotation(Quaternion world) {
   const Transform* parent = Parent();
   localRotation_ = (parent ? parent->Rotation().Inverse() * world : world).Normalized();
+  MarkStale();
 }
 
-Vector3 Transform::LossyScale() const {
+void Transform::Refresh() const {
   const Transform* parent = Parent();
-  return parent ? Vector3::Scale(parent->LossyScale(), localScale_) : localScale_;
+  if (!parent) {
+    world_ = {localRotation_, localScale_, localPosition_};
+  } else {
+    // Each value is composed exactly as it was before it was kept, so that keeping it rounds
+    // nothing differently.
+    const WorldValues& up = parent->World();
+    world_.rotation = up.rotation * localRotation_;
+    world_.scale = Vector3::Scale(up.scale, localScale_);
+    world_.composedPosition = up.composedPosition + up.rotation * Vector3::Scale(up.scale, localPosition_);
+  }
+  state_ = State::PositionStale;
+}
+
+void Transform::RefreshPosition() const {
+  if (state_ == State::Stale) Refresh();
+  const Transform* parent = Parent();
+  position_ = parent ? parent->TransformPoint(localPosition_) : localPosition_;
+  state_ = State::Current;
+}
+
+void Transform::MarkSubtreeStale() {
+  state_ = State::Stale;
+  for (int i = 0, n = owner_->ChildCount(); i < n; ++i) owner_->Child(i)->GetTransform().MarkStale();
 }
 
 void Transform::LookAt(Vector3 worldTarget, Vector3 up) {
@@ -62,6 +81,7 @@ void Transform::CopyLocalPose(const Transform& other) {
   localPosition_ = other.localPosition_;
   localRotation_ = other.localRotation_;
   localScale_ = other.localScale_;
+  MarkStale();
 }
 
 }  // namespace tw

@@ -295,11 +295,7 @@ Aabb Aabb::Swept(Vector3 delta) const { return {Min(min, min + delta), Max(max, 
 Aabb Aabb::Merged(const Aabb& o) const { return {Min(min, o.min), Max(max, o.max)}; }
 
 WorldPose WorldPose::Of(const Transform& transform) {
-  const Transform* parent = transform.Parent();
-  if (!parent) return {transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
-  const WorldPose up = Of(*parent);
-  return {up.TransformPoint(transform.LocalPosition()), up.rotation * transform.LocalRotation(),
-          Vector3::Scale(up.scale, transform.LocalScale())};
+  return {transform.ComposedPosition(), transform.Rotation(), transform.LossyScale()};
 }
 
 WorldShape WorldShape::Box(Vector3 center, Quaternion rotation, Vector3 halfExtents) {

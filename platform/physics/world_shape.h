@@ -35,8 +35,8 @@ struct Aabb {
   Aabb Merged(const Aabb& o) const;
 };
 
-/// Position, rotation and lossy scale of a transform in world space, composed in one walk up the
-/// parent chain (as exact as Transform::LossyScale: rotated non-uniform parents are approximated).
+/// Position, rotation and lossy scale of a transform in world space, each pose composed from its
+/// parent's (as exact as Transform::LossyScale: rotated non-uniform parents are approximated).
 struct WorldPose {
   Vector3 position;
   Quaternion rotation;
