@@ -118,6 +118,7 @@ void PhysicsWorld::Step(float seconds) {
   TW_ASSERT(!delivering_, "PhysicsWorld::Step called from inside a contact handler");
   RefreshEntries();
   MoveBodies(seconds);
+  batchSynced_ = false;
   UpdateContacts();
 }
 
@@ -127,7 +128,12 @@ void PhysicsWorld::OnSceneUnloading(Scene& scene) {
     if (c->GetScene() == &scene) c->registryIndex_ = -1;
   }
   std::erase_if(colliders_, [](const Collider* c) { return c->registryIndex_ < 0; });
-  for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->registryIndex_ = static_cast<int>(i);
+  broadPhase_.Clear();
+  batchSynced_ = false;
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    colliders_[i]->registryIndex_ = static_cast<int>(i);
+    broadPhase_.Add(*colliders_[i]);
+  }
   for (Rigidbody* b : bodies_) {
     if (b->GetScene() == &scene) b->registryIndex_ = -1;
   }
@@ -146,6 +152,8 @@ void PhysicsWorld::Add(Collider& collider) {
   if (collider.worldId_ == 0) collider.worldId_ = nextId_++;
   collider.registryIndex_ = static_cast<int>(colliders_.size());
   colliders_.push_back(&collider);
+  broadPhase_.Add(collider);
+  batchSynced_ = false;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -153,6 +161,8 @@ void PhysicsWorld::Remove(Collider& collider) {
   if (index < 0) return;
   const auto at = static_cast<std::size_t>(index);
   TW_ASSERT(at < colliders_.size() && colliders_[at] == &collider, "collider registry out of step");
+  broadPhase_.RemoveAt(index);
+  batchSynced_ = false;
   Collider* last = colliders_.back();
   colliders_[static_cast<std::size_t>(index)] = last;
   last->registryIndex_ = index;
@@ -192,15 +202,23 @@ void PhysicsWorld::Remove(Rigidbody& body) {
   body.registryIndex_ = -1;
 }
 
+void PhysicsWorld::SyncForQuery() const {
+  if (batchDepth_ > 0 && batchSynced_) return;
+  broadPhase_.Sync();
+  batchSynced_ = batchDepth_ > 0;
+}
+
 void PhysicsWorld::RefreshEntries() {
+  broadPhase_.Sync();
   entries_.resize(colliders_.size());
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     Collider& c = *colliders_[i];
     Entry& e = entries_[i];
+    const BroadPhase::Proxy& proxy = broadPhase_.At(static_cast<int>(i));
     e.collider = &c;
     e.object = &c.GetGameObject();
-    e.shape = c.ShapeAt(WorldPose::Of(c.GetTransform()));
-    e.bounds = e.shape.Bounds();
+    e.shape = proxy.shape;
+    e.bounds = proxy.bounds;
     e.id = c.worldId_;
     e.layer = e.object->Layer();
     e.trigger = c.IsTrigger();
@@ -338,14 +356,23 @@ bool PhysicsWorld::InContact(const Collider& a, const Collider& b) const {
 }
 
 template <class Near, class Fn>
-void PhysicsWorld::ForEachQueryShape(LayerMask mask, QueryTriggers triggers, Near&& near, Fn&& fn) const {
-  for (Collider* c : colliders_) {
+void PhysicsWorld::ForEachQueryShape(LayerMask mask, QueryTriggers triggers, const Aabb& box, Near&& near,
+                                     Fn&& fn) const {
+  SyncForQuery();
+  broadPhase_.Gather(box, gathered_);
+  for (int index : gathered_) {
+    const BroadPhase::Proxy& proxy = broadPhase_.At(index);
+    Collider* c = proxy.collider;
     if (!mask.Contains(c->Layer())) continue;
     if (triggers == QueryTriggers::Ignore && c->IsTrigger()) continue;
-    const WorldPose pose = WorldPose::Of(c->GetTransform());
-    if (!near(pose.TransformPoint(c->Center()), c->ReachAt(pose))) continue;
-    fn(*c, c->ShapeAt(pose));
+    if (!near(proxy.centre, proxy.reach)) continue;
+    fn(*c, proxy.shape);
   }
+}
+
+// The box around a ray's first maxDistance units (not finite for an endless ray).
+Aabb RayBox(const Ray& ray, Vector3 direction, float maxDistance) {
+  return Aabb{ray.origin, ray.origin}.Swept(direction * maxDistance);
 }
 
 // Whether a ball may meet the ray's first maxDistance units.
@@ -361,7 +388,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, Ra
   const Vector3 direction = ray.direction.Normalized();
   if (direction.SqrMagnitude() == 0 || !(maxDistance >= 0)) return false;
   bool found = false;
-  ForEachQueryShape(mask, triggers, NearRay(ray, direction, maxDistance), [&](Collider& c, const WorldShape& shape) {
+  ForEachQueryShape(mask, triggers, RayBox(ray, direction, maxDistance), NearRay(ray, direction, maxDistance),
+                    [&](Collider& c, const WorldShape& shape) {
     ShapeRayHit h;
     if (!Shapes::Raycast(shape, ray.origin, direction, maxDistance, h)) return;
     if (found && (h.distance > hit.distance || (h.distance == hit.distance && c.worldId_ > hit.collider->worldId_))) {
@@ -378,7 +406,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
   std::vector<RaycastHit> hits;
   const Vector3 direction = ray.direction.Normalized();
   if (direction.SqrMagnitude() == 0 || !(maxDistance >= 0)) return hits;
-  ForEachQueryShape(mask, triggers, NearRay(ray, direction, maxDistance), [&](Collider& c, const WorldShape& shape) {
+  ForEachQueryShape(mask, triggers, RayBox(ray, direction, maxDistance), NearRay(ray, direction, maxDistance),
+                    [&](Collider& c, const WorldShape& shape) {
     ShapeRayHit h;
     if (Shapes::Raycast(shape, ray.origin, direction, maxDistance, h)) {
       hits.push_back({&c, &c.GetGameObject(), h.point, h.normal, h.distance});
@@ -398,7 +427,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
   const auto near = [center, radius](Vector3 at, float reach) {
     return (at - center).SqrMagnitude() < (reach + radius) * (reach + radius);
   };
-  ForEachQueryShape(mask, triggers, near, [&](Collider& c, const WorldShape& shape) {
+  const Aabb box{center - Vector3::One() * radius, center + Vector3::One() * radius};
+  ForEachQueryShape(mask, triggers, box, near, [&](Collider& c, const WorldShape& shape) {
     if (Shapes::Overlap(sphere, shape)) found.push_back(&c);
   });
   std::sort(found.begin(), found.end(), [](const Collider* x, const Collider* y) { return x->worldId_ < y->worldId_; });
@@ -428,17 +458,19 @@ MoveResult PhysicsWorld::MoveObject(GameObject& root, Vector3 delta, LayerMask m
   std::vector<WorldShape> obstacles;
   if (!own.empty()) {
     swept = swept.Expanded(0.01f);
-    for (Collider* c : colliders_) {
+    SyncForQuery();
+    broadPhase_.Gather(swept, gathered_);
+    for (int index : gathered_) {
+      const BroadPhase::Proxy& proxy = broadPhase_.At(index);
+      const Collider* c = proxy.collider;
       if (c->IsTrigger() || !mask.Contains(c->Layer()) || InSubtree(c->GetGameObject(), root)) continue;
-      const WorldPose pose = WorldPose::Of(c->GetTransform());
-      const Vector3 center = pose.TransformPoint(c->Center());
-      const float reach = c->ReachAt(pose);
+      const Vector3 center = proxy.centre;
+      const float reach = proxy.reach;
       const Vector3 nearest{Mathf::Clamp(center.x, swept.min.x, swept.max.x),
                             Mathf::Clamp(center.y, swept.min.y, swept.max.y),
                             Mathf::Clamp(center.z, swept.min.z, swept.max.z)};
       if ((nearest - center).SqrMagnitude() > reach * reach) continue;
-      WorldShape shape = c->ShapeAt(pose);
-      if (shape.Bounds().Intersects(swept)) obstacles.push_back(shape);
+      if (proxy.bounds.Intersects(swept)) obstacles.push_back(proxy.shape);
     }
   }
   MoveResult result;
@@ -446,6 +478,7 @@ MoveResult PhysicsWorld::MoveObject(GameObject& root, Vector3 delta, LayerMask m
   const Vector3 offset = ResolveMove(own, delta, obstacles, result, normals);
   Transform& t = root.GetTransform();
   t.SetPosition(t.Position() + offset);
+  batchSynced_ = false;
   return result;
 }
 

@@ -38,6 +38,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/math/ray.h"
+#include "platform/physics/broad_phase.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/raycast_hit.h"
@@ -91,6 +92,26 @@ class PhysicsWorld final : public EngineSystem {
   /// `mask` (the work behind CharacterMover::Move).
   MoveResult MoveObject(GameObject& root, Vector3 delta, LayerMask mask);
 
+  /// Open around a run of queries between which nothing moves (the particles of one system, the
+  /// cells of one grid scan): the volumes' places are checked once, at the first query inside it,
+  /// instead of at every query. Batches nest. While one is open the caller must not move a
+  /// volume's transforms or change its size; enabling, disabling and destroying are still seen.
+  class QueryBatch {
+   public:
+    /// A null world (no engine running) makes a batch that does nothing.
+    explicit QueryBatch(const PhysicsWorld* world) : world_(world) {
+      if (world_ && world_->batchDepth_++ == 0) world_->batchSynced_ = false;
+    }
+    ~QueryBatch() {
+      if (world_) --world_->batchDepth_;
+    }
+    QueryBatch(const QueryBatch&) = delete;
+    QueryBatch& operator=(const QueryBatch&) = delete;
+
+   private:
+    const PhysicsWorld* world_;
+  };
+
   /// Volumes in the world now, and contacts as of the last step.
   std::size_t ColliderCount() const { return colliders_.size(); }
   std::size_t ContactCount() const { return contacts_.size(); }
@@ -127,13 +148,16 @@ class PhysicsWorld final : public EngineSystem {
   void Add(Rigidbody& body);
   void Remove(Rigidbody& body);
 
+  // Brings the broad phase up to date, once per batch inside a QueryBatch.
+  void SyncForQuery() const;
   void RefreshEntries();
   void MoveBodies(float seconds);
   void UpdateContacts();
   void Deliver(const std::vector<Contact>& changes, bool enter);
-  // Calls fn(collider, shape) for the volumes in the filter that `near(centre, reach)` keeps.
+  // Calls fn(collider, shape), in registry order, for the volumes in the filter whose bounds may
+  // meet `box` and that `near(centre, reach)` keeps.
   template <class Near, class Fn>
-  void ForEachQueryShape(LayerMask mask, QueryTriggers triggers, Near&& near, Fn&& fn) const;
+  void ForEachQueryShape(LayerMask mask, QueryTriggers triggers, const Aabb& box, Near&& near, Fn&& fn) const;
 
   Vector3 gravity_{0, -9.81f, 0};
   LayerTable layers_;
@@ -142,6 +166,11 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Contact> contacts_;  // sorted by key
+  // Where the registry's volumes are, in registry order; queries bring it up to date first.
+  mutable BroadPhase broadPhase_;
+  mutable std::vector<int> gathered_;
+  mutable int batchDepth_ = 0;
+  mutable bool batchSynced_ = false;
   // Scratch of a step, kept to avoid allocating every 0.02 s.
   std::vector<Entry> entries_;
   std::vector<int> sweepOrder_;
