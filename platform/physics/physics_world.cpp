@@ -209,16 +209,21 @@ void PhysicsWorld::SyncForQuery() const {
 }
 
 void PhysicsWorld::RefreshEntries() {
-  broadPhase_.Sync();
+  if (useBroadPhase_) broadPhase_.Sync();
   entries_.resize(colliders_.size());
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     Collider& c = *colliders_[i];
     Entry& e = entries_[i];
-    const BroadPhase::Proxy& proxy = broadPhase_.At(static_cast<int>(i));
     e.collider = &c;
     e.object = &c.GetGameObject();
-    e.shape = proxy.shape;
-    e.bounds = proxy.bounds;
+    if (useBroadPhase_) {
+      const BroadPhase::Proxy& proxy = broadPhase_.At(static_cast<int>(i));
+      e.shape = proxy.shape;
+      e.bounds = proxy.bounds;
+    } else {
+      e.shape = c.ShapeAt(WorldPose::Of(c.GetTransform()));
+      e.bounds = e.shape.Bounds();
+    }
     e.id = c.worldId_;
     e.layer = e.object->Layer();
     e.trigger = c.IsTrigger();
@@ -355,19 +360,35 @@ bool PhysicsWorld::InContact(const Collider& a, const Collider& b) const {
   return it != contacts_.end() && it->key == key;
 }
 
-template <class Near, class Fn>
-void PhysicsWorld::ForEachQueryShape(LayerMask mask, QueryTriggers triggers, const Aabb& box, Near&& near,
-                                     Fn&& fn) const {
+template <class Keep, class Fn>
+void PhysicsWorld::ForEachCandidate(const Aabb& box, Keep&& keep, Fn&& fn) const {
+  if (!useBroadPhase_) {
+    for (Collider* c : colliders_) {
+      if (!keep(*c)) continue;
+      const WorldPose pose = WorldPose::Of(c->GetTransform());
+      BroadPhase::Proxy fresh{c, c->ShapeAt(pose), {}, pose.TransformPoint(c->Center()), c->ReachAt(pose)};
+      fresh.bounds = fresh.shape.Bounds();
+      fn(fresh);
+    }
+    return;
+  }
   SyncForQuery();
   broadPhase_.Gather(box, gathered_);
   for (int index : gathered_) {
     const BroadPhase::Proxy& proxy = broadPhase_.At(index);
-    Collider* c = proxy.collider;
-    if (!mask.Contains(c->Layer())) continue;
-    if (triggers == QueryTriggers::Ignore && c->IsTrigger()) continue;
-    if (!near(proxy.centre, proxy.reach)) continue;
-    fn(*c, proxy.shape);
+    if (keep(*proxy.collider)) fn(proxy);
   }
+}
+
+template <class Near, class Fn>
+void PhysicsWorld::ForEachQueryShape(LayerMask mask, QueryTriggers triggers, const Aabb& box, Near&& near,
+                                     Fn&& fn) const {
+  const auto keep = [mask, triggers](const Collider& c) {
+    return mask.Contains(c.Layer()) && (triggers == QueryTriggers::Collide || !c.IsTrigger());
+  };
+  ForEachCandidate(box, keep, [&](const BroadPhase::Proxy& proxy) {
+    if (near(proxy.centre, proxy.reach)) fn(*proxy.collider, proxy.shape);
+  });
 }
 
 // The box around a ray's first maxDistance units (not finite for an endless ray).
@@ -458,20 +479,17 @@ MoveResult PhysicsWorld::MoveObject(GameObject& root, Vector3 delta, LayerMask m
   std::vector<WorldShape> obstacles;
   if (!own.empty()) {
     swept = swept.Expanded(0.01f);
-    SyncForQuery();
-    broadPhase_.Gather(swept, gathered_);
-    for (int index : gathered_) {
-      const BroadPhase::Proxy& proxy = broadPhase_.At(index);
-      const Collider* c = proxy.collider;
-      if (c->IsTrigger() || !mask.Contains(c->Layer()) || InSubtree(c->GetGameObject(), root)) continue;
+    const auto keep = [&](const Collider& c) {
+      return !c.IsTrigger() && mask.Contains(c.Layer()) && !InSubtree(c.GetGameObject(), root);
+    };
+    ForEachCandidate(swept, keep, [&](const BroadPhase::Proxy& proxy) {
       const Vector3 center = proxy.centre;
-      const float reach = proxy.reach;
       const Vector3 nearest{Mathf::Clamp(center.x, swept.min.x, swept.max.x),
                             Mathf::Clamp(center.y, swept.min.y, swept.max.y),
                             Mathf::Clamp(center.z, swept.min.z, swept.max.z)};
-      if ((nearest - center).SqrMagnitude() > reach * reach) continue;
+      if ((nearest - center).SqrMagnitude() > proxy.reach * proxy.reach) return;
       if (proxy.bounds.Intersects(swept)) obstacles.push_back(proxy.shape);
-    }
+    });
   }
   MoveResult result;
   std::vector<Vector3> normals;

@@ -112,6 +112,11 @@ class PhysicsWorld final : public EngineSystem {
     const PhysicsWorld* world_;
   };
 
+  /// With the broad phase off, every query walks every volume and composes its pose anew: the
+  /// reference the broad phase is tested against, and its baseline in benchmarks. On by default.
+  void SetUseBroadPhase(bool use) { useBroadPhase_ = use; }
+  bool UsesBroadPhase() const { return useBroadPhase_; }
+
   /// Volumes in the world now, and contacts as of the last step.
   std::size_t ColliderCount() const { return colliders_.size(); }
   std::size_t ContactCount() const { return contacts_.size(); }
@@ -154,6 +159,10 @@ class PhysicsWorld final : public EngineSystem {
   void MoveBodies(float seconds);
   void UpdateContacts();
   void Deliver(const std::vector<Contact>& changes, bool enter);
+  // Calls fn(proxy), in registry order, for the volumes `keep(collider)` accepts whose bounds may
+  // meet `box` (every one without the broad phase, each composed anew).
+  template <class Keep, class Fn>
+  void ForEachCandidate(const Aabb& box, Keep&& keep, Fn&& fn) const;
   // Calls fn(collider, shape), in registry order, for the volumes in the filter whose bounds may
   // meet `box` and that `near(centre, reach)` keeps.
   template <class Near, class Fn>
@@ -169,6 +178,7 @@ class PhysicsWorld final : public EngineSystem {
   // Where the registry's volumes are, in registry order; queries bring it up to date first.
   mutable BroadPhase broadPhase_;
   mutable std::vector<int> gathered_;
+  bool useBroadPhase_ = true;
   mutable int batchDepth_ = 0;
   mutable bool batchSynced_ = false;
   // Scratch of a step, kept to avoid allocating every 0.02 s.
