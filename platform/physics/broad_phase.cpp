@@ -18,7 +18,7 @@ constexpr int kMaxCellsPerSide = 96;
 constexpr float kMinCellSize = 0.5f;
 // A volume covering more cells than this (the sea, an island floor) is visited by every query
 // instead of being written into each cell; a query box covering more visits every volume.
-constexpr int kMaxCellsPerProxy = 64;
+constexpr int kMaxCellsPerProxy = 1024;
 constexpr int kMaxCellsPerQuery = 256;
 
 bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
@@ -68,7 +68,7 @@ void BroadPhase::Clear() {
   cells_.clear();
   everywhere_.clear();
   width_ = depth_ = 0;
-  outsideCount_ = 0;
+  outsideCount_ = outsideAtFit_ = 0;
   refit_ = true;
 }
 
@@ -89,7 +89,7 @@ void BroadPhase::Sync() {
   const int n = static_cast<int>(proxies_.size());
   // A grid whose edge many volumes have left (the island grew, things were built far out) is
   // drawn again around where the volumes are now.
-  if (outsideCount_ > 8 + n / 8) refit_ = true;
+  if (outsideCount_ > outsideAtFit_ + 8 + n / 8) refit_ = true;
   for (int i = 0; i < n; ++i) {
     const auto at = static_cast<std::size_t>(i);
     if (!IsCurrent(proxies_[at], slots_[at])) Rebuild(i);
@@ -192,18 +192,33 @@ void BroadPhase::Renumber(int from, int to) {
 
 void BroadPhase::Refit() {
   refit_ = false;
-  Aabb extent{};
-  bool any = false;
+  // The grid spans where most volumes stand: the middle 96 % of their centres along each axis,
+  // with a margin of a few cells. One sea a kilometre wide, or a few volumes parked far away,
+  // would otherwise stretch the cells until every query met every volume; those are visited by
+  // every query or filed in the edge cells instead.
+  std::vector<float> xs, zs;
   for (const Proxy& proxy : proxies_) {
     if (!IsFinite(proxy.bounds)) continue;
-    extent = any ? extent.Merged(proxy.bounds) : proxy.bounds;
-    any = true;
+    const Vector3 c = proxy.bounds.Center();
+    xs.push_back(c.x);
+    zs.push_back(c.z);
   }
-  if (!any) extent = {Vector3{}, Vector3{}};
-  extent = extent.Expanded(kMargin);
-  const Vector3 size = extent.Size();
-  cellSize_ = std::max(kMinCellSize, std::max(size.x, size.z) / static_cast<float>(kMaxCellsPerSide));
-  gridMin_ = extent.min;
+  Vector3 lo, hi;
+  if (!xs.empty()) {
+    const auto quantile = [](std::vector<float>& v, double q) {
+      const auto at = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1));
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(at), v.end());
+      return v[at];
+    };
+    lo = {quantile(xs, 0.02), 0, quantile(zs, 0.02)};
+    hi = {quantile(xs, 0.98), 0, quantile(zs, 0.98)};
+  }
+  const float span = std::max(hi.x - lo.x, hi.z - lo.z);
+  cellSize_ = std::max(kMinCellSize, span / static_cast<float>(kMaxCellsPerSide - 8));
+  // Room for the volumes standing at the edge to spread a few cells past their centres.
+  const Vector3 pad{cellSize_ * 4, 0, cellSize_ * 4};
+  gridMin_ = lo - pad;
+  const Vector3 size = hi + pad - gridMin_;
   width_ = std::clamp(static_cast<int>(std::ceil(size.x / cellSize_)), 1, kMaxCellsPerSide);
   depth_ = std::clamp(static_cast<int>(std::ceil(size.z / cellSize_)), 1, kMaxCellsPerSide);
   cells_.assign(static_cast<std::size_t>(width_ * depth_), {});
@@ -213,6 +228,7 @@ void BroadPhase::Refit() {
   for (int i = 0; i < static_cast<int>(proxies_.size()); ++i) {
     Place(i, PlacementOf(proxies_[static_cast<std::size_t>(i)].bounds));
   }
+  outsideAtFit_ = outsideCount_;
 }
 
 void BroadPhase::Gather(const Aabb& box, std::vector<int>& out) {

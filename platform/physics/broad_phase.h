@@ -96,6 +96,7 @@ class BroadPhase {
   int width_ = 0, depth_ = 0;
   bool refit_ = true;
   int outsideCount_ = 0;  // placed proxies whose bounds leave the grid (clamped to its edge)
+  int outsideAtFit_ = 0;  // and how many did when the grid was last fitted
   // Gathering scratch: stamps_[i] == stamp_ means proxy i is already in the output.
   std::vector<uint32_t> stamps_;
   uint32_t stamp_ = 0;

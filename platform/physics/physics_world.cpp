@@ -360,13 +360,15 @@ bool PhysicsWorld::InContact(const Collider& a, const Collider& b) const {
   return it != contacts_.end() && it->key == key;
 }
 
-template <class Keep, class Fn>
-void PhysicsWorld::ForEachCandidate(const Aabb& box, Keep&& keep, Fn&& fn) const {
+template <class Keep, class Near, class Fn>
+void PhysicsWorld::ForEachCandidate(const Aabb& box, Keep&& keep, Near&& near, Fn&& fn) const {
   if (!useBroadPhase_) {
     for (Collider* c : colliders_) {
       if (!keep(*c)) continue;
       const WorldPose pose = WorldPose::Of(c->GetTransform());
-      BroadPhase::Proxy fresh{c, c->ShapeAt(pose), {}, pose.TransformPoint(c->Center()), c->ReachAt(pose)};
+      BroadPhase::Proxy fresh{c, {}, {}, pose.TransformPoint(c->Center()), c->ReachAt(pose)};
+      if (!near(fresh.centre, fresh.reach)) continue;
+      fresh.shape = c->ShapeAt(pose);
       fresh.bounds = fresh.shape.Bounds();
       fn(fresh);
     }
@@ -376,7 +378,7 @@ void PhysicsWorld::ForEachCandidate(const Aabb& box, Keep&& keep, Fn&& fn) const
   broadPhase_.Gather(box, gathered_);
   for (int index : gathered_) {
     const BroadPhase::Proxy& proxy = broadPhase_.At(index);
-    if (keep(*proxy.collider)) fn(proxy);
+    if (keep(*proxy.collider) && near(proxy.centre, proxy.reach)) fn(proxy);
   }
 }
 
@@ -386,9 +388,7 @@ void PhysicsWorld::ForEachQueryShape(LayerMask mask, QueryTriggers triggers, con
   const auto keep = [mask, triggers](const Collider& c) {
     return mask.Contains(c.Layer()) && (triggers == QueryTriggers::Collide || !c.IsTrigger());
   };
-  ForEachCandidate(box, keep, [&](const BroadPhase::Proxy& proxy) {
-    if (near(proxy.centre, proxy.reach)) fn(*proxy.collider, proxy.shape);
-  });
+  ForEachCandidate(box, keep, near, [&](const BroadPhase::Proxy& proxy) { fn(*proxy.collider, proxy.shape); });
 }
 
 // The box around a ray's first maxDistance units (not finite for an endless ray).
@@ -482,12 +482,13 @@ MoveResult PhysicsWorld::MoveObject(GameObject& root, Vector3 delta, LayerMask m
     const auto keep = [&](const Collider& c) {
       return !c.IsTrigger() && mask.Contains(c.Layer()) && !InSubtree(c.GetGameObject(), root);
     };
-    ForEachCandidate(swept, keep, [&](const BroadPhase::Proxy& proxy) {
-      const Vector3 center = proxy.centre;
+    const auto near = [&swept](Vector3 center, float reach) {
       const Vector3 nearest{Mathf::Clamp(center.x, swept.min.x, swept.max.x),
                             Mathf::Clamp(center.y, swept.min.y, swept.max.y),
                             Mathf::Clamp(center.z, swept.min.z, swept.max.z)};
-      if ((nearest - center).SqrMagnitude() > proxy.reach * proxy.reach) return;
+      return (nearest - center).SqrMagnitude() <= reach * reach;
+    };
+    ForEachCandidate(swept, keep, near, [&](const BroadPhase::Proxy& proxy) {
       if (proxy.bounds.Intersects(swept)) obstacles.push_back(proxy.shape);
     });
   }

@@ -160,9 +160,10 @@ class PhysicsWorld final : public EngineSystem {
   void UpdateContacts();
   void Deliver(const std::vector<Contact>& changes, bool enter);
   // Calls fn(proxy), in registry order, for the volumes `keep(collider)` accepts whose bounds may
-  // meet `box` (every one without the broad phase, each composed anew).
-  template <class Keep, class Fn>
-  void ForEachCandidate(const Aabb& box, Keep&& keep, Fn&& fn) const;
+  // meet `box` and whose ball `near(centre, reach)` keeps. Without the broad phase it walks every
+  // volume and composes each pose anew, building shapes only for the volumes near enough.
+  template <class Keep, class Near, class Fn>
+  void ForEachCandidate(const Aabb& box, Keep&& keep, Near&& near, Fn&& fn) const;
   // Calls fn(collider, shape), in registry order, for the volumes in the filter whose bounds may
   // meet `box` and that `near(centre, reach)` keeps.
   template <class Near, class Fn>
