@@ -106,6 +106,7 @@ void BroadPhase::Rebuild(int index) {
   proxy.bounds = proxy.shape.Bounds();
   proxy.centre = pose.TransformPoint(c.Center());
   proxy.reach = c.ReachAt(pose);
+  proxy.version = nextVersion_++;
   slot.chain.clear();
   for (const Transform* t = &c.GetTransform(); t; t = t->Parent()) {
     slot.chain.push_back({t, t->LocalPosition(), t->LocalRotation(), t->LocalScale()});

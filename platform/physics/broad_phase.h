@@ -33,6 +33,7 @@ class BroadPhase {
     Aabb bounds;      // shape.Bounds()
     Vector3 centre;   // the collider's centre in world space
     float reach = 0;  // Collider::ReachAt for the same pose
+    uint64_t version = 0;  // new (never 0) each time the shape is rebuilt
   };
 
   /// Appends a proxy for the volume that has just taken the registry's last slot.
@@ -100,6 +101,7 @@ class BroadPhase {
   // Gathering scratch: stamps_[i] == stamp_ means proxy i is already in the output.
   std::vector<uint32_t> stamps_;
   uint32_t stamp_ = 0;
+  uint64_t nextVersion_ = 1;
 };
 
 }  // namespace tw

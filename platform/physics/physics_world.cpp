@@ -220,7 +220,9 @@ void PhysicsWorld::RefreshEntries() {
       const BroadPhase::Proxy& proxy = broadPhase_.At(static_cast<int>(i));
       e.shape = proxy.shape;
       e.bounds = proxy.bounds;
+      e.version = proxy.version;
     } else {
+      e.version = 0;
       e.shape = c.ShapeAt(WorldPose::Of(c.GetTransform()));
       e.bounds = e.shape.Bounds();
     }
@@ -284,6 +286,7 @@ void PhysicsWorld::MoveBodies(float seconds) {
       Entry& e = entries_[static_cast<std::size_t>(index)];
       e.shape = e.shape.Translated(offset);
       e.bounds = e.shape.Bounds();
+      e.version = 0;
     }
   }
 }
@@ -296,7 +299,22 @@ void PhysicsWorld::UpdateContacts() {
     return entries_[static_cast<std::size_t>(a)].bounds.min.x < entries_[static_cast<std::size_t>(b)].bounds.min.x;
   });
 
+  // Most pairs are two volumes at rest (a payment zone on its ground), so a narrow test is kept
+  // until one of the two shapes is rebuilt.
+  const auto overlap = [this](const Entry& a, const Entry& b, uint64_t key, bool aFirst) {
+    const uint64_t first = aFirst ? a.version : b.version;
+    const uint64_t second = aFirst ? b.version : a.version;
+    if (first == 0 || second == 0) return Shapes::Overlap(a.shape, b.shape);
+    const auto it = std::lower_bound(pairTests_.begin(), pairTests_.end(), key,
+                                     [](const PairTest& p, uint64_t k) { return p.key < k; });
+    const bool known = it != pairTests_.end() && it->key == key && it->firstVersion == first &&
+                       it->secondVersion == second;
+    const bool result = known ? it->overlap : Shapes::Overlap(a.shape, b.shape);
+    nextPairTests_.push_back({key, first, second, result});
+    return result;
+  };
   candidates_.clear();
+  nextPairTests_.clear();
   for (int s = 0; s < n; ++s) {
     const Entry& a = entries_[static_cast<std::size_t>(sweepOrder_[static_cast<std::size_t>(s)])];
     for (int t = s + 1; t < n; ++t) {
@@ -305,14 +323,18 @@ void PhysicsWorld::UpdateContacts() {
       if (b.bounds.min.x >= a.bounds.max.x) break;
       if (!a.trigger && !b.trigger) continue;
       if (!a.bounds.Intersects(b.bounds) || SameBody(*a.object, *b.object)) continue;
-      if (!Shapes::Overlap(a.shape, b.shape)) continue;
-      const int i = sweepOrder_[static_cast<std::size_t>(s)];
+      const uint64_t key = PairKey(a.id, b.id);
       const bool aFirst = a.id < b.id;
-      candidates_.push_back({PairKey(a.id, b.id), aFirst ? i : j, aFirst ? j : i});
+      if (!overlap(a, b, key, aFirst)) continue;
+      const int i = sweepOrder_[static_cast<std::size_t>(s)];
+      candidates_.push_back({key, aFirst ? i : j, aFirst ? j : i});
     }
   }
   std::sort(candidates_.begin(), candidates_.end(),
             [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
+  std::sort(nextPairTests_.begin(), nextPairTests_.end(),
+            [](const PairTest& x, const PairTest& y) { return x.key < y.key; });
+  pairTests_.swap(nextPairTests_);
 
   // Merge the sorted lists: kept pairs carry over, the rest become exits or enters.
   nextContacts_.clear();

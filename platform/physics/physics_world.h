@@ -133,8 +133,16 @@ class PhysicsWorld final : public EngineSystem {
     Collider* collider = nullptr;
     GameObject* object = nullptr;
     uint32_t id = 0;
+    uint64_t version = 0;  // the broad phase's version of the shape; 0: built this step, not cached
     int layer = 0;
     bool trigger = false;
+  };
+  // The narrow test of a pair of shapes, remembered for as long as neither shape is rebuilt.
+  struct PairTest {
+    uint64_t key;
+    uint64_t firstVersion;  // of the older volume's shape
+    uint64_t secondVersion;
+    bool overlap;
   };
   struct Contact {
     uint64_t key = 0;
@@ -186,6 +194,8 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<Entry> entries_;
   std::vector<int> sweepOrder_;
   std::vector<Candidate> candidates_;
+  std::vector<PairTest> pairTests_;  // sorted by key
+  std::vector<PairTest> nextPairTests_;
   std::vector<Contact> nextContacts_;
   std::vector<Contact> exits_;
   std::vector<Contact> enters_;
