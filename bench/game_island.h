@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"
 #include "tests/support/test_assets.h"
@@ -15,10 +16,13 @@
 namespace tidewater::bench {
 
 struct GameIsland {
-  GameIsland() : previousPrefs(tw::PrefsStore::Bind(&prefs)), previousSave(tw::SaveFile::Bind(&save)) {
+  /// Starts the island; its physics world then answers with or without the broad phase.
+  explicit GameIsland(bool broadPhase)
+      : previousPrefs(tw::PrefsStore::Bind(&prefs)), previousSave(tw::SaveFile::Bind(&save)) {
     world = std::make_unique<GameWorld>(engine, tw::test::SourceAssets());
     engine.Scenes().LoadScene("Game");
     for (int i = 0; i < 12; ++i) engine.Frame(1.0f / 60);
+    Physics().SetUseBroadPhase(broadPhase);
   }
   ~GameIsland() {
     engine.Scenes().UnloadAll();
@@ -30,6 +34,7 @@ struct GameIsland {
 
   /// Whether the island started: its walkable map and its avatar exist.
   bool Ready() const { return IslandNav::Instance() && Player::Instance() && world->Error().empty(); }
+  tw::PhysicsWorld& Physics() { return engine.System<tw::PhysicsWorld>(); }
 
   tw::PrefsStore prefs;
   tw::SaveFile save;

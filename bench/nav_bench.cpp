@@ -9,7 +9,6 @@
 #include "platform/nav/nav_system.h"
 #include "platform/nav/path_agent.h"
 #include "platform/nav/path_search.h"
-#include "platform/physics/physics_world.h"
 #include "platform/random/random.h"
 
 namespace {
@@ -126,9 +125,8 @@ BENCHMARK(BM_ScanBoxOfOneGround)->Unit(benchmark::kMicrosecond);
 
 // The start-up scan of the real island: every cell of its walkable map probed against its volumes.
 void BM_RealIslandWalkableScan(benchmark::State& state) {
-  tidewater::bench::GameIsland game;
+  tidewater::bench::GameIsland game(state.range(0) != 0);
   if (!game.Ready()) return state.SkipWithError("the island did not start");
-  game.engine.System<tw::PhysicsWorld>().SetUseBroadPhase(state.range(0) != 0);
   for (auto _ : state) tidewater::IslandNav::Instance()->Scan();
   const tw::GridGraph* graph = tw::NavSystem::Find()->Graph(0);
   state.counters["cells"] = graph ? graph->CellCount() : 0;

@@ -174,10 +174,9 @@ BENCHMARK(BM_DialogCheckSphereBroadPhase)->Arg(0)->Arg(1)->Unit(benchmark::kMicr
 // volumes its sphere touches through the query every particle system uses, in one batch as the
 // particle system asks them.
 void BM_RealIslandNetCastStep(benchmark::State& state) {
-  tidewater::bench::GameIsland game;
+  tidewater::bench::GameIsland game(state.range(0) != 0);
   if (!game.Ready()) return state.SkipWithError("the island did not start");
-  PhysicsWorld& world = game.engine.System<PhysicsWorld>();
-  world.SetUseBroadPhase(state.range(0) != 0);
+  PhysicsWorld& world = game.Physics();
   Vector3 pond;
   bool found = false;
   for (Collider* c : world.OverlapSphere({0, 0, 0}, 500.0f)) {
@@ -211,10 +210,9 @@ BENCHMARK(BM_RealIslandNetCastStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecon
 
 // The avatar's probe of every frame: all volumes under it, nearest first.
 void BM_RealIslandAvatarProbe(benchmark::State& state) {
-  tidewater::bench::GameIsland game;
+  tidewater::bench::GameIsland game(state.range(0) != 0);
   if (!game.Ready()) return state.SkipWithError("the island did not start");
-  PhysicsWorld& world = game.engine.System<PhysicsWorld>();
-  world.SetUseBroadPhase(state.range(0) != 0);
+  PhysicsWorld& world = game.Physics();
   const Vector3 origin = tidewater::Player::Instance()->GetTransform().Position() + Vector3{0, 1, 0};
   for (auto _ : state) {
     auto hits = world.RaycastAll(Ray(origin, Vector3::Down()), 2.0f, LayerMask::DefaultRaycastLayers());
