@@ -72,21 +72,45 @@ void BroadPhase::Clear() {
   refit_ = true;
 }
 
-bool BroadPhase::IsCurrent(const Proxy& proxy, const Slot& slot) const {
+BroadPhase::Link BroadPhase::LinkOf(const Transform& transform) {
+  return {&transform, transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
+}
+
+bool BroadPhase::Same(const Link& link, const Transform& transform) {
+  return SameBits(transform.LocalPosition(), link.localPosition) &&
+         SameBits(transform.LocalRotation(), link.localRotation) && SameBits(transform.LocalScale(), link.localScale);
+}
+
+bool BroadPhase::IsCurrent(const Proxy& proxy, Slot& slot) {
   if (!slot.current || slot.shapeRevision != proxy.collider->shapeRevision_) return false;
-  const Transform* t = &proxy.collider->GetTransform();
-  for (const Link& link : slot.chain) {
-    if (t != link.transform || !SameBits(t->LocalPosition(), link.localPosition) ||
-        !SameBits(t->LocalRotation(), link.localRotation) || !SameBits(t->LocalScale(), link.localScale)) {
-      return false;
+  const Transform& own = proxy.collider->GetTransform();
+  if (!Same(slot.own, own)) return false;
+  const Transform* parent = own.Parent();
+  if (!slot.ancestry) return parent == nullptr;
+  return Matches(*slot.ancestry, parent);
+}
+
+bool BroadPhase::Matches(Ancestry& ancestry, const Transform* parent) {
+  if (ancestry.links.front().transform != parent) return false;
+  if (ancestry.checkedIn == sync_) return ancestry.matched;
+  const Transform* t = parent;
+  bool matched = true;
+  for (const Link& link : ancestry.links) {
+    if (t != link.transform || !Same(link, *t)) {
+      matched = false;
+      break;
     }
     t = t->Parent();
   }
-  return t == nullptr;
+  ancestry.checkedIn = sync_;
+  ancestry.matched = matched && t == nullptr;
+  return ancestry.matched;
 }
 
 void BroadPhase::Sync() {
   const int n = static_cast<int>(proxies_.size());
+  ++sync_;
+  built_.clear();
   // A grid whose edge many volumes have left (the island grew, things were built far out) is
   // drawn again around where the volumes are now.
   if (outsideCount_ > outsideAtFit_ + 8 + n / 8) refit_ = true;
@@ -107,9 +131,20 @@ void BroadPhase::Rebuild(int index) {
   proxy.centre = pose.TransformPoint(c.Center());
   proxy.reach = c.ReachAt(pose);
   proxy.version = nextVersion_++;
-  slot.chain.clear();
-  for (const Transform* t = &c.GetTransform(); t; t = t->Parent()) {
-    slot.chain.push_back({t, t->LocalPosition(), t->LocalRotation(), t->LocalScale()});
+  slot.own = LinkOf(c.GetTransform());
+  slot.ancestry.reset();
+  if (const Transform* parent = c.GetTransform().Parent()) {
+    for (const std::shared_ptr<Ancestry>& a : built_) {
+      if (a->links.front().transform == parent) slot.ancestry = a;
+    }
+    if (!slot.ancestry) {
+      auto fresh = std::make_shared<Ancestry>();
+      for (const Transform* t = parent; t; t = t->Parent()) fresh->links.push_back(LinkOf(*t));
+      fresh->checkedIn = sync_;
+      fresh->matched = true;
+      built_.push_back(fresh);
+      slot.ancestry = std::move(fresh);
+    }
   }
   slot.shapeRevision = c.shapeRevision_;
   slot.current = true;

@@ -14,6 +14,7 @@
 // them in the order a walk over the whole registry would.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/math/quaternion.h"
@@ -70,14 +71,27 @@ class BroadPhase {
     bool outside = false;                  // the bounds leave the grid and were clamped to its edge
     bool placed = false;
   };
+  // The ancestors of a volume's transform, parent first. Volumes with one parent (a ground's
+  // parts) share one, so each Sync compares a shared ancestry with the transforms only once.
+  // Stored transforms are only ever compared with live ones, never read: an ancestor may have
+  // been destroyed since.
+  struct Ancestry {
+    std::vector<Link> links;
+    uint32_t checkedIn = 0;  // the Sync that last compared it
+    bool matched = false;    // and what that found
+  };
   struct Slot {
-    std::vector<Link> chain;  // the collider's transform first, the root's last
+    Link own;
+    std::shared_ptr<Ancestry> ancestry;  // null for a root object
     uint32_t shapeRevision = 0;
     bool current = false;
     Placement placement;
   };
 
-  bool IsCurrent(const Proxy& proxy, const Slot& slot) const;
+  static Link LinkOf(const Transform& transform);
+  static bool Same(const Link& link, const Transform& transform);
+  bool IsCurrent(const Proxy& proxy, Slot& slot);
+  bool Matches(Ancestry& ancestry, const Transform* parent);
   void Rebuild(int index);
   Placement PlacementOf(const Aabb& bounds) const;
   void Place(int index, const Placement& placement);
@@ -102,6 +116,9 @@ class BroadPhase {
   std::vector<uint32_t> stamps_;
   uint32_t stamp_ = 0;
   uint64_t nextVersion_ = 1;
+  uint32_t sync_ = 0;
+  // Ancestries built in the current Sync, by the parent they start at, for sharing.
+  std::vector<std::shared_ptr<Ancestry>> built_;
 };
 
 }  // namespace tw
