@@ -293,6 +293,4 @@ void BroadPhase::Gather(const Aabb& box, std::vector<int>& out) {
   std::sort(out.begin(), out.end());
 }
 
-std::size_t BroadPhase::GridProxyCount() const { return proxies_.size() - everywhere_.size(); }
-
 }  // namespace tw

@@ -55,9 +55,6 @@ class BroadPhase {
   /// finite, yields every index.
   void Gather(const Aabb& box, std::vector<int>& out);
 
-  /// How many proxies the grid holds apart from the ones every query visits (for benchmarks).
-  std::size_t GridProxyCount() const;
-
  private:
   struct Link {
     const Transform* transform = nullptr;
