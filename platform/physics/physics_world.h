@@ -2,7 +2,8 @@
 // The physics of the running scene: its volumes and bodies, the contacts of trigger volumes, ray
 // casts, overlap queries and taps on volumes. An engine system (Engine::Current().System<...>(),
 // or the Physics facade); its step runs after the components' FixedUpdate of every 0.02 s
-// physics step.
+// physics step. Queries look only at the volumes a grid over the ground puts near them, and both
+// queries and steps compose a volume's shape again only once it has moved (see BroadPhase).
 //
 // Contacts, and what the engine promises about them:
 //   - A contact is a trigger overlapping any other volume (trigger or solid) of another object.
