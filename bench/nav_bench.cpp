@@ -1,8 +1,10 @@
 // Path finding on an island-sized grid: one corner-to-corner search, one frame of fifty walkers, and
-// the full and boxed scans a ground reveal costs.
+// the full and boxed scans a ground reveal costs; then the shipped island's walkable map scanned
+// through its physics world, without (0) and with (1) the broad phase.
 
 #include <benchmark/benchmark.h>
 
+#include "bench/game_island.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav_system.h"
 #include "platform/nav/path_agent.h"
@@ -120,5 +122,16 @@ void BM_ScanBoxOfOneGround(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScanBoxOfOneGround)->Unit(benchmark::kMicrosecond);
+
+// The start-up scan of the real island: every cell of its walkable map probed against its volumes.
+void BM_RealIslandWalkableScan(benchmark::State& state) {
+  tidewater::bench::GameIsland game(state.range(0) != 0);
+  if (!game.Ready()) return state.SkipWithError("the island did not start");
+  for (auto _ : state) tidewater::IslandNav::Instance()->Scan();
+  const tw::GridGraph* graph = tw::NavSystem::Find()->Graph(0);
+  state.counters["cells"] = graph ? graph->CellCount() : 0;
+  state.counters["walkable"] = graph ? graph->WalkableCount() : 0;
+}
+BENCHMARK(BM_RealIslandWalkableScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,17 +1,23 @@
 // The physics world at island scale: 200 volumes (a floor of ground tiles, blocking boxes, shop
-// and payment triggers, 50 wanderers crossing them) and a few falling bodies.
+// and payment triggers, 50 wanderers crossing them) and a few falling bodies; then the shipped
+// island's own volumes under the queries the game asks most: a net cast's particles and the
+// avatar's downward probe. Benchmarks with an argument run without (0) and with (1) the broad
+// phase.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "bench/game_island.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/fx/particle_collision_world.h"
 #include "platform/physics/character_mover.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -153,5 +159,66 @@ void BM_PlayerMoveAmongBlocks(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlayerMoveAmongBlocks)->Unit(benchmark::kMicrosecond);
+
+void BM_DialogCheckSphereBroadPhase(benchmark::State& state) {
+  Island island;
+  island.world.SetUseBroadPhase(state.range(0) != 0);
+  for (auto _ : state) {
+    auto found = Physics::OverlapSphere({35, 0, 35}, 8.0f);
+    benchmark::DoNotOptimize(found.data());
+  }
+}
+BENCHMARK(BM_DialogCheckSphereBroadPhase)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One step of a net cast over a pond of the real island: 80 live particles, each asking which
+// volumes its sphere touches through the query every particle system uses, in one batch as the
+// particle system asks them.
+void BM_RealIslandNetCastStep(benchmark::State& state) {
+  tidewater::bench::GameIsland game(state.range(0) != 0);
+  if (!game.Ready()) return state.SkipWithError("the island did not start");
+  PhysicsWorld& world = game.Physics();
+  Vector3 pond;
+  bool found = false;
+  for (Collider* c : world.OverlapSphere({0, 0, 0}, 500.0f)) {
+    if (!c->CompareTag("SmallPool")) continue;
+    pond = c->Bounds().Center();
+    found = true;
+    break;
+  }
+  if (!found) return state.SkipWithError("the island has no pond section");
+  std::vector<Vector3> particles;
+  for (int i = 0; i < 80; ++i) {
+    const float a = static_cast<float>(i) * 2.4f;
+    const float r = 0.02f * static_cast<float>(i);
+    particles.push_back(pond + Vector3{r * std::cos(a), 0.3f - 0.005f * static_cast<float>(i), r * std::sin(a)});
+  }
+  const ParticleOverlapQuery& query = ParticleCollisionWorld::Get().OverlapQuery();
+  std::vector<GameObject*> hits;
+  std::size_t touched = 0;
+  for (auto _ : state) {
+    const PhysicsWorld::QueryBatch batch(&world);
+    for (const Vector3& p : particles) {
+      hits.clear();
+      query(p, 0.24f, hits);
+      touched += hits.size();
+    }
+  }
+  state.counters["volumes"] = static_cast<double>(world.ColliderCount());
+  state.counters["hits/step"] = static_cast<double>(touched) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RealIslandNetCastStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The avatar's probe of every frame: all volumes under it, nearest first.
+void BM_RealIslandAvatarProbe(benchmark::State& state) {
+  tidewater::bench::GameIsland game(state.range(0) != 0);
+  if (!game.Ready()) return state.SkipWithError("the island did not start");
+  PhysicsWorld& world = game.Physics();
+  const Vector3 origin = tidewater::Player::Instance()->GetTransform().Position() + Vector3{0, 1, 0};
+  for (auto _ : state) {
+    auto hits = world.RaycastAll(Ray(origin, Vector3::Down()), 2.0f, LayerMask::DefaultRaycastLayers());
+    benchmark::DoNotOptimize(hits.data());
+  }
+}
+BENCHMARK(BM_RealIslandAvatarProbe)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

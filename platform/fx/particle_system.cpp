@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "platform/math/mathf.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
 #include "platform/time/frame_clock.h"
 
@@ -259,6 +260,9 @@ void ParticleSystem::Collide(std::vector<Contact>& contacts) {
   }
   const ParticleCollisionSettings& c = settings_.collision;
   const GameObject& self = GetGameObject();
+  // Queries must not change the scene, so the physics world checks its volumes once per step.
+  Engine* engine = Engine::TryCurrent();
+  const PhysicsWorld::QueryBatch batch(engine ? &engine->System<PhysicsWorld>() : nullptr);
   std::vector<GameObject*> hits;
   for (Particle& p : particles_) {
     hits.clear();

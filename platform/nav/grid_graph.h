@@ -35,7 +35,8 @@ struct CellProbe {
 };
 
 /// Called once per scanned cell with the cell centre; the centre's y is the graph origin's y, so the
-/// game can start its downward ray there.
+/// game can start its downward ray there. It only looks: moving volumes from a probe is not allowed
+/// (NavSystem's scans batch their physics queries).
 using CellProbeFunction = std::function<CellProbe(Vector3 cellCentre)>;
 
 class GridGraph {

@@ -3,8 +3,18 @@
 #include "platform/log/assert.h"
 #include "platform/log/log.h"
 #include "platform/nav/path_agent.h"
+#include "platform/physics/physics_world.h"
 
 namespace tw {
+namespace {
+
+// A scan's probes only look, so the physics world checks its volumes' places once per scan.
+PhysicsWorld::QueryBatch ScanBatch() {
+  Engine* engine = Engine::TryCurrent();
+  return PhysicsWorld::QueryBatch(engine ? &engine->System<PhysicsWorld>() : nullptr);
+}
+
+}  // namespace
 
 NavSystem* NavSystem::Find() {
   Engine* engine = Engine::TryCurrent();
@@ -46,6 +56,7 @@ void NavSystem::Scan(const CellProbeFunction& probe, int index) {
     Log::Warning("Path graph scan skipped: no graph in slot ", index);
     return;
   }
+  const PhysicsWorld::QueryBatch batch = ScanBatch();
   graph->Scan(probe);
 }
 
@@ -55,6 +66,7 @@ void NavSystem::ScanBox(const NavBounds& bounds, const CellProbeFunction& probe,
     Log::Warning("Path graph re-scan skipped: no graph in slot ", index);
     return;
   }
+  const PhysicsWorld::QueryBatch batch = ScanBatch();
   graph->ScanBox(bounds, probe);
 }
 

@@ -12,7 +12,10 @@ class BoxCollider final : public Collider {
   explicit BoxCollider(Vector3 size, Vector3 center = {}) : size_(size) { SetCenter(center); }
 
   Vector3 Size() const { return size_; }
-  void SetSize(Vector3 size) { size_ = size; }
+  void SetSize(Vector3 size) {
+    size_ = size;
+    ShapeChanged();
+  }
 
  private:
   WorldShape ShapeAt(const WorldPose& pose) const override;

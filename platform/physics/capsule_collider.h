@@ -15,9 +15,15 @@ class CapsuleCollider final : public Collider {
   }
 
   float Radius() const { return radius_; }
-  void SetRadius(float radius) { radius_ = radius; }
+  void SetRadius(float radius) {
+    radius_ = radius;
+    ShapeChanged();
+  }
   float Height() const { return height_; }
-  void SetHeight(float height) { height_ = height; }
+  void SetHeight(float height) {
+    height_ = height;
+    ShapeChanged();
+  }
 
  private:
   WorldShape ShapeAt(const WorldPose& pose) const override;

@@ -27,7 +27,10 @@ class Collider : public Component {
   void SetIsTrigger(bool isTrigger) { isTrigger_ = isTrigger; }
   /// Offset of the volume's centre in the object's local space.
   Vector3 Center() const { return center_; }
-  void SetCenter(Vector3 center) { center_ = center; }
+  void SetCenter(Vector3 center) {
+    center_ = center;
+    ShapeChanged();
+  }
 
   /// The object's tag and layer, read when asked (changing them needs no step).
   const std::string& Tag() const;
@@ -52,12 +55,16 @@ class Collider : public Component {
   // A copy is a new volume: it joins the world on its own and keeps no contacts.
   Collider(const Collider& other) : Component(other), center_(other.center_), isTrigger_(other.isTrigger_) {}
 
+  /// Every setter of a shape's size calls this, so cached world shapes know to be rebuilt.
+  void ShapeChanged() { ++shapeRevision_; }
+
   void OnEnable() final;
   void OnDisable() final;
   void OnDestroy() final;
 
  private:
   friend class PhysicsWorld;
+  friend class BroadPhase;
   /// The volume for the given world pose of the object.
   virtual WorldShape ShapeAt(const WorldPose& pose) const = 0;
   /// The radius of a sphere around pose.TransformPoint(Center()) that holds that volume: lets a
@@ -68,6 +75,7 @@ class Collider : public Component {
   bool isTrigger_ = false;
   uint32_t worldId_ = 0;    // creation order in the world: the stable key of contacts
   int registryIndex_ = -1;  // slot in the world's list while in the world
+  uint32_t shapeRevision_ = 0;
 };
 
 }  // namespace tw

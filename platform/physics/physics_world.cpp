@@ -118,6 +118,7 @@ void PhysicsWorld::Step(float seconds) {
   TW_ASSERT(!delivering_, "PhysicsWorld::Step called from inside a contact handler");
   RefreshEntries();
   MoveBodies(seconds);
+  batchSynced_ = false;
   UpdateContacts();
 }
 
@@ -127,7 +128,12 @@ void PhysicsWorld::OnSceneUnloading(Scene& scene) {
     if (c->GetScene() == &scene) c->registryIndex_ = -1;
   }
   std::erase_if(colliders_, [](const Collider* c) { return c->registryIndex_ < 0; });
-  for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->registryIndex_ = static_cast<int>(i);
+  broadPhase_.Clear();
+  batchSynced_ = false;
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    colliders_[i]->registryIndex_ = static_cast<int>(i);
+    broadPhase_.Add(*colliders_[i]);
+  }
   for (Rigidbody* b : bodies_) {
     if (b->GetScene() == &scene) b->registryIndex_ = -1;
   }
@@ -146,6 +152,8 @@ void PhysicsWorld::Add(Collider& collider) {
   if (collider.worldId_ == 0) collider.worldId_ = nextId_++;
   collider.registryIndex_ = static_cast<int>(colliders_.size());
   colliders_.push_back(&collider);
+  broadPhase_.Add(collider);
+  batchSynced_ = false;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -153,6 +161,8 @@ void PhysicsWorld::Remove(Collider& collider) {
   if (index < 0) return;
   const auto at = static_cast<std::size_t>(index);
   TW_ASSERT(at < colliders_.size() && colliders_[at] == &collider, "collider registry out of step");
+  broadPhase_.RemoveAt(index);
+  batchSynced_ = false;
   Collider* last = colliders_.back();
   colliders_[static_cast<std::size_t>(index)] = last;
   last->registryIndex_ = index;
@@ -192,15 +202,30 @@ void PhysicsWorld::Remove(Rigidbody& body) {
   body.registryIndex_ = -1;
 }
 
+void PhysicsWorld::SyncForQuery() const {
+  if (batchDepth_ > 0 && batchSynced_) return;
+  broadPhase_.Sync();
+  batchSynced_ = batchDepth_ > 0;
+}
+
 void PhysicsWorld::RefreshEntries() {
+  if (useBroadPhase_) broadPhase_.Sync();
   entries_.resize(colliders_.size());
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     Collider& c = *colliders_[i];
     Entry& e = entries_[i];
     e.collider = &c;
     e.object = &c.GetGameObject();
-    e.shape = c.ShapeAt(WorldPose::Of(c.GetTransform()));
-    e.bounds = e.shape.Bounds();
+    if (useBroadPhase_) {
+      const BroadPhase::Proxy& proxy = broadPhase_.At(static_cast<int>(i));
+      e.shape = proxy.shape;
+      e.bounds = proxy.bounds;
+      e.version = proxy.version;
+    } else {
+      e.version = 0;
+      e.shape = c.ShapeAt(WorldPose::Of(c.GetTransform()));
+      e.bounds = e.shape.Bounds();
+    }
     e.id = c.worldId_;
     e.layer = e.object->Layer();
     e.trigger = c.IsTrigger();
@@ -261,6 +286,7 @@ void PhysicsWorld::MoveBodies(float seconds) {
       Entry& e = entries_[static_cast<std::size_t>(index)];
       e.shape = e.shape.Translated(offset);
       e.bounds = e.shape.Bounds();
+      e.version = 0;
     }
   }
 }
@@ -273,7 +299,22 @@ void PhysicsWorld::UpdateContacts() {
     return entries_[static_cast<std::size_t>(a)].bounds.min.x < entries_[static_cast<std::size_t>(b)].bounds.min.x;
   });
 
+  // Most pairs are two volumes at rest (a payment zone on its ground), so a narrow test is kept
+  // until one of the two shapes is rebuilt.
+  const auto overlap = [this](const Entry& a, const Entry& b, uint64_t key, bool aFirst) {
+    const uint64_t first = aFirst ? a.version : b.version;
+    const uint64_t second = aFirst ? b.version : a.version;
+    if (first == 0 || second == 0) return Shapes::Overlap(a.shape, b.shape);
+    const auto it = std::lower_bound(pairTests_.begin(), pairTests_.end(), key,
+                                     [](const PairTest& p, uint64_t k) { return p.key < k; });
+    const bool known = it != pairTests_.end() && it->key == key && it->firstVersion == first &&
+                       it->secondVersion == second;
+    const bool result = known ? it->overlap : Shapes::Overlap(a.shape, b.shape);
+    nextPairTests_.push_back({key, first, second, result});
+    return result;
+  };
   candidates_.clear();
+  nextPairTests_.clear();
   for (int s = 0; s < n; ++s) {
     const Entry& a = entries_[static_cast<std::size_t>(sweepOrder_[static_cast<std::size_t>(s)])];
     for (int t = s + 1; t < n; ++t) {
@@ -282,14 +323,18 @@ void PhysicsWorld::UpdateContacts() {
       if (b.bounds.min.x >= a.bounds.max.x) break;
       if (!a.trigger && !b.trigger) continue;
       if (!a.bounds.Intersects(b.bounds) || SameBody(*a.object, *b.object)) continue;
-      if (!Shapes::Overlap(a.shape, b.shape)) continue;
-      const int i = sweepOrder_[static_cast<std::size_t>(s)];
+      const uint64_t key = PairKey(a.id, b.id);
       const bool aFirst = a.id < b.id;
-      candidates_.push_back({PairKey(a.id, b.id), aFirst ? i : j, aFirst ? j : i});
+      if (!overlap(a, b, key, aFirst)) continue;
+      const int i = sweepOrder_[static_cast<std::size_t>(s)];
+      candidates_.push_back({key, aFirst ? i : j, aFirst ? j : i});
     }
   }
   std::sort(candidates_.begin(), candidates_.end(),
             [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
+  std::sort(nextPairTests_.begin(), nextPairTests_.end(),
+            [](const PairTest& x, const PairTest& y) { return x.key < y.key; });
+  pairTests_.swap(nextPairTests_);
 
   // Merge the sorted lists: kept pairs carry over, the rest become exits or enters.
   nextContacts_.clear();
@@ -337,15 +382,40 @@ bool PhysicsWorld::InContact(const Collider& a, const Collider& b) const {
   return it != contacts_.end() && it->key == key;
 }
 
-template <class Near, class Fn>
-void PhysicsWorld::ForEachQueryShape(LayerMask mask, QueryTriggers triggers, Near&& near, Fn&& fn) const {
-  for (Collider* c : colliders_) {
-    if (!mask.Contains(c->Layer())) continue;
-    if (triggers == QueryTriggers::Ignore && c->IsTrigger()) continue;
-    const WorldPose pose = WorldPose::Of(c->GetTransform());
-    if (!near(pose.TransformPoint(c->Center()), c->ReachAt(pose))) continue;
-    fn(*c, c->ShapeAt(pose));
+template <class Keep, class Near, class Fn>
+void PhysicsWorld::ForEachCandidate(const Aabb& box, Keep&& keep, Near&& near, Fn&& fn) const {
+  if (!useBroadPhase_) {
+    for (Collider* c : colliders_) {
+      if (!keep(*c)) continue;
+      const WorldPose pose = WorldPose::Of(c->GetTransform());
+      BroadPhase::Proxy fresh{c, {}, {}, pose.TransformPoint(c->Center()), c->ReachAt(pose)};
+      if (!near(fresh.centre, fresh.reach)) continue;
+      fresh.shape = c->ShapeAt(pose);
+      fresh.bounds = fresh.shape.Bounds();
+      fn(fresh);
+    }
+    return;
   }
+  SyncForQuery();
+  broadPhase_.Gather(box, gathered_);
+  for (int index : gathered_) {
+    const BroadPhase::Proxy& proxy = broadPhase_.At(index);
+    if (keep(*proxy.collider) && near(proxy.centre, proxy.reach)) fn(proxy);
+  }
+}
+
+template <class Near, class Fn>
+void PhysicsWorld::ForEachQueryShape(LayerMask mask, QueryTriggers triggers, const Aabb& box, Near&& near,
+                                     Fn&& fn) const {
+  const auto keep = [mask, triggers](const Collider& c) {
+    return mask.Contains(c.Layer()) && (triggers == QueryTriggers::Collide || !c.IsTrigger());
+  };
+  ForEachCandidate(box, keep, near, [&](const BroadPhase::Proxy& proxy) { fn(*proxy.collider, proxy.shape); });
+}
+
+// The box around a ray's first maxDistance units (not finite for an endless ray).
+Aabb RayBox(const Ray& ray, Vector3 direction, float maxDistance) {
+  return Aabb{ray.origin, ray.origin}.Swept(direction * maxDistance);
 }
 
 // Whether a ball may meet the ray's first maxDistance units.
@@ -361,7 +431,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, Ra
   const Vector3 direction = ray.direction.Normalized();
   if (direction.SqrMagnitude() == 0 || !(maxDistance >= 0)) return false;
   bool found = false;
-  ForEachQueryShape(mask, triggers, NearRay(ray, direction, maxDistance), [&](Collider& c, const WorldShape& shape) {
+  ForEachQueryShape(mask, triggers, RayBox(ray, direction, maxDistance), NearRay(ray, direction, maxDistance),
+                    [&](Collider& c, const WorldShape& shape) {
     ShapeRayHit h;
     if (!Shapes::Raycast(shape, ray.origin, direction, maxDistance, h)) return;
     if (found && (h.distance > hit.distance || (h.distance == hit.distance && c.worldId_ > hit.collider->worldId_))) {
@@ -378,7 +449,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
   std::vector<RaycastHit> hits;
   const Vector3 direction = ray.direction.Normalized();
   if (direction.SqrMagnitude() == 0 || !(maxDistance >= 0)) return hits;
-  ForEachQueryShape(mask, triggers, NearRay(ray, direction, maxDistance), [&](Collider& c, const WorldShape& shape) {
+  ForEachQueryShape(mask, triggers, RayBox(ray, direction, maxDistance), NearRay(ray, direction, maxDistance),
+                    [&](Collider& c, const WorldShape& shape) {
     ShapeRayHit h;
     if (Shapes::Raycast(shape, ray.origin, direction, maxDistance, h)) {
       hits.push_back({&c, &c.GetGameObject(), h.point, h.normal, h.distance});
@@ -398,7 +470,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
   const auto near = [center, radius](Vector3 at, float reach) {
     return (at - center).SqrMagnitude() < (reach + radius) * (reach + radius);
   };
-  ForEachQueryShape(mask, triggers, near, [&](Collider& c, const WorldShape& shape) {
+  const Aabb box{center - Vector3::One() * radius, center + Vector3::One() * radius};
+  ForEachQueryShape(mask, triggers, box, near, [&](Collider& c, const WorldShape& shape) {
     if (Shapes::Overlap(sphere, shape)) found.push_back(&c);
   });
   std::sort(found.begin(), found.end(), [](const Collider* x, const Collider* y) { return x->worldId_ < y->worldId_; });
@@ -428,24 +501,25 @@ MoveResult PhysicsWorld::MoveObject(GameObject& root, Vector3 delta, LayerMask m
   std::vector<WorldShape> obstacles;
   if (!own.empty()) {
     swept = swept.Expanded(0.01f);
-    for (Collider* c : colliders_) {
-      if (c->IsTrigger() || !mask.Contains(c->Layer()) || InSubtree(c->GetGameObject(), root)) continue;
-      const WorldPose pose = WorldPose::Of(c->GetTransform());
-      const Vector3 center = pose.TransformPoint(c->Center());
-      const float reach = c->ReachAt(pose);
+    const auto keep = [&](const Collider& c) {
+      return !c.IsTrigger() && mask.Contains(c.Layer()) && !InSubtree(c.GetGameObject(), root);
+    };
+    const auto near = [&swept](Vector3 center, float reach) {
       const Vector3 nearest{Mathf::Clamp(center.x, swept.min.x, swept.max.x),
                             Mathf::Clamp(center.y, swept.min.y, swept.max.y),
                             Mathf::Clamp(center.z, swept.min.z, swept.max.z)};
-      if ((nearest - center).SqrMagnitude() > reach * reach) continue;
-      WorldShape shape = c->ShapeAt(pose);
-      if (shape.Bounds().Intersects(swept)) obstacles.push_back(shape);
-    }
+      return (nearest - center).SqrMagnitude() <= reach * reach;
+    };
+    ForEachCandidate(swept, keep, near, [&](const BroadPhase::Proxy& proxy) {
+      if (proxy.bounds.Intersects(swept)) obstacles.push_back(proxy.shape);
+    });
   }
   MoveResult result;
   std::vector<Vector3> normals;
   const Vector3 offset = ResolveMove(own, delta, obstacles, result, normals);
   Transform& t = root.GetTransform();
   t.SetPosition(t.Position() + offset);
+  batchSynced_ = false;
   return result;
 }
 

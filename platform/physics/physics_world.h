@@ -2,7 +2,8 @@
 // The physics of the running scene: its volumes and bodies, the contacts of trigger volumes, ray
 // casts, overlap queries and taps on volumes. An engine system (Engine::Current().System<...>(),
 // or the Physics facade); its step runs after the components' FixedUpdate of every 0.02 s
-// physics step.
+// physics step. Queries look only at the volumes a grid over the ground puts near them, and both
+// queries and steps compose a volume's shape again only once it has moved (see BroadPhase).
 //
 // Contacts, and what the engine promises about them:
 //   - A contact is a trigger overlapping any other volume (trigger or solid) of another object.
@@ -38,6 +39,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/math/ray.h"
+#include "platform/physics/broad_phase.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/raycast_hit.h"
@@ -91,6 +93,31 @@ class PhysicsWorld final : public EngineSystem {
   /// `mask` (the work behind CharacterMover::Move).
   MoveResult MoveObject(GameObject& root, Vector3 delta, LayerMask mask);
 
+  /// Open around a run of queries between which nothing moves (the particles of one system, the
+  /// cells of one grid scan): the volumes' places are checked once, at the first query inside it,
+  /// instead of at every query. Batches nest. While one is open the caller must not move a
+  /// volume's transforms or change its size; enabling, disabling and destroying are still seen.
+  class QueryBatch {
+   public:
+    /// A null world (no engine running) makes a batch that does nothing.
+    explicit QueryBatch(const PhysicsWorld* world) : world_(world) {
+      if (world_ && world_->batchDepth_++ == 0) world_->batchSynced_ = false;
+    }
+    ~QueryBatch() {
+      if (world_) --world_->batchDepth_;
+    }
+    QueryBatch(const QueryBatch&) = delete;
+    QueryBatch& operator=(const QueryBatch&) = delete;
+
+   private:
+    const PhysicsWorld* world_;
+  };
+
+  /// With the broad phase off, every query walks every volume and composes its pose anew: the
+  /// reference the broad phase is tested against, and its baseline in benchmarks. On by default.
+  void SetUseBroadPhase(bool use) { useBroadPhase_ = use; }
+  bool UsesBroadPhase() const { return useBroadPhase_; }
+
   /// Volumes in the world now, and contacts as of the last step.
   std::size_t ColliderCount() const { return colliders_.size(); }
   std::size_t ContactCount() const { return contacts_.size(); }
@@ -107,8 +134,16 @@ class PhysicsWorld final : public EngineSystem {
     Collider* collider = nullptr;
     GameObject* object = nullptr;
     uint32_t id = 0;
+    uint64_t version = 0;  // the broad phase's version of the shape; 0: built this step, not cached
     int layer = 0;
     bool trigger = false;
+  };
+  // The narrow test of a pair of shapes, remembered for as long as neither shape is rebuilt.
+  struct PairTest {
+    uint64_t key;
+    uint64_t firstVersion;  // of the older volume's shape
+    uint64_t secondVersion;
+    bool overlap;
   };
   struct Contact {
     uint64_t key = 0;
@@ -127,13 +162,21 @@ class PhysicsWorld final : public EngineSystem {
   void Add(Rigidbody& body);
   void Remove(Rigidbody& body);
 
+  // Brings the broad phase up to date, once per batch inside a QueryBatch.
+  void SyncForQuery() const;
   void RefreshEntries();
   void MoveBodies(float seconds);
   void UpdateContacts();
   void Deliver(const std::vector<Contact>& changes, bool enter);
-  // Calls fn(collider, shape) for the volumes in the filter that `near(centre, reach)` keeps.
+  // Calls fn(proxy), in registry order, for the volumes `keep(collider)` accepts whose bounds may
+  // meet `box` and whose ball `near(centre, reach)` keeps. Without the broad phase it walks every
+  // volume and composes each pose anew, building shapes only for the volumes near enough.
+  template <class Keep, class Near, class Fn>
+  void ForEachCandidate(const Aabb& box, Keep&& keep, Near&& near, Fn&& fn) const;
+  // Calls fn(collider, shape), in registry order, for the volumes in the filter whose bounds may
+  // meet `box` and that `near(centre, reach)` keeps.
   template <class Near, class Fn>
-  void ForEachQueryShape(LayerMask mask, QueryTriggers triggers, Near&& near, Fn&& fn) const;
+  void ForEachQueryShape(LayerMask mask, QueryTriggers triggers, const Aabb& box, Near&& near, Fn&& fn) const;
 
   Vector3 gravity_{0, -9.81f, 0};
   LayerTable layers_;
@@ -142,10 +185,18 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Contact> contacts_;  // sorted by key
+  // Where the registry's volumes are, in registry order; queries bring it up to date first.
+  mutable BroadPhase broadPhase_;
+  mutable std::vector<int> gathered_;
+  bool useBroadPhase_ = true;
+  mutable int batchDepth_ = 0;
+  mutable bool batchSynced_ = false;
   // Scratch of a step, kept to avoid allocating every 0.02 s.
   std::vector<Entry> entries_;
   std::vector<int> sweepOrder_;
   std::vector<Candidate> candidates_;
+  std::vector<PairTest> pairTests_;  // sorted by key
+  std::vector<PairTest> nextPairTests_;
   std::vector<Contact> nextContacts_;
   std::vector<Contact> exits_;
   std::vector<Contact> enters_;

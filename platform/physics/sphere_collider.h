@@ -11,7 +11,10 @@ class SphereCollider final : public Collider {
   explicit SphereCollider(float radius, Vector3 center = {}) : radius_(radius) { SetCenter(center); }
 
   float Radius() const { return radius_; }
-  void SetRadius(float radius) { radius_ = radius; }
+  void SetRadius(float radius) {
+    radius_ = radius;
+    ShapeChanged();
+  }
 
  private:
   WorldShape ShapeAt(const WorldPose& pose) const override;

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "platform/core/scene.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/sphere_collider.h"
 #include "tests/platform/nav/nav_fixture.h"
 
 namespace tw::test {
@@ -112,6 +118,67 @@ TEST_F(PhysicsCellProbeTest, RevealedGroundIsReachedAfterABoxRescan) {
 
   ASSERT_TRUE(RunUntil([&] { return agent->ReachedDestination(); }, 5)) << "re-plans onto the new ground";
   EXPECT_NEAR(agent->GetTransform().Position().y, 0.0f, 0.05f) << "stands on C's surface";
+}
+
+// A toy island of four raised tiles strewn with two hundred rocks, trees and huts (turned, scaled,
+// some on turned parents, some triggers), scanned in quarter-metre cells: the broad phase must give
+// the map a walk over every volume gives, whole and after things moved and a box was scanned again.
+TEST_F(PhysicsCellProbeTest, AStrewnIslandScansToTheMapOfAWalkOverEveryVolume) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> on(0, 30), turn(0, 360), size(0.2f, 2.5f);
+  for (int i = 0; i < 4; ++i) {
+    Box("Tile", {7.5f + 15.0f * (i % 2), -0.5f + 0.2f * i, 7.5f + 15.0f * (i / 2)}, {15, 1, 15}, kGroundLayer);
+  }
+  GameObject* camp = scene.CreateObject("Camp");
+  camp->GetTransform().SetPosition({15, 0, 15});
+  camp->GetTransform().SetEulerAngles({0, 33, 0});
+  camp->GetTransform().SetLocalScale({1.5f, 1, 0.75f});
+  std::vector<GameObject*> things;
+  for (int i = 0; i < 200; ++i) {
+    GameObject* g = scene.CreateObject("Thing", i % 4 == 0 ? camp : nullptr);
+    g->SetLayer(kObstacleLayer);
+    g->GetTransform().SetPosition({on(rng), 0.3f, on(rng)});
+    g->GetTransform().SetEulerAngles({0, turn(rng), 0});
+    Collider* c = nullptr;
+    if (i % 3 == 0) {
+      c = g->AddComponent<BoxCollider>(Vector3{size(rng), 1, size(rng)});
+    } else if (i % 3 == 1) {
+      c = g->AddComponent<SphereCollider>(size(rng) * 0.5f);
+    } else {
+      c = g->AddComponent<CapsuleCollider>(size(rng) * 0.3f, 2.0f);
+    }
+    c->SetIsTrigger(i % 11 == 0);
+    things.push_back(g);
+  }
+  PhysicsWorld& physics = engine.System<PhysicsWorld>();
+  const auto mapWith = [&](bool broad, const NavBounds* box) {
+    physics.SetUseBroadPhase(broad);
+    if (box) {
+      nav.ScanBox(*box, PhysicsCellProbe(settings));
+    } else {
+      nav.Scan(PhysicsCellProbe(settings));
+    }
+    std::vector<float> cells;
+    const GridGraph& graph = *nav.Graph();
+    for (int i = 0; i < graph.CellCount(); ++i) {
+      cells.push_back(graph.IsWalkable(i) ? graph.Height(graph.CellAt(i)) : -1000.0f);
+    }
+    return cells;
+  };
+  nav.SetGraph(GridGraph({-1, 5, -1}, 0.25f, 128, 128));
+  const std::vector<float> whole = mapWith(true, nullptr);
+  EXPECT_EQ(whole, mapWith(false, nullptr));
+  const int walkable = nav.Graph()->WalkableCount();
+  EXPECT_GT(walkable, 4000);
+  EXPECT_LT(walkable, 128 * 128 - 3000) << "the things block a good part of the land";
+
+  for (int round = 0; round < 5; ++round) {
+    for (int i = 0; i < 10; ++i) things[rng() % things.size()]->GetTransform().SetPosition({on(rng), 0.3f, on(rng)});
+    camp->GetTransform().SetEulerAngles({0, turn(rng), 0});
+    const NavBounds box = NavBounds::FromCenterSize({on(rng), 0, on(rng)}, {12, 4, 9});
+    const std::vector<float> fast = mapWith(true, &box);
+    EXPECT_EQ(fast, mapWith(false, &box)) << "round " << round;
+  }
 }
 
 }  // namespace
