@@ -206,13 +206,22 @@ struct GlRenderer::Impl {
   GLuint instanceBuffer = 0;
   GLuint uiVao = 0, uiVertices = 0, uiIndices = 0;
   GLuint whiteTexture = 0;
-  // The frame: multisampled colour and depth, resolved into a plain colour buffer.
+  // The scene: multisampled colour and depth at the frame's size times the render scale. Without
+  // samples or scale the scene draws straight into the frame's colour.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  // A scaled multisampled scene is resolved at its own size first: a resolving blit cannot stretch.
+  GLuint scaledFbo = 0, scaledColor = 0;
+  // The frame at full size, single-sampled: the resolved scene with the interface drawn over it,
+  // which is all flat quads and filtered text that multisampling would only make four times dearer.
+  // Its depth is made only for a scene drawn after the interface.
   GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
-  GLuint resolveFbo = 0, resolveColor = 0;
   int fboWidth = 0, fboHeight = 0, samples = 1;
   int width = 1, height = 1;
+  int sceneWidth = 1, sceneHeight = 1;
   int64_t frame = 0;
   bool frameReady = false;
+  bool sceneResolved = false;
+  bool frameDepthCleared = false;
   std::unordered_map<MeshId, GpuMesh> meshes;
   std::unordered_map<const TextureSource*, GpuTexture> textures;
   std::unique_ptr<GlScreenEffects> effects;  // made at the first effect a frame asks for
@@ -222,6 +231,13 @@ struct GlRenderer::Impl {
   bool Init(std::string& error);
   void EnsureFramebuffers(int w, int h);
   void DeleteFramebuffers();
+  /// Ends the multisampled part of the frame: the scene is resolved (and stretched) into the
+  /// frame's colour, which stays bound for what is drawn after. Once a frame; later calls only bind.
+  void ResolveScene();
+  /// Binds where a scene goes now: the scene's buffers, or after the resolve the frame's, with a
+  /// depth of its own cleared at the first such scene of a frame.
+  void BindSceneTarget();
+  bool Direct() const { return samples == 1 && sceneWidth == width && sceneHeight == height; }
   GpuMesh& MeshFor(const DrawGroup& group);
   GLuint TextureFor(const TextureSource* source);
   bool InitParticles(std::string& error);
@@ -442,43 +458,94 @@ void GlRenderer::Impl::DrawParticles(const ParticleDrawList& list, const CameraV
 }
 
 void GlRenderer::Impl::DeleteFramebuffers() {
-  if (frameFbo) gl.DeleteFramebuffers(1, &frameFbo);
-  if (resolveFbo) gl.DeleteFramebuffers(1, &resolveFbo);
-  const GLuint buffers[3] = {frameColor, frameDepth, resolveColor};
-  for (GLuint b : buffers) {
-    if (b) gl.DeleteRenderbuffers(1, &b);
+  for (GLuint* fbo : {&sceneFbo, &scaledFbo, &frameFbo}) {
+    if (*fbo) gl.DeleteFramebuffers(1, fbo);
+    *fbo = 0;
   }
-  frameFbo = resolveFbo = frameColor = frameDepth = resolveColor = 0;
+  for (GLuint* rb : {&sceneColor, &sceneDepth, &scaledColor, &frameColor, &frameDepth}) {
+    if (*rb) gl.DeleteRenderbuffers(1, rb);
+    *rb = 0;
+  }
   fboWidth = fboHeight = 0;
 }
 
 void GlRenderer::Impl::EnsureFramebuffers(int w, int h) {
+  const float scale = options.renderScale > 0 ? options.renderScale : 1.0f;
+  sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+  sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
   if (w == fboWidth && h == fboHeight && frameFbo) return;
   DeleteFramebuffers();
-  auto storage = [&](GLuint& rb, int sampleCount, GLenum format) {
+  auto storage = [&](GLuint& rb, int sampleCount, GLenum format, int rw, int rh) {
     gl.GenRenderbuffers(1, &rb);
     gl.BindRenderbuffer(GL_RENDERBUFFER, rb);
-    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount > 1 ? sampleCount : 0, format, w, h);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount > 1 ? sampleCount : 0, format, rw, rh);
   };
-  storage(frameColor, samples, GL_RGBA8);
-  storage(frameDepth, samples, GL_DEPTH_COMPONENT24);
-  gl.GenFramebuffers(1, &frameFbo);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
-  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
-  if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE && samples > 1) {
+  auto framebuffer = [&](GLuint& fbo, GLuint color, GLuint depth) {
+    gl.GenFramebuffers(1, &fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (depth) gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  };
+  width = w;
+  height = h;
+  storage(frameColor, 1, GL_RGBA8, w, h);
+  framebuffer(frameFbo, frameColor, 0);
+  if (!Direct()) storage(sceneColor, samples, GL_RGBA8, sceneWidth, sceneHeight);
+  storage(sceneDepth, samples, GL_DEPTH_COMPONENT24, sceneWidth, sceneHeight);
+  if (!framebuffer(sceneFbo, Direct() ? frameColor : sceneColor, sceneDepth) && samples > 1) {
     Log::Warning("render: multisampled framebuffer refused; drawing without multisampling");
     samples = 1;
     DeleteFramebuffers();
     EnsureFramebuffers(w, h);
     return;
   }
-  storage(resolveColor, 1, GL_RGBA8);
-  gl.GenFramebuffers(1, &resolveFbo);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+  if (samples > 1 && (sceneWidth != w || sceneHeight != h)) {
+    storage(scaledColor, 1, GL_RGBA8, sceneWidth, sceneHeight);
+    framebuffer(scaledFbo, scaledColor, 0);
+  }
   fboWidth = w;
   fboHeight = h;
+}
+
+void GlRenderer::Impl::ResolveScene() {
+  if (!sceneResolved) {
+    sceneResolved = true;
+    if (!Direct()) {
+      gl.Disable(GL_SCISSOR_TEST);
+      gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+      if (scaledFbo) {
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, scaledFbo);
+        gl.BlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
+                           GL_NEAREST);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo);
+      }
+      gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+      const bool stretched = sceneWidth != width || sceneHeight != height;
+      gl.BlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                         stretched ? GL_LINEAR : GL_NEAREST);
+    }
+  }
+  gl.BindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+  gl.Viewport(0, 0, width, height);
+}
+
+void GlRenderer::Impl::BindSceneTarget() {
+  if (!sceneResolved) return;
+  ResolveScene();
+  if (!frameDepth) {
+    gl.GenRenderbuffers(1, &frameDepth);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, width, height);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+  }
+  if (!frameDepthCleared) {
+    frameDepthCleared = true;
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.DepthMask(GL_TRUE);
+    gl.ClearDepthf(1.0f);
+    gl.Clear(GL_DEPTH_BUFFER_BIT);
+  }
 }
 
 GpuMesh& GlRenderer::Impl::MeshFor(const DrawGroup& group) {
@@ -587,11 +654,11 @@ void GlRenderer::BeginFrame(int width, int height, Color clear) {
   const GlApi& gl = r.gl;
   ++r.frame;
   r.frameReady = false;
-  r.width = std::max(1, width);
-  r.height = std::max(1, height);
-  r.EnsureFramebuffers(r.width, r.height);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, r.frameFbo);
-  gl.Viewport(0, 0, r.width, r.height);
+  r.sceneResolved = false;
+  r.frameDepthCleared = false;
+  r.EnsureFramebuffers(std::max(1, width), std::max(1, height));
+  gl.BindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo);
+  gl.Viewport(0, 0, r.sceneWidth, r.sceneHeight);
   gl.Disable(GL_SCISSOR_TEST);
   gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl.DepthMask(GL_TRUE);
@@ -604,6 +671,7 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   Impl& r = *impl_;
   const GlApi& gl = r.gl;
   if (list.groups.empty() && list.particles.Empty()) return;
+  r.BindSceneTarget();
   gl.Enable(GL_DEPTH_TEST);
   gl.DepthFunc(GL_LEQUAL);
   gl.Enable(GL_CULL_FACE);
@@ -671,6 +739,7 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
   Impl& r = *impl_;
   const GlApi& gl = r.gl;
   if (list.batches.empty() || list.indices.empty()) return;
+  r.ResolveScene();
   gl.Disable(GL_DEPTH_TEST);
   gl.Disable(GL_CULL_FACE);
   gl.Enable(GL_BLEND);
@@ -709,11 +778,9 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
 void GlRenderer::EndFrame() {
   Impl& r = *impl_;
   const GlApi& gl = r.gl;
-  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, r.frameFbo);
-  gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, r.resolveFbo);
-  gl.BlitFramebuffer(0, 0, r.width, r.height, 0, 0, r.width, r.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  r.ResolveScene();
   if (!r.options.offscreen) {
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, r.resolveFbo);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, r.frameFbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl.BlitFramebuffer(0, 0, r.width, r.height, 0, 0, r.width, r.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
@@ -726,9 +793,9 @@ void GlRenderer::EndFrame() {
 bool GlRenderer::ReadPixels(Image& out) {
   Impl& r = *impl_;
   const GlApi& gl = r.gl;
-  if (!r.frameReady || !r.resolveFbo) return false;
+  if (!r.frameReady || !r.frameFbo) return false;
   Image flipped(r.width, r.height);
-  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, r.resolveFbo);
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, r.frameFbo);
   gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
   gl.ReadPixels(0, 0, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.rgba.data());
   gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -749,7 +816,8 @@ bool GlRenderer::DrawScreenEffect(const ScreenEffect& effect) {
           return r.Compile(program, vertex, fragment, error);
         });
   }
-  return r.effects->Draw(effect, r.width, r.height);
+  if (r.sceneResolved) return r.effects->Draw(effect, r.width, r.height);
+  return r.effects->Draw(effect, r.sceneWidth, r.sceneHeight);
 }
 
 void GlRenderer::Finish() { impl_->gl.Finish(); }

@@ -1,0 +1,157 @@
+// The real island drawn through the GL renderer offscreen, at the start of play and after minutes
+// of the autoplay bot (0, 10, 30 and 60 by default): at each of them it times clear-only frames,
+// frames of the 3D scene alone and frames with the interface on top, interleaved frame by frame
+// so that they share the machine's state, and reports the medians and their ratios to the clear
+// frame, with the process's memory. The game plays on between the timed frames, so the interface
+// and the water change as they do in a window.
+//
+// Run: build/bench/tidewater_island_render_run [--at 0,10,30,60] [--size 1080x1920] [--frames 60]
+//      [--render-scale F] [--samples N]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/real_island.h"
+#include "platform/backend/sdl/sdl_offscreen_gl.h"
+#include "platform/input/screen.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/ui/ui_system.h"
+
+namespace {
+
+struct Settings {
+  std::vector<int> minutes = {0, 10, 30, 60};
+  int width = 1080, height = 1920;
+  int frames = 60;
+  float renderScale = 1;
+  int samples = 4;
+};
+
+bool Parse(int argc, char** argv, Settings& s) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) return false;
+    const std::string v = argv[++i];
+    if (a == "--at") {
+      s.minutes.clear();
+      std::stringstream in(v);
+      for (std::string part; std::getline(in, part, ',');) s.minutes.push_back(std::atoi(part.c_str()));
+    } else if (a == "--size") {
+      if (std::sscanf(v.c_str(), "%dx%d", &s.width, &s.height) != 2) return false;
+    } else if (a == "--frames") {
+      s.frames = std::atoi(v.c_str());
+    } else if (a == "--render-scale") {
+      s.renderScale = static_cast<float>(std::atof(v.c_str()));
+    } else if (a == "--samples") {
+      s.samples = std::atoi(v.c_str());
+    } else {
+      return false;
+    }
+  }
+  for (std::size_t i = 1; i < s.minutes.size(); ++i) {
+    if (s.minutes[i] < s.minutes[i - 1]) return false;
+  }
+  return !s.minutes.empty() && s.minutes.front() >= 0 && s.width > 0 && s.height > 0 && s.frames > 0 &&
+         s.renderScale > 0 && s.samples > 0;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  if (!Parse(argc, argv, settings)) {
+    std::fprintf(stderr,
+                 "usage: %s [--at M,M,...] [--size WxH] [--frames N] [--render-scale F] [--samples N]\n"
+                 "  (minutes ascending from 0; every number above 0)\n",
+                 argv[0]);
+    return 2;
+  }
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  tidewater::bench::RealIsland island;
+  if (!island.Ok()) {
+    std::fprintf(stderr, "%s\n", island.Error().c_str());
+    return 1;
+  }
+  std::string error;
+  tw::SdlOffscreenGlFactory factory;
+  std::unique_ptr<tw::GlContext> context = factory.CreateOffscreen(error);
+  std::unique_ptr<tw::GlRenderer> renderer;
+  if (context) {
+    tw::GlRenderer::Options options;
+    options.dialect = context->Dialect();
+    options.offscreen = true;
+    options.samples = settings.samples;
+    options.renderScale = settings.renderScale;
+    renderer = tw::GlRenderer::Create(context->Loader(), options, error);
+  }
+  if (!renderer) {
+    std::fprintf(stderr, "no offscreen GL: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("%s, %dx%d, %d samples, render scale %.2f\n", renderer->DriverDescription().c_str(), settings.width,
+              settings.height, settings.samples, settings.renderScale);
+  if (!island.PlayUntilIsland()) {
+    std::fprintf(stderr, "the island never came up\n");
+    return 1;
+  }
+  // Minute 0 is the island's first frame; the later ones count from there.
+  const long long start = island.Frames();
+  tw::HeadlessHost& host = island.Host();
+  host.SetScreenSize(settings.width, settings.height);
+  tw::FrameComposer composer;
+  std::printf("%8s %10s %10s %10s %9s %9s %7s %7s %9s %9s\n", "minute", "clear ms", "3D ms", "full ms", "3D/clear",
+              "full/clr", "groups", "batches", "anon MB", "rss MB");
+  for (const int minute : settings.minutes) {
+    while (island.Frames() - start < static_cast<long long>(minute) * 3600) island.Step();
+    std::vector<double> clear, scene, full;
+    std::size_t batches = 0;
+    for (int i = -5; i < settings.frames; ++i) {
+      island.Step();
+      const tw::CameraView view = tw::FrameComposer::MainView();
+      auto t = std::chrono::steady_clock::now();
+      renderer->BeginFrame(settings.width, settings.height, view.clearColor);
+      renderer->EndFrame();
+      renderer->Finish();
+      const double clearSeconds = Seconds(t);
+
+      t = std::chrono::steady_clock::now();
+      renderer->BeginFrame(settings.width, settings.height, view.clearColor);
+      composer.DrawWorld(*renderer, view);
+      renderer->EndFrame();
+      renderer->Finish();
+      const double sceneSeconds = Seconds(t);
+
+      t = std::chrono::steady_clock::now();
+      renderer->BeginFrame(settings.width, settings.height, view.clearColor);
+      composer.DrawWorld(*renderer, view);
+      if (tw::UiSystem* ui = tw::UiSystem::Find()) {
+        ui->BuildDrawList();
+        renderer->DrawUi(ui->DrawList());
+        batches = ui->DrawList().batches.size();
+      }
+      renderer->EndFrame();
+      renderer->Finish();
+      const double fullSeconds = Seconds(t);
+      if (i < 0) continue;  // warming caches and the driver up
+      clear.push_back(clearSeconds);
+      scene.push_back(sceneSeconds);
+      full.push_back(fullSeconds);
+    }
+    using tidewater::bench::Quantile;
+    const double c = Quantile(clear, 0.5), s = Quantile(scene, 0.5), f = Quantile(full, 0.5);
+    const tidewater::bench::MemoryUse memory = tidewater::bench::ReadMemoryUse();
+    std::printf("%8d %10.2f %10.2f %10.2f %9.2f %9.2f %7zu %7zu %9.1f %9.1f\n", minute, c * 1e3, s * 1e3, f * 1e3,
+                s / c, f / c, composer.LastScene().groups.size(), batches, memory.anonymousMb, memory.residentMb);
+    std::fflush(stdout);
+  }
+  return 0;
+}
