@@ -9,6 +9,7 @@
 //      [--render-scale F] [--samples N]
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     while (island.Frames() - start < static_cast<long long>(minute) * 3600) island.Step();
     std::vector<double> clear, scene, full;
     std::size_t batches = 0;
+    int uiDraws = 0;
     for (int i = -5; i < settings.frames; ++i) {
       island.Step();
       const tw::CameraView view = tw::FrameComposer::MainView();
@@ -137,6 +139,7 @@ int main(int argc, char** argv) {
         ui->BuildDrawList();
         renderer->DrawUi(ui->DrawList());
         batches = ui->DrawList().batches.size();
+        uiDraws = renderer->Draws().ui;
       }
       renderer->EndFrame();
       renderer->Finish();
@@ -149,8 +152,33 @@ int main(int argc, char** argv) {
     using tidewater::bench::Quantile;
     const double c = Quantile(clear, 0.5), s = Quantile(scene, 0.5), f = Quantile(full, 0.5);
     const tidewater::bench::MemoryUse memory = tidewater::bench::ReadMemoryUse();
+    std::size_t triangles = 0;
+    for (const tw::DrawGroup& g : composer.LastScene().groups) {
+      if (g.data) triangles += g.data->indices.size() / 3 * g.instanceCount;
+    }
+    // How much the interface covers, and how much of that is clear quads (hidden panels, touch
+    // catchers) that the renderer can skip, in screens.
+    double uiArea = 0, clearArea = 0;
+    std::size_t uiTriangles = 0;
+    if (const tw::UiSystem* ui = tw::UiSystem::Find()) {
+      const tw::UiDrawList& l = ui->DrawList();
+      uiTriangles = l.indices.size() / 3;
+      for (std::size_t i = 0; i + 2 < l.indices.size(); i += 3) {
+        const tw::UiVertex& a = l.vertices[l.indices[i]];
+        const tw::UiVertex& b = l.vertices[l.indices[i + 1]];
+        const tw::UiVertex& c = l.vertices[l.indices[i + 2]];
+        const double area = std::abs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                     (c.position.x - a.position.x) * (b.position.y - a.position.y)) *
+                            0.5 / (static_cast<double>(settings.width) * settings.height);
+        uiArea += area;
+        if (a.color.a == 0 && b.color.a == 0 && c.color.a == 0) clearArea += area;
+      }
+    }
     std::printf("%8d %10.2f %10.2f %10.2f %9.2f %9.2f %7zu %7zu %9.1f %9.1f\n", minute, c * 1e3, s * 1e3, f * 1e3,
                 s / c, f / c, composer.LastScene().groups.size(), batches, memory.anonymousMb, memory.residentMb);
+    std::printf("%8s scene: %zu instances, %zu triangles; interface: %zu triangles over %.2f screens, %.2f of them "
+                "clear, %d draws\n",
+                "", composer.LastScene().InstanceCount(), triangles, uiTriangles, uiArea, clearArea, uiDraws);
     std::fflush(stdout);
   }
   return 0;

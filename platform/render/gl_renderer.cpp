@@ -9,6 +9,7 @@
 #include "platform/log/log.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_screen_effects.h"
+#include "platform/render/gl_ui_batcher.h"
 
 namespace tw {
 namespace {
@@ -204,7 +205,15 @@ struct GlRenderer::Impl {
   std::vector<ParticleVertex> particleVertexScratch;
   std::vector<uint32_t> particleIndexScratch;
   GLuint instanceBuffer = 0;
-  GLuint uiVao = 0, uiVertices = 0, uiIndices = 0;
+  // One set of buffers for each DrawUi of a frame (the interface, then an overlay), so each
+  // keeps what it uploaded for the same call of the next frame.
+  struct UiSlot {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GlUiBatcher batcher;
+  };
+  std::vector<std::unique_ptr<UiSlot>> uiSlots;
+  std::size_t uiDrawsThisFrame = 0;
+  DrawCounts draws;
   GLuint whiteTexture = 0;
   // The scene: multisampled colour and depth at the frame's size times the render scale. Without
   // samples or scale the scene draws straight into the frame's colour.
@@ -257,9 +266,11 @@ GlRenderer::Impl::~Impl() {
   }
   for (auto& [source, t] : textures) gl.DeleteTextures(1, &t.id);
   gl.DeleteBuffers(1, &instanceBuffer);
-  gl.DeleteBuffers(1, &uiVertices);
-  gl.DeleteBuffers(1, &uiIndices);
-  gl.DeleteVertexArrays(1, &uiVao);
+  for (const auto& slot : uiSlots) {
+    gl.DeleteBuffers(1, &slot->vertices);
+    gl.DeleteBuffers(1, &slot->indices);
+    gl.DeleteVertexArrays(1, &slot->vao);
+  }
   gl.DeleteTextures(1, &whiteTexture);
   gl.DeleteBuffers(1, &particleVertices);
   gl.DeleteBuffers(1, &particleIndices);
@@ -332,7 +343,6 @@ bool GlRenderer::Impl::Init(std::string& error) {
   ui.texture = at(ui.id, "u_texture");
 
   gl.GenBuffers(1, &instanceBuffer);
-  MakeVertexArray<UiVertex>(uiVao, uiVertices, uiIndices, 2);
 
   const uint8_t white[4] = {255, 255, 255, 255};
   gl.GenTextures(1, &whiteTexture);
@@ -656,6 +666,8 @@ void GlRenderer::BeginFrame(int width, int height, Color clear) {
   r.frameReady = false;
   r.sceneResolved = false;
   r.frameDepthCleared = false;
+  r.uiDrawsThisFrame = 0;
+  r.draws = {};
   r.EnsureFramebuffers(std::max(1, width), std::max(1, height));
   gl.BindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo);
   gl.Viewport(0, 0, r.sceneWidth, r.sceneHeight);
@@ -728,6 +740,7 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
                            reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
     gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                              static_cast<GLsizei>(group.instanceCount));
+    ++r.draws.scene;
   }
   gl.BindVertexArray(0);
   gl.DepthMask(GL_TRUE);
@@ -748,13 +761,29 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
   gl.Uniform2f(r.ui.screenSize, static_cast<float>(r.width), static_cast<float>(r.height));
   gl.Uniform1i(r.ui.texture, 0);
   gl.ActiveTexture(GL_TEXTURE0);
-  gl.BindVertexArray(r.uiVao);
-  gl.BindBuffer(GL_ARRAY_BUFFER, r.uiVertices);
-  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(),
-                GL_STREAM_DRAW);
-  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
-                list.indices.data(), GL_STREAM_DRAW);
-  for (const UiBatch& batch : list.batches) {
+  // A frame's interface is mostly last frame's: what did not change stays in the buffers.
+  constexpr std::size_t kUiSlots = 4;
+  const std::size_t slotIndex = std::min(r.uiDrawsThisFrame++, kUiSlots - 1);
+  if (slotIndex >= r.uiSlots.size()) {
+    auto slot = std::make_unique<Impl::UiSlot>();
+    r.MakeVertexArray<UiVertex>(slot->vao, slot->vertices, slot->indices, 2);
+    r.uiSlots.push_back(std::move(slot));
+  }
+  Impl::UiSlot& slot = *r.uiSlots[slotIndex];
+  gl.BindVertexArray(slot.vao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, slot.vertices);
+  const GlUiBatcher::Changes changes = slot.batcher.Build(list);
+  const std::vector<UiVertex>& vertices = slot.batcher.Vertices();
+  const std::vector<uint32_t>& indices = slot.batcher.Indices();
+  if (changes.vertices) {
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
+                  GL_STREAM_DRAW);
+  }
+  if (changes.indices) {
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                  GL_STREAM_DRAW);
+  }
+  for (const UiBatch& batch : slot.batcher.Batches()) {
     if (batch.indexCount == 0) continue;
     if (batch.clip.width > 0 && batch.clip.height > 0) {
       gl.Enable(GL_SCISSOR_TEST);
@@ -769,6 +798,7 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     gl.BindTexture(GL_TEXTURE_2D, r.TextureFor(batch.texture));
     gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                     reinterpret_cast<void*>(static_cast<std::size_t>(batch.firstIndex) * sizeof(uint32_t)));
+    ++r.draws.ui;
   }
   gl.Disable(GL_SCISSOR_TEST);
   gl.Disable(GL_BLEND);
@@ -821,5 +851,7 @@ bool GlRenderer::DrawScreenEffect(const ScreenEffect& effect) {
 }
 
 void GlRenderer::Finish() { impl_->gl.Finish(); }
+
+GlRenderer::DrawCounts GlRenderer::Draws() const { return impl_->draws; }
 
 }  // namespace tw

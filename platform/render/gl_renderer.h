@@ -48,6 +48,12 @@ class GlRenderer final : public Renderer {
   void DrawUi(const UiDrawList& ui) override;
   void EndFrame() override;
   [[nodiscard]] bool ReadPixels(Image& out) override;
+  /// Draw calls of the frame being drawn or last drawn, for benchmarks.
+  struct DrawCounts {
+    int scene = 0;
+    int ui = 0;
+  };
+  DrawCounts Draws() const;
   /// Waits until the GPU has finished every command (timing offscreen frames).
   void Finish();
   /// The driver's version and renderer strings, for logs.
