@@ -32,7 +32,7 @@ out vec4 v_color;
 void main() {
   mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
   vec4 world = model * vec4(a_position, 1.0);
-  if (u_wave > 0.0) {
+  if (TW_WATER && u_wave > 0.0) {
     // A few crossing swells in world space, so neighbouring water tiles meet seamlessly.
     float t = u_time;
     // The object's y scale (which cannot thicken a flat plane) scales the swell: calm ponds.
@@ -65,7 +65,7 @@ uniform vec2 u_fogRange;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(v_normal);
-  if (u_faceted > 0.5) {
+  if (TW_WATER && u_faceted > 0.5) {
     // Waved water has no stored normals: take each facet's from the surface itself.
     n = normalize(cross(dFdx(v_worldPos), dFdy(v_worldPos)));
     if (n.y < 0.0) n = -n;
@@ -73,7 +73,7 @@ void main() {
   float diffuse = max(dot(n, -u_sunDirection), 0.0);
   vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
   vec3 lit = v_color.rgb * (ambient + u_sunColor * diffuse);
-  if (u_faceted > 0.5) {
+  if (TW_WATER && u_faceted > 0.5) {
     vec3 toEye = normalize(u_cameraPosition - v_worldPos);
     vec3 halfway = normalize(toEye - u_sunDirection);
     lit += u_sunColor * pow(max(dot(n, halfway), 0.0), 48.0) * 0.35;
@@ -198,7 +198,9 @@ Vector3 Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k}; }
 struct GlRenderer::Impl {
   GlApi gl;
   Options options;
-  SceneProgram scene;
+  // Land and water: one source, the water's parts compiled out of the land's program, where a
+  // software rasteriser would otherwise run them masked for every pixel.
+  SceneProgram scene, water;
   UiProgram ui;
   ParticleProgram particle;
   GLuint particleVao = 0, particleVertices = 0, particleIndices = 0, particleTexture = 0;
@@ -278,6 +280,7 @@ GlRenderer::Impl::~Impl() {
   gl.DeleteTextures(1, &particleTexture);
   DeleteFramebuffers();
   gl.DeleteProgram(scene.id);
+  gl.DeleteProgram(water.id);
   gl.DeleteProgram(ui.id);
   gl.DeleteProgram(particle.id);
 }
@@ -325,20 +328,27 @@ bool GlRenderer::Impl::Compile(GLuint& program, const char* vertex, const char* 
 }
 
 bool GlRenderer::Impl::Init(std::string& error) {
-  if (!Compile(scene.id, kSceneVertex, kSceneFragment, error)) return false;
+  const std::string landVertex = std::string("#define TW_WATER false\n") + kSceneVertex;
+  const std::string landFragment = std::string("#define TW_WATER false\n") + kSceneFragment;
+  const std::string waterVertex = std::string("#define TW_WATER true\n") + kSceneVertex;
+  const std::string waterFragment = std::string("#define TW_WATER true\n") + kSceneFragment;
+  if (!Compile(scene.id, landVertex.c_str(), landFragment.c_str(), error)) return false;
+  if (!Compile(water.id, waterVertex.c_str(), waterFragment.c_str(), error)) return false;
   if (!Compile(ui.id, kUiVertex, kUiFragment, error)) return false;
   auto at = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
-  scene.viewProjection = at(scene.id, "u_viewProjection");
-  scene.time = at(scene.id, "u_time");
-  scene.wave = at(scene.id, "u_wave");
-  scene.sunDirection = at(scene.id, "u_sunDirection");
-  scene.sunColor = at(scene.id, "u_sunColor");
-  scene.skyAmbient = at(scene.id, "u_skyAmbient");
-  scene.groundAmbient = at(scene.id, "u_groundAmbient");
-  scene.cameraPosition = at(scene.id, "u_cameraPosition");
-  scene.faceted = at(scene.id, "u_faceted");
-  scene.fogColor = at(scene.id, "u_fogColor");
-  scene.fogRange = at(scene.id, "u_fogRange");
+  for (SceneProgram* p : {&scene, &water}) {
+    p->viewProjection = at(p->id, "u_viewProjection");
+    p->time = at(p->id, "u_time");
+    p->wave = at(p->id, "u_wave");
+    p->sunDirection = at(p->id, "u_sunDirection");
+    p->sunColor = at(p->id, "u_sunColor");
+    p->skyAmbient = at(p->id, "u_skyAmbient");
+    p->groundAmbient = at(p->id, "u_groundAmbient");
+    p->cameraPosition = at(p->id, "u_cameraPosition");
+    p->faceted = at(p->id, "u_faceted");
+    p->fogColor = at(p->id, "u_fogColor");
+    p->fogRange = at(p->id, "u_fogRange");
+  }
   ui.screenSize = at(ui.id, "u_screenSize");
   ui.texture = at(ui.id, "u_texture");
 
@@ -694,21 +704,24 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   gl.Disable(GL_BLEND);
   gl.DepthMask(GL_TRUE);
 
-  gl.UseProgram(r.scene.id);
-  gl.UniformMatrix4fv(r.scene.viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
-  gl.Uniform1f(r.scene.time, list.time);
-  const SceneLighting& light = list.lighting;
-  const Vector3 sun = light.sunDirection.Normalized();
-  const Vector3 sunColor = Scaled(light.sunColor, light.sunIntensity);
-  const Vector3 sky = Scaled(light.skyAmbient, light.ambientIntensity);
-  const Vector3 ground = Scaled(light.groundAmbient, light.ambientIntensity);
-  gl.Uniform3f(r.scene.sunDirection, sun.x, sun.y, sun.z);
-  gl.Uniform3f(r.scene.sunColor, sunColor.x, sunColor.y, sunColor.z);
-  gl.Uniform3f(r.scene.skyAmbient, sky.x, sky.y, sky.z);
-  gl.Uniform3f(r.scene.groundAmbient, ground.x, ground.y, ground.z);
-  gl.Uniform3f(r.scene.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
-  gl.Uniform3f(r.scene.fogColor, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
-  gl.Uniform2f(r.scene.fogRange, light.fogStart, light.fogEnd);
+  for (const SceneProgram* p : {&r.water, &r.scene}) {
+    gl.UseProgram(p->id);
+    gl.UniformMatrix4fv(p->viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
+    gl.Uniform1f(p->time, list.time);
+    const SceneLighting& light = list.lighting;
+    const Vector3 sun = light.sunDirection.Normalized();
+    const Vector3 sunColor = Scaled(light.sunColor, light.sunIntensity);
+    const Vector3 sky = Scaled(light.skyAmbient, light.ambientIntensity);
+    const Vector3 ground = Scaled(light.groundAmbient, light.ambientIntensity);
+    gl.Uniform3f(p->sunDirection, sun.x, sun.y, sun.z);
+    gl.Uniform3f(p->sunColor, sunColor.x, sunColor.y, sunColor.z);
+    gl.Uniform3f(p->skyAmbient, sky.x, sky.y, sky.z);
+    gl.Uniform3f(p->groundAmbient, ground.x, ground.y, ground.z);
+    gl.Uniform3f(p->cameraPosition, camera.position.x, camera.position.y, camera.position.z);
+    gl.Uniform3f(p->fogColor, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
+    gl.Uniform2f(p->fogRange, light.fogStart, light.fogEnd);
+  }
+  const SceneProgram* program = &r.scene;
 
   gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
   gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(DrawInstance)),
@@ -725,8 +738,12 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
     }
     const GpuMesh& mesh = r.MeshFor(group);
     const bool water = group.data->surface == MeshSurface::Water;
-    gl.Uniform1f(r.scene.wave, water ? 0.12f : 0.0f);
-    gl.Uniform1f(r.scene.faceted, water ? 1.0f : 0.0f);
+    if (const SceneProgram* wanted = water ? &r.water : &r.scene; wanted != program) {
+      program = wanted;
+      gl.UseProgram(program->id);
+    }
+    gl.Uniform1f(program->wave, water ? 0.12f : 0.0f);
+    gl.Uniform1f(program->faceted, water ? 1.0f : 0.0f);
     gl.BindVertexArray(mesh.vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
     const std::size_t base = static_cast<std::size_t>(group.firstInstance) * sizeof(DrawInstance);
