@@ -119,31 +119,24 @@ int main(int argc, char** argv) {
     for (int i = -5; i < settings.frames; ++i) {
       island.Step();
       const tw::CameraView view = tw::FrameComposer::MainView();
-      auto t = std::chrono::steady_clock::now();
-      renderer->BeginFrame(settings.width, settings.height, view.clearColor);
-      renderer->EndFrame();
-      renderer->Finish();
-      const double clearSeconds = Seconds(t);
-
-      t = std::chrono::steady_clock::now();
-      renderer->BeginFrame(settings.width, settings.height, view.clearColor);
-      composer.DrawWorld(*renderer, view);
-      renderer->EndFrame();
-      renderer->Finish();
-      const double sceneSeconds = Seconds(t);
-
-      t = std::chrono::steady_clock::now();
-      renderer->BeginFrame(settings.width, settings.height, view.clearColor);
-      composer.DrawWorld(*renderer, view);
-      if (tw::UiSystem* ui = tw::UiSystem::Find()) {
-        ui->BuildDrawList();
-        renderer->DrawUi(ui->DrawList());
-        batches = ui->DrawList().batches.size();
-        uiDraws = renderer->Draws().ui;
-      }
-      renderer->EndFrame();
-      renderer->Finish();
-      const double fullSeconds = Seconds(t);
+      // One frame from BeginFrame to the GPU's finish, with the world and the interface or not.
+      const auto timed = [&](bool world, bool interface) {
+        const auto t = std::chrono::steady_clock::now();
+        renderer->BeginFrame(settings.width, settings.height, view.clearColor);
+        if (world) composer.DrawWorld(*renderer, view);
+        if (tw::UiSystem* ui = tw::UiSystem::Find(); ui && interface) {
+          ui->BuildDrawList();
+          renderer->DrawUi(ui->DrawList());
+          batches = ui->DrawList().batches.size();
+          uiDraws = renderer->Draws().ui;
+        }
+        renderer->EndFrame();
+        renderer->Finish();
+        return Seconds(t);
+      };
+      const double clearSeconds = timed(false, false);
+      const double sceneSeconds = timed(true, false);
+      const double fullSeconds = timed(true, true);
       if (i < 0) continue;  // warming caches and the driver up
       clear.push_back(clearSeconds);
       scene.push_back(sceneSeconds);
