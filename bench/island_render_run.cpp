@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -61,9 +62,17 @@ bool Parse(int argc, char** argv, Settings& s) {
          s.renderScale > 0 && s.samples > 0;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+// The CPU time of every thread of the process (the software rasteriser's included): steadier
+// than the wall clock on a machine others are using too.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+struct Timing {
+  double wall = 0, cpu = 0;
+};
 
 }  // namespace
 
@@ -114,6 +123,7 @@ int main(int argc, char** argv) {
   for (const int minute : settings.minutes) {
     while (island.Frames() - start < static_cast<long long>(minute) * 3600) island.Step();
     std::vector<double> clear, scene, full;
+    double cpuClear = 0, cpuScene = 0, cpuFull = 0;
     std::size_t batches = 0;
     int uiDraws = 0;
     for (int i = -5; i < settings.frames; ++i) {
@@ -122,6 +132,7 @@ int main(int argc, char** argv) {
       // One frame from BeginFrame to the GPU's finish, with the world and the interface or not.
       const auto timed = [&](bool world, bool interface) {
         const auto t = std::chrono::steady_clock::now();
+        const double cpu = CpuSeconds();
         renderer->BeginFrame(settings.width, settings.height, view.clearColor);
         if (world) composer.DrawWorld(*renderer, view);
         if (tw::UiSystem* ui = tw::UiSystem::Find(); ui && interface) {
@@ -132,15 +143,18 @@ int main(int argc, char** argv) {
         }
         renderer->EndFrame();
         renderer->Finish();
-        return Seconds(t);
+        return Timing{std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(), CpuSeconds() - cpu};
       };
-      const double clearSeconds = timed(false, false);
-      const double sceneSeconds = timed(true, false);
-      const double fullSeconds = timed(true, true);
+      const Timing clearFrame = timed(false, false);
+      const Timing sceneFrame = timed(true, false);
+      const Timing fullFrame = timed(true, true);
       if (i < 0) continue;  // warming caches and the driver up
-      clear.push_back(clearSeconds);
-      scene.push_back(sceneSeconds);
-      full.push_back(fullSeconds);
+      clear.push_back(clearFrame.wall);
+      scene.push_back(sceneFrame.wall);
+      full.push_back(fullFrame.wall);
+      cpuClear += clearFrame.cpu;
+      cpuScene += sceneFrame.cpu;
+      cpuFull += fullFrame.cpu;
     }
     using tidewater::bench::Quantile;
     const double c = Quantile(clear, 0.5), s = Quantile(scene, 0.5), f = Quantile(full, 0.5);
@@ -169,6 +183,9 @@ int main(int argc, char** argv) {
     }
     std::printf("%8d %10.2f %10.2f %10.2f %9.2f %9.2f %7zu %7zu %9.1f %9.1f\n", minute, c * 1e3, s * 1e3, f * 1e3,
                 s / c, f / c, composer.LastScene().groups.size(), batches, memory.anonymousMb, memory.residentMb);
+    std::printf("%8s cpu time: clear %.2f ms, 3D %.2f ms, full %.2f ms a frame; 3D/clear %.2f, full/clear %.2f\n", "",
+                cpuClear * 1e3 / settings.frames, cpuScene * 1e3 / settings.frames, cpuFull * 1e3 / settings.frames,
+                cpuScene / cpuClear, cpuFull / cpuClear);
     std::printf("%8s scene: %zu instances, %zu triangles; interface: %zu triangles over %.2f screens, %.2f of them "
                 "clear, %d draws\n",
                 "", composer.LastScene().InstanceCount(), triangles, uiTriangles, uiArea, clearArea, uiDraws);
