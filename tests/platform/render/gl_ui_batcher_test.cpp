@@ -33,6 +33,34 @@ TEST(GlUiBatcher, DropsFullyTransparentTrianglesAndMergesTheBatchesThatThenMeet)
   EXPECT_EQ(batcher.Vertices().size(), list.vertices.size());
 }
 
+TEST(GlUiBatcher, JoinsAnEarlierDrawOfItsTextureOnlyPastDrawsItSharesNoPixelWith) {
+  const struct {
+    const char* name;
+    float textX;               // where the text quad between two icons lies
+    std::size_t draws;         // after batching
+    bool secondIconMovesUp;    // the second icon is drawn with the first
+  } cases[] = {
+      {"text apart from the second icon", 20, 2, true},
+      {"text under the second icon", 38, 3, false},
+      {"text a pixel's margin from the second icon", 29.5f, 3, false},
+      {"text two pixels from the second icon", 28, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiDrawList list;
+    Quad(list, &kSprites, 0, 1);
+    Quad(list, &kGlyphs, c.textX, 1);
+    Quad(list, &kSprites, 40, 1);
+    GlUiBatcher batcher;
+    batcher.Build(list);
+    ASSERT_EQ(batcher.Batches().size(), c.draws);
+    EXPECT_EQ(batcher.Batches()[0].texture, &kSprites);
+    const std::vector<uint32_t> moved = {0, 1, 2, 0, 2, 3, 8, 9, 10, 8, 10, 11, 4, 5, 6, 4, 6, 7};
+    const std::vector<uint32_t> kept = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11};
+    EXPECT_EQ(batcher.Indices(), c.secondIconMovesUp ? moved : kept);
+  }
+}
+
 TEST(GlUiBatcher, KeepsATriangleWithAnyCornerThatShowsAndBatchesWithDifferentClipsApart) {
   UiDrawList list;
   const Vector2 corners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
@@ -77,10 +105,9 @@ TEST(GlUiBatcher, IgnoresIndicesPastTheVerticesAndAnEmptyList) {
   batcher.Build(list);
   EXPECT_TRUE(batcher.Batches().empty());
   Quad(list, nullptr, 0, 1);
-  list.indices[4] = 99;  // damaged: no such vertex, and the corners it has are clear
-  list.vertices[0].color.a = list.vertices[3].color.a = 0;
+  list.indices[4] = 99;  // damaged: no such vertex
   batcher.Build(list);
-  EXPECT_EQ(batcher.Indices().size(), 3u) << "only the first triangle has a corner that shows";
+  EXPECT_EQ(batcher.Indices(), (std::vector<uint32_t>{0, 1, 2})) << "the damaged triangle is not drawn";
 }
 
 }  // namespace
