@@ -91,6 +91,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", island.Error().c_str());
     return 1;
   }
+  if (!island.PlayUntilIsland()) {
+    std::fprintf(stderr, "the island never came up\n");
+    return 1;
+  }
+  // What the game holds by itself, before GL: the rest is the driver's, the frame's buffers and
+  // the textures' copies on the (software) GPU.
+  const double anonymousWithoutGl = tidewater::bench::ReadMemoryUse().anonymousMb;
   std::string error;
   tw::SdlOffscreenGlFactory factory;
   std::unique_ptr<tw::GlContext> context = factory.CreateOffscreen(error);
@@ -109,10 +116,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%s, %dx%d, %d samples, render scale %.2f\n", renderer->DriverDescription().c_str(), settings.width,
               settings.height, settings.samples, settings.renderScale);
-  if (!island.PlayUntilIsland()) {
-    std::fprintf(stderr, "the island never came up\n");
-    return 1;
-  }
+  std::printf("anonymous memory on the island before GL: %.1f MB; with the GL context and renderer: %.1f MB\n",
+              anonymousWithoutGl, tidewater::bench::ReadMemoryUse().anonymousMb);
   // Minute 0 is the island's first frame; the later ones count from there.
   const long long start = island.Frames();
   tw::HeadlessHost& host = island.Host();
