@@ -704,15 +704,15 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   gl.Disable(GL_BLEND);
   gl.DepthMask(GL_TRUE);
 
+  const SceneLighting& light = list.lighting;
+  const Vector3 sun = light.sunDirection.Normalized();
+  const Vector3 sunColor = Scaled(light.sunColor, light.sunIntensity);
+  const Vector3 sky = Scaled(light.skyAmbient, light.ambientIntensity);
+  const Vector3 ground = Scaled(light.groundAmbient, light.ambientIntensity);
   for (const SceneProgram* p : {&r.water, &r.scene}) {
     gl.UseProgram(p->id);
     gl.UniformMatrix4fv(p->viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
     gl.Uniform1f(p->time, list.time);
-    const SceneLighting& light = list.lighting;
-    const Vector3 sun = light.sunDirection.Normalized();
-    const Vector3 sunColor = Scaled(light.sunColor, light.sunIntensity);
-    const Vector3 sky = Scaled(light.skyAmbient, light.ambientIntensity);
-    const Vector3 ground = Scaled(light.groundAmbient, light.ambientIntensity);
     gl.Uniform3f(p->sunDirection, sun.x, sun.y, sun.z);
     gl.Uniform3f(p->sunColor, sunColor.x, sunColor.y, sunColor.z);
     gl.Uniform3f(p->skyAmbient, sky.x, sky.y, sky.z);
