@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   std::vector<double> frameMs;
   const auto start = Clock::now();
+  const double cpuFlatOut = CpuSeconds();
   auto last = start;
   while (std::chrono::duration<double>(Clock::now() - start).count() < seconds && window.PumpEvents()) {
     island.Bot().Step();
@@ -59,22 +60,36 @@ int main(int argc, char** argv) {
   }
   const double drawn = std::chrono::duration<double>(Clock::now() - start).count();
   using tidewater::bench::Quantile;
-  std::printf("as fast as it goes: %.1f frames a second; frame median %.1f ms, 99th percentile %.1f ms\n",
-              static_cast<double>(frameMs.size()) / drawn, Quantile(frameMs, 0.5), Quantile(frameMs, 0.99));
+  std::printf("as fast as it goes: %.1f frames a second, %.0f %% of a core; frame median %.1f ms, 99th percentile "
+              "%.1f ms\n",
+              static_cast<double>(frameMs.size()) / drawn, (CpuSeconds() - cpuFlatOut) / drawn * 100,
+              Quantile(frameMs, 0.5), Quantile(frameMs, 0.99));
 
   // The paced loop, with nobody touching the window: it drops to its idle rate after a while.
-  long long frames = 0;
+  // Each second of it on its own line: the rate it keeps and the CPU it takes.
+  long long frames = 0, framesThisSecond = 0;
   const auto pacedStart = Clock::now();
-  const double cpuStart = CpuSeconds();
+  auto secondStart = pacedStart;
+  double cpuSecondStart = CpuSeconds();
   window.SetUiBuilder([&](tw::UiDrawList&) {
     ++frames;
+    ++framesThisSecond;
     island.Bot().Step();
-    if (std::chrono::duration<double>(Clock::now() - pacedStart).count() >= seconds) window.Quit();
+    const auto now = Clock::now();
+    if (const double in = std::chrono::duration<double>(now - secondStart).count(); in >= 1.0) {
+      const double cpu = CpuSeconds();
+      std::printf("paced, second %2.0f: %3.0f frames a second, %3.0f %% of a core\n",
+                  std::chrono::duration<double>(now - pacedStart).count(), static_cast<double>(framesThisSecond) / in,
+                  (cpu - cpuSecondStart) / in * 100);
+      secondStart = now;
+      cpuSecondStart = cpu;
+      framesThisSecond = 0;
+    }
+    if (std::chrono::duration<double>(now - pacedStart).count() >= seconds) window.Quit();
   });
   window.Run();
   const double paced = std::chrono::duration<double>(Clock::now() - pacedStart).count();
-  std::printf("paced: %.1f frames a second, %.0f %% of a core\n", static_cast<double>(frames) / paced,
-              (CpuSeconds() - cpuStart) / paced * 100);
+  std::printf("paced: %.1f frames a second over %.0f s\n", static_cast<double>(frames) / paced, paced);
   const tidewater::bench::MemoryUse memory = tidewater::bench::ReadMemoryUse();
   std::printf("memory: %.1f MB resident, %.1f MB of it anonymous\n", memory.residentMb, memory.anonymousMb);
   return 0;
