@@ -19,11 +19,12 @@ namespace {
 
 constexpr int kWidth = 360, kHeight = 640;
 
-class GlFrame : public ::testing::Test {
+// Both dialects: GLES 3.0 cannot stretch while it resolves, so its path differs most.
+class GlFrame : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    context_ = SdlOffscreenGlFactory().CreateOffscreen(error_);
+    context_ = SdlOffscreenGlFactory(GetParam()).CreateOffscreen(error_);
     if (!context_) GTEST_SKIP() << "no offscreen GL here: " << error_;
     Screen::SetSize(kWidth, kHeight);
     island_ = tidewater::fixtures::BuildIsland(engine_.Scenes().CreateRunningScene("Test"));
@@ -63,7 +64,7 @@ int PixelsApart(const Image& a, const Image& b, int tolerance) {
   return apart;
 }
 
-TEST_F(GlFrame, AReducedRenderScaleStretchesTheSceneAndKeepsTheInterfaceSharp) {
+TEST_P(GlFrame, AReducedRenderScaleStretchesTheSceneAndKeepsTheInterfaceSharp) {
   UiDrawList ui;
   framecheck::BuildUi(ui, kWidth, kHeight, framecheck::Colours(island_.palette));
   Renderer(1);
@@ -84,7 +85,7 @@ TEST_F(GlFrame, AReducedRenderScaleStretchesTheSceneAndKeepsTheInterfaceSharp) {
   EXPECT_GT(PixelsApart(full, half, 0), 0) << "the scene was drawn at a quarter of the pixels";
 }
 
-TEST_F(GlFrame, ASceneAfterTheInterfaceIsDrawnOverIt) {
+TEST_P(GlFrame, ASceneAfterTheInterfaceIsDrawnOverIt) {
   GlRenderer& renderer = Renderer(1);
   const CameraView view = FrameComposer::MainView();
   SceneDrawList scene;
@@ -110,7 +111,7 @@ TEST_F(GlFrame, ASceneAfterTheInterfaceIsDrawnOverIt) {
   EXPECT_EQ(covered, 0);
 }
 
-TEST_F(GlFrame, KeptInterfaceBuffersFollowEveryChangeOfEachDraw) {
+TEST_P(GlFrame, KeptInterfaceBuffersFollowEveryChangeOfEachDraw) {
   Renderer(1);
   const Color sky = FrameComposer::MainView().clearColor;
   UiDrawList overlay;
@@ -133,6 +134,9 @@ TEST_F(GlFrame, KeptInterfaceBuffersFollowEveryChangeOfEachDraw) {
   EXPECT_TRUE(framecheck::Near(cornerColour(after), sky)) << "the old quad is gone";
   EXPECT_TRUE(framecheck::Near(framecheck::At(after, 0.99f, 0.99f), Color(0, 1, 0))) << "the new one is there";
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialects, GlFrame, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Gles30" : "Gl33"; });
 
 }  // namespace
 }  // namespace tw
