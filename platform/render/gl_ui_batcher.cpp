@@ -1,6 +1,7 @@
 #include "platform/render/gl_ui_batcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -15,15 +16,6 @@ bool SameArray(const std::vector<T>& a, const T* b, std::size_t count) {
 }
 
 }  // namespace
-
-void GlUiBatcher::Reset() {
-  built_ = false;
-  vertices_.clear();
-  indices_.clear();
-  previousIndices_.clear();
-  batches_.clear();
-  runCount_ = 0;
-}
 
 bool GlUiBatcher::Box::Meets(const Box& o) const {
   // A pixel is drawn by a triangle whose box holds its centre; a pixel's margin either side
@@ -98,6 +90,11 @@ GlUiBatcher::Changes GlUiBatcher::Build(const UiDrawList& list) {
       for (const UiVertex* p : {v[1], v[2]}) {
         box = {std::min(box.x0, p->position.x), std::min(box.y0, p->position.y), std::max(box.x1, p->position.x),
                std::max(box.y1, p->position.y)};
+      }
+      // A corner that is no number could land anywhere: such a triangle overlaps everything.
+      if (!std::isfinite(box.x0 + box.y0 + box.x1 + box.y1)) {
+        box = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
+               std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
       }
       incoming_.boxes.push_back(box);
       incoming_.bounds = {std::min(incoming_.bounds.x0, box.x0), std::min(incoming_.bounds.y0, box.y0),

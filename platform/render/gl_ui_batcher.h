@@ -29,8 +29,6 @@ class GlUiBatcher {
   /// Rebuilds from `list`: the same vertices, the indices of the triangles that can be seen (and
   /// whose indices name vertices of the list) and the draws over them.
   Changes Build(const UiDrawList& list);
-  /// Forgets what was built, so the next Build reports everything changed (new GL buffers).
-  void Reset();
 
   const std::vector<UiVertex>& Vertices() const { return vertices_; }
   const std::vector<uint32_t>& Indices() const { return indices_; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace tw {
 namespace {
 
@@ -61,6 +63,17 @@ TEST(GlUiBatcher, JoinsAnEarlierDrawOfItsTextureOnlyPastDrawsItSharesNoPixelWith
   }
 }
 
+TEST(GlUiBatcher, ATriangleWithACornerThatIsNoNumberStaysWhereItWas) {
+  UiDrawList list;
+  Quad(list, &kSprites, 0, 1);
+  Quad(list, &kGlyphs, 20, 1);
+  Quad(list, &kSprites, 40, 1);
+  list.vertices[4].position.x = std::numeric_limits<float>::quiet_NaN();
+  GlUiBatcher batcher;
+  batcher.Build(list);
+  EXPECT_EQ(batcher.Batches().size(), 3u) << "nothing is moved past it";
+}
+
 TEST(GlUiBatcher, KeepsATriangleWithAnyCornerThatShowsAndBatchesWithDifferentClipsApart) {
   UiDrawList list;
   const Vector2 corners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
@@ -93,10 +106,6 @@ TEST(GlUiBatcher, ReportsWhatChangedSinceTheLastBuild) {
   changes = batcher.Build(list);
   EXPECT_TRUE(changes.vertices && changes.indices) << "a quad that faded out is no longer drawn";
   EXPECT_EQ(batcher.Indices().size(), 6u);
-
-  batcher.Reset();
-  changes = batcher.Build(list);
-  EXPECT_TRUE(changes.vertices && changes.indices) << "after a reset the buffers are new";
 }
 
 TEST(GlUiBatcher, IgnoresIndicesPastTheVerticesAndAnEmptyList) {
