@@ -1,11 +1,25 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "app/driver/script.h"
 
 namespace tidewater::app {
+
+std::optional<float> ParseRenderScale(const std::string& text) {
+  // Plain decimals only: strtod alone would also take spaces, signs, exponents and hex.
+  if (text.empty() || text.size() > 16 || text.find_first_not_of("0123456789.") != std::string::npos) {
+    return std::nullopt;
+  }
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  if (value < kMinRenderScale || value > 1.0) return std::nullopt;
+  return static_cast<float>(value);
+}
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
@@ -71,6 +85,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                        " (1970 to the end of 9999), not '" + *v + "'";
         return result;
       }
+    } else if (a == "--render-scale") {
+      const std::string* v = value("--render-scale");
+      if (!v) return result;
+      const std::optional<float> scale = ParseRenderScale(*v);
+      if (!scale) {
+        result.error = "--render-scale needs a number from " + std::string(kMinRenderScaleText) + " to 1, not '" + *v + "'";
+        return result;
+      }
+      o.renderScale = *scale;
     } else if (a == "--autoplay") {
       const std::string* v = value("--autoplay");
       if (!v) return result;
@@ -94,7 +117,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText() {
   return "usage: tidewater [--headless] [--gles] [--dev-keys] [--data-dir DIR] [--assets DIR] [--seed N]\n"
-         "                 [--utc SECONDS] [--script FILE|-] [--autoplay SECONDS]\n"
+         "                 [--utc SECONDS] [--script FILE|-] [--autoplay SECONDS] [--render-scale F]\n"
          "       tidewater prefs dump [--data-dir DIR]   every stored entry: store, key, kind, value\n"
          "       tidewater prefs get KEY [--data-dir DIR]\n"
          "       tidewater --version\n"
@@ -132,6 +155,9 @@ std::string HelpText() {
          "                   (a screenshot not written, a walk-to or tap with no target) stops it\n"
          "  --autoplay SECONDS  let a simple bot play for SECONDS of game time (0 to 86400);\n"
          "                   implies --headless\n"
+         "  --render-scale F draw the window's 3D scene at F times its size in each direction and\n"
+         "                   stretch it to fill the window, F from 0.25 to 1 (default 1); the\n"
+         "                   interface stays sharp. Less is faster on slow graphics\n"
          "  --version        print the version\n"
          "  --help           show this text\n"
          "\n"

@@ -28,6 +28,7 @@ struct Options {
   std::optional<long long> utcSeconds;  // start the simulated UTC clock here (headless)
   std::string script;                   // a driver script file, or "-" for standard input
   std::optional<double> autoplaySeconds;
+  float renderScale = 1;  // the window's 3D scene at this fraction of its size (kMinRenderScale to 1)
   std::vector<std::string> command;  // a tool command such as {"prefs", "dump"}
 };
 
@@ -35,6 +36,12 @@ struct ParseResult {
   Options options;
   std::string error;  // one line naming the bad argument; empty when the line parsed
 };
+
+/// The smallest --render-scale: below it the island is a blur.
+inline constexpr double kMinRenderScale = 0.25;
+inline constexpr const char* kMinRenderScaleText = "0.25";
+/// A --render-scale value: a decimal from kMinRenderScale to 1; nullopt for anything else.
+std::optional<float> ParseRenderScale(const std::string& text);
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();

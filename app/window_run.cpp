@@ -37,6 +37,7 @@ int RunWindow(const Options& options, const tw::AssetSource& assets) {
     tw::Engine engine(options.seed.value_or(0x5EED));
     tw::WindowOptions window;
     window.gles = options.gles;
+    window.renderScale = options.renderScale;
     window.placement = tw::LoadWindowPlacement(tw::PrefsStore::Current(), kWindowPlacementKey);
     tw::SdlWindowHost host(engine, window);
     host.SetIcon(PaintGameIcon(assets, 128));

@@ -9,6 +9,7 @@
 #include "platform/log/log.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_screen_effects.h"
+#include "platform/render/gl_ui_batcher.h"
 
 namespace tw {
 namespace {
@@ -31,7 +32,7 @@ out vec4 v_color;
 void main() {
   mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
   vec4 world = model * vec4(a_position, 1.0);
-  if (u_wave > 0.0) {
+  if (TW_WATER && u_wave > 0.0) {
     // A few crossing swells in world space, so neighbouring water tiles meet seamlessly.
     float t = u_time;
     // The object's y scale (which cannot thicken a flat plane) scales the swell: calm ponds.
@@ -64,7 +65,7 @@ uniform vec2 u_fogRange;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(v_normal);
-  if (u_faceted > 0.5) {
+  if (TW_WATER && u_faceted > 0.5) {
     // Waved water has no stored normals: take each facet's from the surface itself.
     n = normalize(cross(dFdx(v_worldPos), dFdy(v_worldPos)));
     if (n.y < 0.0) n = -n;
@@ -72,7 +73,7 @@ void main() {
   float diffuse = max(dot(n, -u_sunDirection), 0.0);
   vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
   vec3 lit = v_color.rgb * (ambient + u_sunColor * diffuse);
-  if (u_faceted > 0.5) {
+  if (TW_WATER && u_faceted > 0.5) {
     vec3 toEye = normalize(u_cameraPosition - v_worldPos);
     vec3 halfway = normalize(toEye - u_sunDirection);
     lit += u_sunColor * pow(max(dot(n, halfway), 0.0), 48.0) * 0.35;
@@ -197,22 +198,41 @@ Vector3 Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k}; }
 struct GlRenderer::Impl {
   GlApi gl;
   Options options;
-  SceneProgram scene;
+  // Land and water: one source, the water's parts compiled out of the land's program, where a
+  // software rasteriser would otherwise run them masked for every pixel.
+  SceneProgram scene, water;
   UiProgram ui;
   ParticleProgram particle;
   GLuint particleVao = 0, particleVertices = 0, particleIndices = 0, particleTexture = 0;
   std::vector<ParticleVertex> particleVertexScratch;
   std::vector<uint32_t> particleIndexScratch;
   GLuint instanceBuffer = 0;
-  GLuint uiVao = 0, uiVertices = 0, uiIndices = 0;
+  // One set of buffers for each DrawUi of a frame (the interface, then an overlay), so each
+  // keeps what it uploaded for the same call of the next frame.
+  struct UiSlot {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GlUiBatcher batcher;
+  };
+  std::vector<std::unique_ptr<UiSlot>> uiSlots;
+  std::size_t uiDrawsThisFrame = 0;
+  DrawCounts draws;
   GLuint whiteTexture = 0;
-  // The frame: multisampled colour and depth, resolved into a plain colour buffer.
+  // The scene: multisampled colour and depth at the frame's size times the render scale. Without
+  // samples or scale the scene draws straight into the frame's colour.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  // A scaled multisampled scene is resolved at its own size first: a resolving blit cannot stretch.
+  GLuint scaledFbo = 0, scaledColor = 0;
+  // The frame at full size, single-sampled: the resolved scene with the interface drawn over it,
+  // which is all flat quads and filtered text that multisampling would only make four times dearer.
+  // Its depth is made only for a scene drawn after the interface.
   GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
-  GLuint resolveFbo = 0, resolveColor = 0;
   int fboWidth = 0, fboHeight = 0, samples = 1;
   int width = 1, height = 1;
+  int sceneWidth = 1, sceneHeight = 1;
   int64_t frame = 0;
   bool frameReady = false;
+  bool sceneResolved = false;
+  bool frameDepthCleared = false;
   std::unordered_map<MeshId, GpuMesh> meshes;
   std::unordered_map<const TextureSource*, GpuTexture> textures;
   std::unique_ptr<GlScreenEffects> effects;  // made at the first effect a frame asks for
@@ -222,6 +242,13 @@ struct GlRenderer::Impl {
   bool Init(std::string& error);
   void EnsureFramebuffers(int w, int h);
   void DeleteFramebuffers();
+  /// Ends the multisampled part of the frame: the scene is resolved (and stretched) into the
+  /// frame's colour, which stays bound for what is drawn after. Once a frame; later calls only bind.
+  void ResolveScene();
+  /// Binds where a scene goes now: the scene's buffers, or after the resolve the frame's, with a
+  /// depth of its own cleared at the first such scene of a frame.
+  void BindSceneTarget();
+  bool Direct() const { return samples == 1 && sceneWidth == width && sceneHeight == height; }
   GpuMesh& MeshFor(const DrawGroup& group);
   GLuint TextureFor(const TextureSource* source);
   bool InitParticles(std::string& error);
@@ -241,9 +268,11 @@ GlRenderer::Impl::~Impl() {
   }
   for (auto& [source, t] : textures) gl.DeleteTextures(1, &t.id);
   gl.DeleteBuffers(1, &instanceBuffer);
-  gl.DeleteBuffers(1, &uiVertices);
-  gl.DeleteBuffers(1, &uiIndices);
-  gl.DeleteVertexArrays(1, &uiVao);
+  for (const auto& slot : uiSlots) {
+    gl.DeleteBuffers(1, &slot->vertices);
+    gl.DeleteBuffers(1, &slot->indices);
+    gl.DeleteVertexArrays(1, &slot->vao);
+  }
   gl.DeleteTextures(1, &whiteTexture);
   gl.DeleteBuffers(1, &particleVertices);
   gl.DeleteBuffers(1, &particleIndices);
@@ -251,6 +280,7 @@ GlRenderer::Impl::~Impl() {
   gl.DeleteTextures(1, &particleTexture);
   DeleteFramebuffers();
   gl.DeleteProgram(scene.id);
+  gl.DeleteProgram(water.id);
   gl.DeleteProgram(ui.id);
   gl.DeleteProgram(particle.id);
 }
@@ -298,25 +328,31 @@ bool GlRenderer::Impl::Compile(GLuint& program, const char* vertex, const char* 
 }
 
 bool GlRenderer::Impl::Init(std::string& error) {
-  if (!Compile(scene.id, kSceneVertex, kSceneFragment, error)) return false;
+  const std::string landVertex = std::string("#define TW_WATER false\n") + kSceneVertex;
+  const std::string landFragment = std::string("#define TW_WATER false\n") + kSceneFragment;
+  const std::string waterVertex = std::string("#define TW_WATER true\n") + kSceneVertex;
+  const std::string waterFragment = std::string("#define TW_WATER true\n") + kSceneFragment;
+  if (!Compile(scene.id, landVertex.c_str(), landFragment.c_str(), error)) return false;
+  if (!Compile(water.id, waterVertex.c_str(), waterFragment.c_str(), error)) return false;
   if (!Compile(ui.id, kUiVertex, kUiFragment, error)) return false;
   auto at = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
-  scene.viewProjection = at(scene.id, "u_viewProjection");
-  scene.time = at(scene.id, "u_time");
-  scene.wave = at(scene.id, "u_wave");
-  scene.sunDirection = at(scene.id, "u_sunDirection");
-  scene.sunColor = at(scene.id, "u_sunColor");
-  scene.skyAmbient = at(scene.id, "u_skyAmbient");
-  scene.groundAmbient = at(scene.id, "u_groundAmbient");
-  scene.cameraPosition = at(scene.id, "u_cameraPosition");
-  scene.faceted = at(scene.id, "u_faceted");
-  scene.fogColor = at(scene.id, "u_fogColor");
-  scene.fogRange = at(scene.id, "u_fogRange");
+  for (SceneProgram* p : {&scene, &water}) {
+    p->viewProjection = at(p->id, "u_viewProjection");
+    p->time = at(p->id, "u_time");
+    p->wave = at(p->id, "u_wave");
+    p->sunDirection = at(p->id, "u_sunDirection");
+    p->sunColor = at(p->id, "u_sunColor");
+    p->skyAmbient = at(p->id, "u_skyAmbient");
+    p->groundAmbient = at(p->id, "u_groundAmbient");
+    p->cameraPosition = at(p->id, "u_cameraPosition");
+    p->faceted = at(p->id, "u_faceted");
+    p->fogColor = at(p->id, "u_fogColor");
+    p->fogRange = at(p->id, "u_fogRange");
+  }
   ui.screenSize = at(ui.id, "u_screenSize");
   ui.texture = at(ui.id, "u_texture");
 
   gl.GenBuffers(1, &instanceBuffer);
-  MakeVertexArray<UiVertex>(uiVao, uiVertices, uiIndices, 2);
 
   const uint8_t white[4] = {255, 255, 255, 255};
   gl.GenTextures(1, &whiteTexture);
@@ -442,43 +478,94 @@ void GlRenderer::Impl::DrawParticles(const ParticleDrawList& list, const CameraV
 }
 
 void GlRenderer::Impl::DeleteFramebuffers() {
-  if (frameFbo) gl.DeleteFramebuffers(1, &frameFbo);
-  if (resolveFbo) gl.DeleteFramebuffers(1, &resolveFbo);
-  const GLuint buffers[3] = {frameColor, frameDepth, resolveColor};
-  for (GLuint b : buffers) {
-    if (b) gl.DeleteRenderbuffers(1, &b);
+  for (GLuint* fbo : {&sceneFbo, &scaledFbo, &frameFbo}) {
+    if (*fbo) gl.DeleteFramebuffers(1, fbo);
+    *fbo = 0;
   }
-  frameFbo = resolveFbo = frameColor = frameDepth = resolveColor = 0;
+  for (GLuint* rb : {&sceneColor, &sceneDepth, &scaledColor, &frameColor, &frameDepth}) {
+    if (*rb) gl.DeleteRenderbuffers(1, rb);
+    *rb = 0;
+  }
   fboWidth = fboHeight = 0;
 }
 
 void GlRenderer::Impl::EnsureFramebuffers(int w, int h) {
+  const float scale = options.renderScale > 0 ? options.renderScale : 1.0f;
+  sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+  sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
   if (w == fboWidth && h == fboHeight && frameFbo) return;
   DeleteFramebuffers();
-  auto storage = [&](GLuint& rb, int sampleCount, GLenum format) {
+  auto storage = [&](GLuint& rb, int sampleCount, GLenum format, int rw, int rh) {
     gl.GenRenderbuffers(1, &rb);
     gl.BindRenderbuffer(GL_RENDERBUFFER, rb);
-    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount > 1 ? sampleCount : 0, format, w, h);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount > 1 ? sampleCount : 0, format, rw, rh);
   };
-  storage(frameColor, samples, GL_RGBA8);
-  storage(frameDepth, samples, GL_DEPTH_COMPONENT24);
-  gl.GenFramebuffers(1, &frameFbo);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
-  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
-  if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE && samples > 1) {
+  auto framebuffer = [&](GLuint& fbo, GLuint color, GLuint depth) {
+    gl.GenFramebuffers(1, &fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (depth) gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  };
+  width = w;
+  height = h;
+  storage(frameColor, 1, GL_RGBA8, w, h);
+  framebuffer(frameFbo, frameColor, 0);
+  if (!Direct()) storage(sceneColor, samples, GL_RGBA8, sceneWidth, sceneHeight);
+  storage(sceneDepth, samples, GL_DEPTH_COMPONENT24, sceneWidth, sceneHeight);
+  if (!framebuffer(sceneFbo, Direct() ? frameColor : sceneColor, sceneDepth) && samples > 1) {
     Log::Warning("render: multisampled framebuffer refused; drawing without multisampling");
     samples = 1;
     DeleteFramebuffers();
     EnsureFramebuffers(w, h);
     return;
   }
-  storage(resolveColor, 1, GL_RGBA8);
-  gl.GenFramebuffers(1, &resolveFbo);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+  if (samples > 1 && (sceneWidth != w || sceneHeight != h)) {
+    storage(scaledColor, 1, GL_RGBA8, sceneWidth, sceneHeight);
+    framebuffer(scaledFbo, scaledColor, 0);
+  }
   fboWidth = w;
   fboHeight = h;
+}
+
+void GlRenderer::Impl::ResolveScene() {
+  if (!sceneResolved) {
+    sceneResolved = true;
+    if (!Direct()) {
+      gl.Disable(GL_SCISSOR_TEST);
+      gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+      if (scaledFbo) {
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, scaledFbo);
+        gl.BlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
+                           GL_NEAREST);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo);
+      }
+      gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+      const bool stretched = sceneWidth != width || sceneHeight != height;
+      gl.BlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                         stretched ? GL_LINEAR : GL_NEAREST);
+    }
+  }
+  gl.BindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+  gl.Viewport(0, 0, width, height);
+}
+
+void GlRenderer::Impl::BindSceneTarget() {
+  if (!sceneResolved) return;
+  ResolveScene();
+  if (!frameDepth) {
+    gl.GenRenderbuffers(1, &frameDepth);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, width, height);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+  }
+  if (!frameDepthCleared) {
+    frameDepthCleared = true;
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.DepthMask(GL_TRUE);
+    gl.ClearDepthf(1.0f);
+    gl.Clear(GL_DEPTH_BUFFER_BIT);
+  }
 }
 
 GpuMesh& GlRenderer::Impl::MeshFor(const DrawGroup& group) {
@@ -587,11 +674,13 @@ void GlRenderer::BeginFrame(int width, int height, Color clear) {
   const GlApi& gl = r.gl;
   ++r.frame;
   r.frameReady = false;
-  r.width = std::max(1, width);
-  r.height = std::max(1, height);
-  r.EnsureFramebuffers(r.width, r.height);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, r.frameFbo);
-  gl.Viewport(0, 0, r.width, r.height);
+  r.sceneResolved = false;
+  r.frameDepthCleared = false;
+  r.uiDrawsThisFrame = 0;
+  r.draws = {};
+  r.EnsureFramebuffers(std::max(1, width), std::max(1, height));
+  gl.BindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo);
+  gl.Viewport(0, 0, r.sceneWidth, r.sceneHeight);
   gl.Disable(GL_SCISSOR_TEST);
   gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl.DepthMask(GL_TRUE);
@@ -604,6 +693,7 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   Impl& r = *impl_;
   const GlApi& gl = r.gl;
   if (list.groups.empty() && list.particles.Empty()) return;
+  r.BindSceneTarget();
   gl.Enable(GL_DEPTH_TEST);
   gl.DepthFunc(GL_LEQUAL);
   gl.Enable(GL_CULL_FACE);
@@ -614,21 +704,24 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   gl.Disable(GL_BLEND);
   gl.DepthMask(GL_TRUE);
 
-  gl.UseProgram(r.scene.id);
-  gl.UniformMatrix4fv(r.scene.viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
-  gl.Uniform1f(r.scene.time, list.time);
   const SceneLighting& light = list.lighting;
   const Vector3 sun = light.sunDirection.Normalized();
   const Vector3 sunColor = Scaled(light.sunColor, light.sunIntensity);
   const Vector3 sky = Scaled(light.skyAmbient, light.ambientIntensity);
   const Vector3 ground = Scaled(light.groundAmbient, light.ambientIntensity);
-  gl.Uniform3f(r.scene.sunDirection, sun.x, sun.y, sun.z);
-  gl.Uniform3f(r.scene.sunColor, sunColor.x, sunColor.y, sunColor.z);
-  gl.Uniform3f(r.scene.skyAmbient, sky.x, sky.y, sky.z);
-  gl.Uniform3f(r.scene.groundAmbient, ground.x, ground.y, ground.z);
-  gl.Uniform3f(r.scene.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
-  gl.Uniform3f(r.scene.fogColor, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
-  gl.Uniform2f(r.scene.fogRange, light.fogStart, light.fogEnd);
+  for (const SceneProgram* p : {&r.water, &r.scene}) {
+    gl.UseProgram(p->id);
+    gl.UniformMatrix4fv(p->viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
+    gl.Uniform1f(p->time, list.time);
+    gl.Uniform3f(p->sunDirection, sun.x, sun.y, sun.z);
+    gl.Uniform3f(p->sunColor, sunColor.x, sunColor.y, sunColor.z);
+    gl.Uniform3f(p->skyAmbient, sky.x, sky.y, sky.z);
+    gl.Uniform3f(p->groundAmbient, ground.x, ground.y, ground.z);
+    gl.Uniform3f(p->cameraPosition, camera.position.x, camera.position.y, camera.position.z);
+    gl.Uniform3f(p->fogColor, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
+    gl.Uniform2f(p->fogRange, light.fogStart, light.fogEnd);
+  }
+  const SceneProgram* program = &r.scene;
 
   gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
   gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(DrawInstance)),
@@ -645,8 +738,12 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
     }
     const GpuMesh& mesh = r.MeshFor(group);
     const bool water = group.data->surface == MeshSurface::Water;
-    gl.Uniform1f(r.scene.wave, water ? 0.12f : 0.0f);
-    gl.Uniform1f(r.scene.faceted, water ? 1.0f : 0.0f);
+    if (const SceneProgram* wanted = water ? &r.water : &r.scene; wanted != program) {
+      program = wanted;
+      gl.UseProgram(program->id);
+    }
+    gl.Uniform1f(program->wave, water ? 0.12f : 0.0f);
+    gl.Uniform1f(program->faceted, water ? 1.0f : 0.0f);
     gl.BindVertexArray(mesh.vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
     const std::size_t base = static_cast<std::size_t>(group.firstInstance) * sizeof(DrawInstance);
@@ -660,6 +757,7 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
                            reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
     gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                              static_cast<GLsizei>(group.instanceCount));
+    ++r.draws.scene;
   }
   gl.BindVertexArray(0);
   gl.DepthMask(GL_TRUE);
@@ -671,6 +769,7 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
   Impl& r = *impl_;
   const GlApi& gl = r.gl;
   if (list.batches.empty() || list.indices.empty()) return;
+  r.ResolveScene();
   gl.Disable(GL_DEPTH_TEST);
   gl.Disable(GL_CULL_FACE);
   gl.Enable(GL_BLEND);
@@ -679,13 +778,29 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
   gl.Uniform2f(r.ui.screenSize, static_cast<float>(r.width), static_cast<float>(r.height));
   gl.Uniform1i(r.ui.texture, 0);
   gl.ActiveTexture(GL_TEXTURE0);
-  gl.BindVertexArray(r.uiVao);
-  gl.BindBuffer(GL_ARRAY_BUFFER, r.uiVertices);
-  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(),
-                GL_STREAM_DRAW);
-  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
-                list.indices.data(), GL_STREAM_DRAW);
-  for (const UiBatch& batch : list.batches) {
+  // A frame's interface is mostly last frame's: what did not change stays in the buffers.
+  constexpr std::size_t kUiSlots = 4;
+  const std::size_t slotIndex = std::min(r.uiDrawsThisFrame++, kUiSlots - 1);
+  if (slotIndex >= r.uiSlots.size()) {
+    auto slot = std::make_unique<Impl::UiSlot>();
+    r.MakeVertexArray<UiVertex>(slot->vao, slot->vertices, slot->indices, 2);
+    r.uiSlots.push_back(std::move(slot));
+  }
+  Impl::UiSlot& slot = *r.uiSlots[slotIndex];
+  gl.BindVertexArray(slot.vao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, slot.vertices);
+  const GlUiBatcher::Changes changes = slot.batcher.Build(list);
+  const std::vector<UiVertex>& vertices = slot.batcher.Vertices();
+  const std::vector<uint32_t>& indices = slot.batcher.Indices();
+  if (changes.vertices) {
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
+                  GL_STREAM_DRAW);
+  }
+  if (changes.indices) {
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                  GL_STREAM_DRAW);
+  }
+  for (const UiBatch& batch : slot.batcher.Batches()) {
     if (batch.indexCount == 0) continue;
     if (batch.clip.width > 0 && batch.clip.height > 0) {
       gl.Enable(GL_SCISSOR_TEST);
@@ -700,6 +815,7 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     gl.BindTexture(GL_TEXTURE_2D, r.TextureFor(batch.texture));
     gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                     reinterpret_cast<void*>(static_cast<std::size_t>(batch.firstIndex) * sizeof(uint32_t)));
+    ++r.draws.ui;
   }
   gl.Disable(GL_SCISSOR_TEST);
   gl.Disable(GL_BLEND);
@@ -709,11 +825,9 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
 void GlRenderer::EndFrame() {
   Impl& r = *impl_;
   const GlApi& gl = r.gl;
-  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, r.frameFbo);
-  gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, r.resolveFbo);
-  gl.BlitFramebuffer(0, 0, r.width, r.height, 0, 0, r.width, r.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  r.ResolveScene();
   if (!r.options.offscreen) {
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, r.resolveFbo);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, r.frameFbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl.BlitFramebuffer(0, 0, r.width, r.height, 0, 0, r.width, r.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
@@ -726,9 +840,9 @@ void GlRenderer::EndFrame() {
 bool GlRenderer::ReadPixels(Image& out) {
   Impl& r = *impl_;
   const GlApi& gl = r.gl;
-  if (!r.frameReady || !r.resolveFbo) return false;
+  if (!r.frameReady || !r.frameFbo) return false;
   Image flipped(r.width, r.height);
-  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, r.resolveFbo);
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, r.frameFbo);
   gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
   gl.ReadPixels(0, 0, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.rgba.data());
   gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -749,9 +863,12 @@ bool GlRenderer::DrawScreenEffect(const ScreenEffect& effect) {
           return r.Compile(program, vertex, fragment, error);
         });
   }
-  return r.effects->Draw(effect, r.width, r.height);
+  if (r.sceneResolved) return r.effects->Draw(effect, r.width, r.height);
+  return r.effects->Draw(effect, r.sceneWidth, r.sceneHeight);
 }
 
 void GlRenderer::Finish() { impl_->gl.Finish(); }
+
+GlRenderer::DrawCounts GlRenderer::Draws() const { return impl_->draws; }
 
 }  // namespace tw

@@ -3,9 +3,13 @@
 // source (only the version line differs). Meshes are drawn instanced (per-instance model matrix
 // and colour) under a sun with a soft hemispheric ambient; water is waved in the vertex shader;
 // particles follow as soft round sprites and thin ribbons facing the camera, blended after the
-// transparent meshes; the interface is drawn over it alpha-blended. Every frame is drawn into its
-// own multisampled framebuffer, resolved at EndFrame, and then shown in the window unless the
-// renderer is offscreen. All calls must come from the thread the GL context is current on.
+// transparent meshes; the interface is drawn over it alpha-blended. The 3D scene is drawn into a
+// multisampled framebuffer (at the render scale's fraction of the frame), which is resolved and
+// stretched into the frame's own single-sampled buffer at the first DrawUi or at EndFrame; the
+// interface, and any scene or effect after it, is drawn there without multisampling (such a scene
+// is depth-tested only against what follows the interface). EndFrame then shows the frame in the
+// window unless the renderer is offscreen. All calls must come from the thread the GL context is
+// current on.
 
 #include <memory>
 #include <string>
@@ -24,6 +28,9 @@ class GlRenderer final : public Renderer {
     bool offscreen = false;
     /// Multisampling of the frame (clamped to what the driver offers; 1 for none).
     int samples = 4;
+    /// The 3D scene is drawn at this fraction of the frame's size (each side) and stretched to
+    /// fill it; the interface is always drawn at the full size. 0 or less means 1.
+    float renderScale = 1;
   };
 
   /// A renderer for the current context, or nullptr with a one-line reason in `error` (a missing
@@ -41,6 +48,12 @@ class GlRenderer final : public Renderer {
   void DrawUi(const UiDrawList& ui) override;
   void EndFrame() override;
   [[nodiscard]] bool ReadPixels(Image& out) override;
+  /// Draw calls of the frame being drawn or last drawn, for benchmarks.
+  struct DrawCounts {
+    int scene = 0;
+    int ui = 0;
+  };
+  DrawCounts Draws() const;
   /// Waits until the GPU has finished every command (timing offscreen frames).
   void Finish();
   /// The driver's version and renderer strings, for logs.

@@ -7,19 +7,27 @@
 
 namespace tw {
 
-void FrameComposer::Render(Renderer& renderer, int width, int height, const UiDrawList* overlay) {
-  Camera* camera = Camera::Main();
-  const CameraView view = camera ? camera->View() : CameraView{};
-  renderer.BeginFrame(width, height, view.clearColor);
+CameraView FrameComposer::MainView() {
+  const Camera* camera = Camera::Main();
+  return camera ? camera->View() : CameraView{};
+}
+
+void FrameComposer::DrawWorld(Renderer& renderer, const CameraView& view) {
   scene_.Clear();
-  if (camera && Engine::TryCurrent()) {
-    RenderSystem::Current().Gather(view, scene_);
-    renderer.DrawScene(scene_, view);
-    // Effects darken or tint the world only; the interface stays readable over them.
-    for (const CameraEffect* effect : camera->GetGameObject().GetComponents<CameraEffect>()) {
-      if (effect->Enabled() && !effect->Kind().empty()) renderer.DrawScreenEffect(effect->Effect());
-    }
+  Camera* camera = Camera::Main();
+  if (!camera || !Engine::TryCurrent()) return;
+  RenderSystem::Current().Gather(view, scene_);
+  renderer.DrawScene(scene_, view);
+  // Effects darken or tint the world only; the interface stays readable over them.
+  for (const CameraEffect* effect : camera->GetGameObject().GetComponents<CameraEffect>()) {
+    if (effect->Enabled() && !effect->Kind().empty()) renderer.DrawScreenEffect(effect->Effect());
   }
+}
+
+void FrameComposer::Render(Renderer& renderer, int width, int height, const UiDrawList* overlay) {
+  const CameraView view = MainView();
+  renderer.BeginFrame(width, height, view.clearColor);
+  DrawWorld(renderer, view);
   if (Engine::TryCurrent()) {
     if (UiSystem* ui = UiSystem::Find()) renderer.DrawUi(ui->DrawList());
   }

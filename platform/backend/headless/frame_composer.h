@@ -14,7 +14,12 @@ class FrameComposer {
   /// be null). Without a camera only the interface is drawn, over the default sky colour. Call
   /// between engine frames.
   void Render(Renderer& renderer, int width, int height, const UiDrawList* overlay = nullptr);
-  /// What the last Render drew of the scene.
+  /// The main camera's view, or the default one (sky colour, no scene) without a main camera.
+  static CameraView MainView();
+  /// Into a frame already begun: what the main camera sees, gathered with `view`, then the
+  /// camera's enabled effects; nothing without a main camera or a running engine.
+  void DrawWorld(Renderer& renderer, const CameraView& view);
+  /// What the last Render or DrawWorld drew of the scene.
   const SceneDrawList& LastScene() const { return scene_; }
 
  private:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/sdl/frame_pacer.h"
 #include "platform/backend/sdl/sdl_gl.h"
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
@@ -85,6 +86,7 @@ std::optional<std::string> SdlWindowHost::Open() {
   if (!options_.vsync) SDL_GL_SetSwapInterval(0);
   GlRenderer::Options ro;
   ro.dialect = window->gl.dialect;
+  ro.renderScale = options_.renderScale;
   auto renderer = GlRenderer::Create(sdl::Loader(), ro, error);
   if (!renderer) return "GL renderer unavailable: " + error;
   Log::Info("window: ", renderer->DriverDescription());
@@ -377,6 +379,20 @@ bool SdlWindowHost::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        inputSeen_ = true;
+        break;
+      default:
+        break;
+    }
+    switch (e.type) {
       case SDL_QUIT:
         if (!closeNotified_ && onCloseRequested_) onCloseRequested_();
         closeNotified_ = true;
@@ -454,27 +470,37 @@ void SdlWindowHost::Run() {
     return;
   }
   quitting_ = false;
-  Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const auto seconds = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+  double last = seconds();
+  double lastInput = last;
+  FramePacer pacer(kFocusedFramesPerSecond);
   while (PumpEvents() && !quitting_) {
+    const double now = seconds();
+    if (inputSeen_ || mouse_.Held() || fingers_.Count() > 0) lastInput = now;
+    inputSeen_ = false;
     if (Suspended()) {
       // Nobody sees a frame now: sleep until the desktop or the system says something, and
       // start the clock afresh when the window is back, so its time away is no frame.
       SDL_WaitEventTimeout(nullptr, 500);
-      last = SDL_GetPerformanceCounter();
+      last = seconds();
       continue;
     }
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double elapsed = static_cast<double>(now - last) / frequency;
+    pacer.SetRate(!focused_                            ? kUnfocusedFramesPerSecond
+                  : now - lastInput > kIdleAfterSeconds ? kIdleFramesPerSecond
+                                                        : kFocusedFramesPerSecond);
+    // Whether or not the swap waits for the display, the loop sleeps until the frame is due, in
+    // the event queue so that a touch or a key wakes it; a wake-up that early only pumps events.
+    // With vsync the swap itself lines the frame up, so the loop may start a little before.
+    const double wait = pacer.WaitBefore(now) - (vsyncActive_ ? 0.002 : 0.0);
+    if (wait >= 0.001) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000.0));
+      continue;
+    }
+    pacer.FrameBegan(now);
+    const double elapsed = now - last;
     last = now;
     Frame(static_cast<float>(std::min(elapsed, static_cast<double>(kMaxFrameSeconds))));
-    // Without vsync the loop would spin a core drawing frames nobody sees: rest until a 60th of
-    // a second has passed since this frame began.
-    if (!vsyncActive_) {
-      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-      const double rest = 1.0 / 60.0 - spent;
-      SDL_Delay(rest > 0.001 ? static_cast<Uint32>(rest * 1000.0) : 1);
-    }
   }
 }
 

@@ -2,8 +2,9 @@
 // The desktop window: a resizable, high-DPI aware SDL window with a GL context (desktop GL 3.3
 // core, or GLES 3.0 on request), vsync, the mouse and touch fingers acting as pointers and the
 // keyboard as named keys. It runs the engine in real-time frames and draws each one with the GL
-// renderer. F11 and Alt+Enter switch desktop fullscreen; a minimised, hidden or backgrounded
-// window draws nothing and sleeps until something happens.
+// renderer, paced so that it never spins (fewer frames when idle or unfocused). F11 and Alt+Enter
+// switch desktop fullscreen; a minimised, hidden or backgrounded window draws nothing and sleeps
+// until something happens.
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,8 @@ struct WindowOptions {
   int height = 960;
   bool gles = false;  // ask for GLES 3.0 (the phone's dialect) instead of desktop GL 3.3
   bool vsync = true;
+  /// The 3D scene's size as a fraction of the drawable's (GlRenderer::Options::renderScale).
+  float renderScale = 1;
   bool hidden = false;  // tests draw into a window that never shows
   /// Where the last run left the window; unset opens width x height centred, as does a placement
   /// that lies off every display (one log line).
@@ -125,10 +128,17 @@ class SdlWindowHost {
   /// input is cleared. Needs Open().
   void Frame(float seconds);
   /// Pumps events and runs real-time frames until the window is closed or Quit() is called.
-  /// While suspended it sleeps in the event queue; no frame is ever longer than kMaxFrameSeconds,
-  /// so coming back (or a stall) does not leap game time.
+  /// Frames are paced (FramePacer) at kFocusedFramesPerSecond, at kIdleFramesPerSecond once no
+  /// key, mouse or finger has been used for kIdleAfterSeconds, and at kUnfocusedFramesPerSecond
+  /// without the focus; between frames the loop sleeps in the event queue, so input wakes it.
+  /// While suspended it only sleeps; no frame is ever longer than kMaxFrameSeconds, so coming
+  /// back (or a stall) does not leap game time.
   void Run();
   static constexpr float kMaxFrameSeconds = 0.25f;
+  static constexpr double kFocusedFramesPerSecond = 60;
+  static constexpr double kIdleFramesPerSecond = 30;
+  static constexpr double kIdleAfterSeconds = 10;
+  static constexpr double kUnfocusedFramesPerSecond = 15;
   /// Ends Run() after the current frame (the close callback is not called).
   void Quit() { quitting_ = true; }
 
@@ -181,6 +191,7 @@ class SdlWindowHost {
   bool quitting_ = false;
   bool closeNotified_ = false;
   bool drewFrame_ = false;
+  bool inputSeen_ = false;  // a key, mouse or finger event since Run last looked
 };
 
 }  // namespace tw

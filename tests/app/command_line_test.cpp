@@ -1,0 +1,38 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace tidewater::app {
+namespace {
+
+TEST(CommandLine, RenderScaleTakesAFractionFromAQuarterToOne) {
+  const struct {
+    const char* text;
+    float scale;  // 0: refused
+  } cases[] = {
+      {"1", 1.0f},     {"0.5", 0.5f}, {"0.25", 0.25f}, {".75", 0.75f}, {"1.0", 1.0f}, {"0.2499", 0},
+      {"0", 0},        {"-0.5", 0},   {"1.01", 0},     {"2", 0},       {"nan", 0},    {"inf", 0},
+      {"0.5x", 0},     {"", 0},       {" 0.5", 0},     {"0x0.8", 0},   {"5e-1", 0},   {"1..", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ParseResult parsed = ParseCommandLine({"--render-scale", c.text});
+    if (c.scale == 0) {
+      EXPECT_EQ(parsed.error, std::string("--render-scale needs a number from 0.25 to 1, not '") + c.text + "'");
+    } else {
+      EXPECT_EQ(parsed.error, "");
+      EXPECT_FLOAT_EQ(parsed.options.renderScale, c.scale);
+    }
+  }
+  EXPECT_EQ(ParseCommandLine({}).options.renderScale, 1.0f) << "full size unless asked";
+  EXPECT_EQ(ParseCommandLine({"--render-scale"}).error, "--render-scale needs a value");
+}
+
+TEST(CommandLine, TheHelpNamesTheRenderScaleAndItsRange) {
+  const std::string help = HelpText();
+  EXPECT_NE(help.find("--render-scale F"), std::string::npos);
+  EXPECT_NE(help.find("0.25 to 1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tidewater::app

@@ -1,0 +1,142 @@
+// The GL renderer's frame as a whole: the scene at a render scale below one, the interface drawn
+// single-sampled at full size over it, a scene after the interface, and interface buffers that
+// are kept between frames but follow every change.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/backend/headless/frame_composer.h"
+#include "platform/backend/sdl/sdl_offscreen_gl.h"
+#include "platform/input/screen.h"
+#include "platform/render/gl_renderer.h"
+#include "tests/platform/backend/frame_checks.h"
+#include "tests/support/toy_island.h"
+
+namespace tw {
+namespace {
+
+constexpr int kWidth = 360, kHeight = 640;
+
+// Both dialects: GLES 3.0 cannot stretch while it resolves, so its path differs most.
+class GlFrame : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    context_ = SdlOffscreenGlFactory(GetParam()).CreateOffscreen(error_);
+    if (!context_) GTEST_SKIP() << "no offscreen GL here: " << error_;
+    Screen::SetSize(kWidth, kHeight);
+    island_ = tidewater::fixtures::BuildIsland(engine_.Scenes().CreateRunningScene("Test"));
+    engine_.Frame();
+  }
+  void TearDown() override {
+    if (context_) context_->MakeCurrent();
+    renderer_.reset();
+  }
+  GlRenderer& Renderer(float renderScale) {
+    GlRenderer::Options options;
+    options.dialect = context_->Dialect();
+    options.offscreen = true;
+    options.renderScale = renderScale;
+    renderer_ = GlRenderer::Create(context_->Loader(), options, error_);
+    EXPECT_TRUE(renderer_) << error_;
+    return *renderer_;
+  }
+  Image Frame(const UiDrawList& ui) {
+    composer_.Render(*renderer_, kWidth, kHeight, &ui);
+    Image image;
+    EXPECT_TRUE(renderer_->ReadPixels(image));
+    return image;
+  }
+
+  std::string error_;
+  std::unique_ptr<GlContext> context_;
+  std::unique_ptr<GlRenderer> renderer_;
+  Engine engine_;
+  tidewater::fixtures::Island island_;
+  FrameComposer composer_;
+};
+
+int PixelsApart(const Image& a, const Image& b, int tolerance) {
+  int apart = 0;
+  for (std::size_t i = 0; i < a.rgba.size(); ++i) apart += std::abs(a.rgba[i] - b.rgba[i]) > tolerance;
+  return apart;
+}
+
+TEST_P(GlFrame, AReducedRenderScaleStretchesTheSceneAndKeepsTheInterfaceSharp) {
+  UiDrawList ui;
+  framecheck::BuildUi(ui, kWidth, kHeight, framecheck::Colours(island_.palette));
+  Renderer(1);
+  const Image full = Frame(ui);
+  Renderer(0.5f);
+  const Image half = Frame(ui);
+  ASSERT_EQ(half.width, kWidth);
+  ASSERT_EQ(half.height, kHeight);
+  framecheck::ExpectIslandFrame(half, island_.palette);
+  // The interface is drawn at full size either way: the same pixels, edges included.
+  const framecheck::Layout colours = framecheck::Colours(island_.palette);
+  // The quad spans pixels 21.6 to 93.6: the first and last pixel centres inside it are whole.
+  for (float fx : {22.5f / kWidth, 0.1f, 93.2f / kWidth}) {
+    EXPECT_TRUE(framecheck::Near(framecheck::At(half, fx, 0.83f), colours.quad, 1.0f / 255)) << fx;
+  }
+  // The scene is the same picture, only softer: few pixels far from the full-size frame's.
+  EXPECT_LT(PixelsApart(full, half, 48), static_cast<int>(full.rgba.size() / 20));
+  EXPECT_GT(PixelsApart(full, half, 0), 0) << "the scene was drawn at a quarter of the pixels";
+}
+
+TEST_P(GlFrame, ASceneAfterTheInterfaceIsDrawnOverIt) {
+  GlRenderer& renderer = Renderer(1);
+  const CameraView view = FrameComposer::MainView();
+  SceneDrawList scene;
+  RenderSystem::Current().Gather(view, scene);
+  UiDrawList cover;
+  framecheck::AddRect(cover, 0, 0, kWidth, kHeight, Color(1, 0, 1));
+  renderer.BeginFrame(kWidth, kHeight, view.clearColor);
+  renderer.DrawUi(cover);
+  renderer.DrawScene(scene, view);
+  renderer.EndFrame();
+  Image image;
+  ASSERT_TRUE(renderer.ReadPixels(image));
+  // The island's grass, depth-tested against itself, covers the middle of the cover.
+  int grass = 0, covered = 0;
+  for (float fy = 0.3f; fy <= 0.45f; fy += 0.05f) {
+    for (float fx = 0.3f; fx <= 0.7f; fx += 0.05f) {
+      const Color c = framecheck::At(image, fx, fy);
+      grass += c.g > c.r + 0.1f && c.g > c.b + 0.1f;
+      covered += framecheck::Near(c, Color(1, 0, 1));
+    }
+  }
+  EXPECT_GT(grass, 10);
+  EXPECT_EQ(covered, 0);
+}
+
+TEST_P(GlFrame, KeptInterfaceBuffersFollowEveryChangeOfEachDraw) {
+  Renderer(1);
+  const Color sky = FrameComposer::MainView().clearColor;
+  UiDrawList overlay;
+  framecheck::AddRect(overlay, 0, kHeight - 20, 20, kHeight, Color(1, 0, 0));
+  auto cornerColour = [&](const Image& image) { return framecheck::At(image, 0.01f, 0.99f); };
+  const Image first = Frame(overlay);
+  EXPECT_TRUE(framecheck::Near(cornerColour(first), Color(1, 0, 0)));
+  EXPECT_EQ(Frame(overlay).rgba, first.rgba) << "the same interface again, from the kept buffers";
+
+  overlay.vertices[0].color = overlay.vertices[1].color = overlay.vertices[2].color = overlay.vertices[3].color =
+      Color(0, 0, 1);
+  EXPECT_TRUE(framecheck::Near(cornerColour(Frame(overlay)), Color(0, 0, 1))) << "a new colour is uploaded";
+
+  for (UiVertex& v : overlay.vertices) v.color.a = 0;
+  EXPECT_TRUE(framecheck::Near(cornerColour(Frame(overlay)), sky)) << "faded out: nothing drawn";
+
+  UiDrawList moved;
+  framecheck::AddRect(moved, kWidth - 20, kHeight - 20, kWidth, kHeight, Color(0, 1, 0));
+  const Image after = Frame(moved);
+  EXPECT_TRUE(framecheck::Near(cornerColour(after), sky)) << "the old quad is gone";
+  EXPECT_TRUE(framecheck::Near(framecheck::At(after, 0.99f, 0.99f), Color(0, 1, 0))) << "the new one is there";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, GlFrame, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Gles30" : "Gl33"; });
+
+}  // namespace
+}  // namespace tw
