@@ -1,5 +1,6 @@
 #include "app/driver/autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -21,6 +22,8 @@ namespace {
 
 constexpr int kFrames = 60;    // a second of fixed frames
 constexpr int kHeavyBag = 60;  // goods in the bag that send the bot to a counter
+// A spot on the customers' side of a counter (its -z), well outside its volume (2.6 m deep).
+constexpr tw::Vector3 kOffTheCounter{0, 0, -4.5f};
 
 float FlatDistance(tw::Vector3 a, tw::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -76,11 +79,47 @@ std::vector<ShopController*> OpenShops() {
   return shops;
 }
 
-int SellableValue(const ShopController& shop) {
+// What `shop` would pay for the goods not already counted into a sale whose coins still fly.
+// Sums in 64 bits: a bag row may hold up to the largest int, and its value is a multiple of that.
+long long SellableValue(const ShopController& shop) {
   const BagManager* bag = BagManager::Instance();
-  int value = 0;
-  for (ResourceType type : shop.sellType) value += bag->GetResourceNum(type) * bag->GetResourceUnitPrice(type);
+  const std::vector<ResourcesData>& rows = bag->GetBagData().resourcesData;
+  long long value = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (std::find(shop.sellType.begin(), shop.sellType.end(), rows[i].type) == shop.sellType.end()) continue;
+    value += static_cast<long long>(bag->ShownNum(static_cast<int>(i))) * rows[i].unitPrice;
+  }
   return value;
+}
+
+// A sale is under way while its tokens leave or its coins are still flying back.
+bool SaleUnderway(const BagManager& bag) {
+  if (bag.IsSell()) return true;
+  const std::vector<ResourcesData>& rows = bag.GetBagData().resourcesData;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (bag.ShownNum(static_cast<int>(i)) != rows[i].num) return true;
+  }
+  return false;
+}
+
+// A spot 2.5 m from `at`, away from `centre` on the ground plane.
+tw::Vector3 StepOff(tw::Vector3 at, tw::Vector3 centre) {
+  tw::Vector3 away = at - centre;
+  away.y = 0;
+  return at + (away.SqrMagnitude() > 0 ? away.Normalized() : tw::Vector3{0, 0, -1}) * 2.5f;
+}
+
+long long HeldGoods(const BagManager& bag) {
+  long long held = 0;
+  for (const ResourcesData& row : bag.GetBagData().resourcesData) held += row.num;
+  return held;
+}
+
+// The goods in the bag less those already counted into a sale.
+long long UnsoldGoods(const BagManager& bag) {
+  long long held = 0;
+  for (std::size_t i = 0; i < bag.GetBagData().resourcesData.size(); ++i) held += bag.ShownNum(static_cast<int>(i));
+  return held;
 }
 
 }  // namespace
@@ -125,6 +164,9 @@ void AutoplayBot::Choose() {
   // Only right after a payment that ran out does the avatar still stand in that ground's volume.
   const Ground* justPaid = lastPaid_.Get();
   lastPaid_ = nullptr;
+  // Likewise a sale starts only on walking onto the counter.
+  const ShopController* missedSale = missedSale_.Get();
+  missedSale_ = nullptr;
 
   // The cheapest ground on offer that the gold in hand pays off.
   Ground* cheapest = nullptr;
@@ -136,10 +178,8 @@ void AutoplayBot::Choose() {
     if (justPaid == cheapest) {
       // Still standing where the last payment ran out: a payment starts only on walking in, so
       // step back off the ground's edge first.
-      tw::Vector3 away = at - cheapest->GetTransform().Position();
-      away.y = 0;
       task_ = Task::StepBack;
-      spot_ = at + (away.SqrMagnitude() > 0 ? away.Normalized() : tw::Vector3{0, 0, -1}) * 2.5f;
+      spot_ = StepOff(at, cheapest->GetTransform().Position());
       return;
     }
     task_ = Task::Buy;
@@ -150,9 +190,9 @@ void AutoplayBot::Choose() {
 
   // The nearest pond with a ripe section, unless the bag already pays for that ground.
   const ShopController* bestShop = nullptr;
-  int bestValue = 0;
+  long long bestValue = 0;
   for (ShopController* shop : OpenShops()) {
-    const int value = SellableValue(*shop);
+    const long long value = SellableValue(*shop);
     if (value > bestValue) {
       bestValue = value;
       bestShop = shop;
@@ -160,9 +200,9 @@ void AutoplayBot::Choose() {
   }
   const bool bagPaysTheGround = cheapest && bag->GoldCoinNum() + bestValue >= cheapest->RequiredCost();
   // A person also sells once the bag is heavy, even if it does not yet pay for the next ground.
-  int held = 0;
-  for (const ResourcesData& row : bag->GetBagData().resourcesData) held += row.num;
-  if ((!bagPaysTheGround && held < kHeavyBag) || !bestShop) {
+  // After two sales in a row that did not start, the counter is left alone until a harvest.
+  const bool sellingStalled = missedSales_ >= 2;
+  if ((!bagPaysTheGround && UnsoldGoods(*bag) < kHeavyBag) || !bestShop || sellingStalled) {
     WholeFishPondController* nearest = nullptr;
     tw::Vector3 nearestSpot;
     float best = std::numeric_limits<float>::infinity();
@@ -180,13 +220,21 @@ void AutoplayBot::Choose() {
       }
     }
     if (nearest) {
+      missedSales_ = 0;
       task_ = Task::Harvest;
       pond_ = nearest;
       spot_ = nearestSpot;
       return;
     }
   }
-  if (bestShop && !bag->IsSell()) {
+  if (bestShop && !bag->IsSell() && !sellingStalled) {
+    if (missedSale == bestShop) {
+      // Standing on the counter already, where no sale starts: step off it to the side the
+      // customers come from (the land behind the counter may be sea).
+      task_ = Task::StepBack;
+      spot_ = bestShop->GetTransform().TransformPoint(kOffTheCounter);
+      return;
+    }
     task_ = Task::Sell;
     shop_ = const_cast<ShopController*>(bestShop);
     spot_ = bestShop->GetTransform().Position();
@@ -244,8 +292,14 @@ bool AutoplayBot::Continue() {
     case Task::Sell: {
       const ShopController* shop = shop_.Get();
       if (!shop) return false;
-      if (framesAtSpot_ == 1 && !bag->IsSell()) return false;  // it did not start: try again later
+      if (framesAtSpot_ == 1 && !SaleUnderway(*bag)) {
+        // It did not start: step off and try again, and give up on selling after a second miss.
+        missedSale_ = shop_;
+        ++missedSales_;
+        return false;
+      }
       if (bag->IsSell()) return true;
+      missedSales_ = 0;
       ++tally_.sales;
       return false;
     }
@@ -278,10 +332,7 @@ std::string AutoplayBot::ProgressLine(int minute) const {
   const BagManager* bag = BagManager::Instance();
   int open = 0;
   for (const Ground* g : Grounds()) open += g->Type() == GroundType::Show ? 1 : 0;
-  int held = 0;
-  if (bag) {
-    for (const ResourcesData& row : bag->GetBagData().resourcesData) held += row.num;
-  }
+  const long long held = bag ? HeldGoods(*bag) : 0;
   std::ostringstream s;
   s << "minute " << minute << ": gold " << (bag ? bag->GoldCoinNum() : 0) << ", plots " << (bag ? bag->PlotNum() : 0)
     << ", grounds bought " << tally_.groundsBought << ", open " << open << ", bag " << held << ", doing "

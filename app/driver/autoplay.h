@@ -44,7 +44,9 @@ class AutoplayBot {
   tw::Ref<WholeFishPondController> pond_;
   tw::Ref<ShopController> shop_;
   tw::Ref<Ground> ground_;
-  tw::Ref<Ground> lastPaid_;  // the ground of the last payment, while it has not opened
+  tw::Ref<Ground> lastPaid_;            // the ground of the last payment, while it has not opened
+  tw::Ref<ShopController> missedSale_;  // the counter of the last sale that did not start
+  int missedSales_ = 0;                 // sales in a row that did not start
   tw::Vector3 spot_;
   bool arrived_ = false;
   int framesAtSpot_ = 0;
