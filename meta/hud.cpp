@@ -5,7 +5,6 @@
 #include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
 #include "platform/input/screen.h"
-#include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
@@ -17,17 +16,6 @@ namespace tidewater {
 namespace {
 
 using tw::Vector2;
-
-// The welcome sign greets the player as the island appears, then folds away.
-class WelcomeSign : public tw::Component {
- protected:
-  void Start() override {
-    tw::GameObject* self = &GetGameObject();
-    tw::Tweens::Scale(self, 0.0f, 0.3f).SetDelay(HudLayout::kWelcomeTime).SetEase(tw::Ease::InBack).OnComplete([self] {
-      self->SetActive(false);
-    });
-  }
-};
 
 tw::UiImage* Image(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* sprite, Vector2 anchor,
                    Vector2 position, Vector2 size) {
@@ -173,18 +161,7 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   ui.unlockProgressImage = fill;
   ui.unlockProgressText = Label(scene, &bar->GetGameObject(), "Label", "", {0.5f, 0.5f}, {0, 0}, barSize, 34,
                                 tw::Color::White(), tw::TextAlign::Center);
-
-  tw::UiImage* panel = Image(scene, canvas, "Greeting", "Panel", bottom, {0, 520}, {860, 300});
-  panel->SetSliced(true);
-  panel->SetRaycastTarget(false);  // a sign, not a control: touches pass to the joystick
-  tw::GameObject* greeting = &panel->GetGameObject();
-  greeting->AddComponent<WelcomeSign>();
-  Label(scene, greeting, "English", "Welcome to <color=#E08A00>Tidewater</color>!", {0.5f, 0.5f}, {0, 90}, {780, 70},
-        46, kInk, tw::TextAlign::Center);
-  Label(scene, greeting, "Chinese", "欢迎来到小岛 · 歡迎光臨", {0.5f, 0.5f}, {0, 0}, {780, 70}, 46, kInk,
-        tw::TextAlign::Center);
-  Label(scene, greeting, "Arabic", "مرحبا بك في الجزيرة", {0.5f, 0.5f}, {0, -90}, {780, 70}, 46, kInk,
-        tw::TextAlign::Center);
+  ui.unlockProgressText->GetGameObject().AddComponent<LocalizedText>();
 
   const struct {
     const char* icon;

@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "app/driver/game_probe.h"
 #include "foundation/config.h"
+#include "foundation/key.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/core/engine.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"
+#include "platform/ui/ui_text.h"
+#include "services/setting_manager.h"
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
 #include "world/game_world.h"
@@ -110,6 +117,36 @@ TEST_F(IslandSceneTest, TheFirstLandingSailsTheIslandFilesLineAndEndsAtItsStart)
   const tw::Vector3 at = player->GetTransform().Position();
   EXPECT_NEAR(at.x, 0, 0.01f);
   EXPECT_NEAR(at.z, 6.69f, 0.01f);
+}
+
+// Every text of the start speaks the player's language: the loading screen (built before the
+// settings are read), the land bar (after a switch too), and no sign written into the code.
+TEST_F(IslandSceneTest, EveryTextOfTheStartIsInThePlayersLanguageAndFollowsASwitch) {
+  ASSERT_TRUE(store.SetInt(Key::settingLanguage, 1).Ok());  // Chinese
+  engine.Scenes().LoadScene(GameWorld::kBootScene);
+  host.Advance(0.1);
+  const tw::GameObject* loading = engine.ActiveScene()->Find("Canvas/Label");
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->GetComponent<tw::UiText>()->Text(), "加载中...");
+
+  Load("Game");
+  const auto latin = [](const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  };
+  const tw::GameObject* canvas = engine.ActiveScene()->Find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  for (const tw::UiText* text : canvas->GetComponentsInChildren<tw::UiText>()) {
+    EXPECT_FALSE(latin(text->Text())) << text->GetGameObject().Name() << " shows \"" << text->Text() << "\"";
+  }
+  const tw::GameObject* bar = engine.ActiveScene()->Find("Canvas/Ui/UnlockBar/Label");
+  ASSERT_NE(bar, nullptr);
+  const std::string chinese = bar->GetComponent<tw::UiText>()->Text();
+  EXPECT_EQ(chinese.rfind("岛屿 ", 0), 0u) << chinese;
+  SettingManager::Instance()->LanguageLeft();  // English
+  host.Advance(0.1);
+  const std::string english = bar->GetComponent<tw::UiText>()->Text();
+  EXPECT_EQ(english.rfind("Island ", 0), 0u) << english;
+  EXPECT_EQ(english.substr(english.find(' ')), chinese.substr(chinese.find(' '))) << "the same share";
 }
 
 }  // namespace
