@@ -37,6 +37,8 @@ using tw::Vector3;
 // The "Model" of a ground grows to this scale when the ground opens, so its parts are built
 // larger by the inverse to come out at their true size.
 constexpr float kModelScale = 0.35f;
+// How far short of a ground's edges its blocking volume stops while it is not bought.
+constexpr float kBlockInset = 0.2f;
 constexpr float kBasinHalfDepth = 1.8f;  // half the basin's extent across a pond ground (z)
 constexpr float kBasinEnd = 3.05f;       // where a closed end of the basin stands from the centre (x)
 constexpr float kWaterDrop = 0.15f;      // the water lies this far below the land
@@ -231,14 +233,16 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
   ground->travelId = g.travelId;
   ground->isHaveHouseOrFactory = g.isHaveHouseOrFactory;
 
-  auto* coll = o->AddComponent<tw::BoxCollider>(Vector3{g.size.x, 3, g.size.y}, Vector3{0, 1.0f, 0});
+  // The payment volume is the ground's own square, so walking past it on the land beside pays
+  // nothing; the blocking volume stops short of the square's edges, so an avatar pressed against
+  // it stands a little way into the square, in the payment volume.
+  auto* coll = o->AddComponent<tw::BoxCollider>(Vector3{g.size.x - 2 * kBlockInset, 3, g.size.y - 2 * kBlockInset},
+                                                Vector3{0, 1.0f, 0});
   coll->SetEnabled(!open);
   ground->coll = coll;
-  // Wider than the blocking volume, so the avatar pressed against the ground's edge stands in it.
   GameObject* trigger = Object("Trigger", o);
   trigger->SetTag("Ground");
-  auto* triggerBox =
-      trigger->AddComponent<tw::BoxCollider>(Vector3{g.size.x + 1.0f, 2.6f, g.size.y + 1.0f}, Vector3{0, 1.0f, 0});
+  auto* triggerBox = trigger->AddComponent<tw::BoxCollider>(Vector3{g.size.x, 2.6f, g.size.y}, Vector3{0, 1.0f, 0});
   triggerBox->SetIsTrigger(true);
   triggerBox->SetEnabled(g.type == GroundType::NeedGold);
   ground->trigger = triggerBox;

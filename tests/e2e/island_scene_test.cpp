@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "app/driver/game_probe.h"
+#include "economy/bag_manager.h"
 #include "foundation/config.h"
 #include "foundation/key.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/core/engine.h"
+#include "platform/physics/box_collider.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"
 #include "platform/ui/ui_text.h"
@@ -19,6 +22,7 @@
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
 #include "world/game_world.h"
+#include "world/ground.h"
 #include "world/guide_manager.h"
 #include "world/player.h"
 #include "world/pool_manager.h"
@@ -147,6 +151,74 @@ TEST_F(IslandSceneTest, EveryTextOfTheStartIsInThePlayersLanguageAndFollowsASwit
   const std::string english = bar->GetComponent<tw::UiText>()->Text();
   EXPECT_EQ(english.rfind("Island ", 0), 0u) << english;
   EXPECT_EQ(english.substr(english.find(' ')), chinese.substr(chinese.find(' '))) << "the same share";
+}
+
+// Land on offer is paid into by walking onto it, not by walking past it: an islander on its own
+// land next to an offered ground, walking the whole shared edge half a metre from it, pays nothing;
+// stepping onto the edge pays.
+TEST_F(IslandSceneTest, WalkingAlongAnOfferedGroundPaysNothingAndSteppingOntoItPays) {
+  Load("Game");
+  BagManager* bag = BagManager::Instance();
+  bag->AddGoldCoinNum(5000, true);
+  struct Square {
+    const Ground* ground;
+    tw::Vector3 centre;
+    float halfX, halfZ;
+  };
+  std::vector<Square> open, offered;
+  const tw::GameObject* content = DataManager::Instance()->groundContent;
+  for (int i = 0; i < content->ChildCount(); ++i) {
+    const auto* g = content->Child(i)->GetComponent<Ground>();
+    const auto* box =
+        g && g->aPathCollider ? g->aPathCollider->GetComponent<tw::BoxCollider>() : nullptr;  // its square
+    if (!box) continue;
+    const Square square{g, g->GetTransform().Position(), box->Size().x / 2, box->Size().z / 2};
+    if (g->Type() == GroundType::Show) open.push_back(square);
+    if (g->Type() == GroundType::NeedGold) offered.push_back(square);
+  }
+  // An offered ground that shares a whole edge with an open one; `normal` points from the open
+  // one into it, `along` runs down the shared edge.
+  const Square* theirs = nullptr;
+  tw::Vector3 normal, along;
+  float half = 0, halfAlong = 0;
+  for (const Square& b : offered) {
+    for (const Square& a : open) {
+      for (int axis = 0; axis < 2 && !theirs; ++axis) {
+        for (float side : {-1.0f, 1.0f}) {
+          const float aFar = axis == 0 ? a.centre.x + side * a.halfX : a.centre.z + side * a.halfZ;
+          const float bNear = axis == 0 ? b.centre.x - side * b.halfX : b.centre.z - side * b.halfZ;
+          const bool sameSpan = axis == 0
+                                    ? std::abs(a.centre.z - b.centre.z) < 0.01f && std::abs(a.halfZ - b.halfZ) < 0.01f
+                                    : std::abs(a.centre.x - b.centre.x) < 0.01f && std::abs(a.halfX - b.halfX) < 0.01f;
+          if (std::abs(aFar - bNear) > 0.01f || !sameSpan) continue;
+          theirs = &b;
+          normal = axis == 0 ? tw::Vector3{side, 0, 0} : tw::Vector3{0, 0, side};
+          along = axis == 0 ? tw::Vector3{0, 0, 1} : tw::Vector3{1, 0, 0};
+          half = axis == 0 ? b.halfX : b.halfZ;
+          halfAlong = axis == 0 ? b.halfZ : b.halfX;
+          break;
+        }
+      }
+    }
+  }
+  ASSERT_NE(theirs, nullptr) << "the island has an offered ground beside an open one";
+  tw::Transform& avatar = Player::Instance()->GetTransform();
+  tw::Vector3 edge = theirs->centre - normal * half;
+  edge.y = avatar.Position().y;
+  const int gold = bag->GoldCoinNum();
+  for (float t = -halfAlong + 0.4f; t < halfAlong - 0.4f; t += 0.05f) {
+    avatar.SetPosition(edge - normal * 0.5f + along * t);
+    host.Advance(1.0 / 60);
+  }
+  host.Advance(1.0);
+  EXPECT_EQ(bag->GoldCoinNum(), gold) << "walking past ground " << theirs->ground->id << " paid into it";
+  // Pressed against its edge, the islander pays.
+  for (int i = 0; i < 60; ++i) {
+    avatar.SetPosition(edge - normal * 0.15f);
+    host.Advance(1.0 / 60);
+  }
+  host.Advance(2.0);
+  EXPECT_LT(bag->GoldCoinNum(), gold) << "pressed against ground " << theirs->ground->id;
 }
 
 }  // namespace
