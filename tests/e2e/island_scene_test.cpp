@@ -8,11 +8,13 @@
 #include <cmath>
 #include <string>
 
+#include "app/driver/avatar_walker.h"
 #include "app/driver/game_probe.h"
 #include "economy/bag_manager.h"
 #include "foundation/config.h"
 #include "foundation/key.h"
 #include "platform/backend/headless/headless_host.h"
+#include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/storage/prefs_store.h"
@@ -26,6 +28,7 @@
 #include "world/guide_manager.h"
 #include "world/player.h"
 #include "world/pool_manager.h"
+#include "world/whole_fish_pond_controller.h"
 
 namespace tidewater::app {
 namespace {
@@ -72,9 +75,9 @@ TEST_F(IslandSceneTest, GameStartsAtTheLandingPointWithTheStoreAndRegistryWired)
   Load("Game");
   ASSERT_NE(Player::Instance(), nullptr);
   const tw::Vector3 at = Player::Instance()->GetTransform().Position();
-  EXPECT_NEAR(at.x, 0, 0.01f);
+  EXPECT_NEAR(at.x, -4.0f, 0.01f);
   EXPECT_NEAR(at.y, 2.15f, 0.01f);
-  EXPECT_NEAR(at.z, 6.69f, 0.01f);
+  EXPECT_NEAR(at.z, 3.4f, 0.01f);
   ASSERT_NE(DataManager::Instance(), nullptr);
   ASSERT_NE(DataManager::Instance()->groundContent, nullptr);
   EXPECT_EQ(DataManager::Instance()->groundContent->ChildCount(), 95);
@@ -119,8 +122,34 @@ TEST_F(IslandSceneTest, TheFirstLandingSailsTheIslandFilesLineAndEndsAtItsStart)
   EXPECT_FALSE(Config::IsFirstLanding);
   EXPECT_FALSE(player->IsGame());
   const tw::Vector3 at = player->GetTransform().Position();
-  EXPECT_NEAR(at.x, 0, 0.01f);
-  EXPECT_NEAR(at.z, 6.69f, 0.01f);
+  EXPECT_NEAR(at.x, -4.0f, 0.01f);
+  EXPECT_NEAR(at.z, 3.4f, 0.01f);
+}
+
+// The first view shows what the first loop needs: the islander, the first pond and the counter,
+// clear of the HUD's top bar and bottom buttons.
+TEST_F(IslandSceneTest, TheOpeningViewShowsTheIslanderTheFirstPondAndTheCounter) {
+  Load("Game");
+  host.Advance(0.5);
+  const tw::Camera* camera = tw::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  const auto inView = [&](const tw::GameObject* object) {
+    const tw::Vector3 p = camera->WorldToScreenPoint(object->GetTransform().Position());
+    return p.z > 0 && p.x > 0.05f * 1080 && p.x < 0.95f * 1080 && p.y > 0.2f * 1920 && p.y < 0.8f * 1920;
+  };
+  EXPECT_TRUE(inView(&Player::Instance()->GetGameObject()));
+  const tw::GameObject* shop = AvatarWalker::FindNamed(*engine.ActiveScene(), "Shop_1");
+  ASSERT_NE(shop, nullptr);
+  EXPECT_TRUE(inView(shop)) << "the counter";
+  const WholeFishPondController* pond = PoolManager::Instance()->GetPoolForId(1);
+  ASSERT_NE(pond, nullptr);
+  const tw::GameObject* sections = pond->GetGameObject().FindChild(WholeFishPondController::kContent);
+  int sectionsInView = 0;
+  for (int i = 0; i < sections->ChildCount(); ++i) {
+    const tw::GameObject* section = sections->Child(i);
+    sectionsInView += section->ActiveInHierarchy() && inView(section);
+  }
+  EXPECT_GE(sectionsInView, 1) << "the first pond";
 }
 
 // Every text of the start speaks the player's language: the loading screen (built before the

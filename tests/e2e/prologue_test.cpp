@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/data/json.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/storage.h"
 #include "tests/support/run_program.h"
@@ -44,15 +47,23 @@ TEST(Prologue, BuyingItsGroundSailsToTheMainIslandAndLandsByShip) {
   ASSERT_EQ(states.size(), 41u) << run.out;
   EXPECT_NE(states[0].find("\"scene\":\"FirstGame\""), std::string::npos) << states[0];
   const auto has = [](const std::string& state, const char* text) { return state.find(text) != std::string::npos; };
-  const char* const stages[] = {"\"scene\":\"GuideLoading\"",  // over the sea
-                                "\"player\":[6.68,2.15,",      // on the ship in the inlet of the main island
-                                "\"player\":[0,2.15,6.69]"};   // ashore
+  // Ashore: on the main island's start, wherever the walk's last step leaves a rounding.
+  const auto ashore = [](const std::string& state) {
+    const tw::JsonParseResult parsed = tw::ParseJson(state);
+    const tw::JsonValue& p = parsed.value["player"];
+    return parsed.Ok() && std::abs(p[std::size_t{0}].AsFloat(0) + 4.0f) < 0.01f &&
+           std::abs(p[std::size_t{2}].AsFloat(0) - 3.4f) < 0.01f;
+  };
+  const std::function<bool(const std::string&)> stages[] = {
+      [&](const std::string& s) { return has(s, "\"scene\":\"GuideLoading\""); },  // over the sea
+      [&](const std::string& s) { return has(s, "\"player\":[6.68,2.15,"); },      // in the main island's inlet
+      ashore};
   std::size_t at = 1;
-  for (const char* stage : stages) {
-    while (at < states.size() && !has(states[at], stage)) ++at;
-    ASSERT_LT(at, states.size()) << "never reached " << stage << " in order:\n" << run.out;
+  for (std::size_t stage = 0; stage < std::size(stages); ++stage) {
+    while (at < states.size() && !stages[stage](states[at])) ++at;
+    ASSERT_LT(at, states.size()) << "never reached stage " << stage << " in order:\n" << run.out;
   }
-  EXPECT_TRUE(has(states.back(), "\"player\":[0,2.15,6.69]")) << "stays ashore: " << states.back();
+  EXPECT_TRUE(ashore(states.back())) << "stays ashore: " << states.back();
   EXPECT_TRUE(has(states.back(), "\"scene\":\"Game\"")) << states.back();
   EXPECT_TRUE(has(states.back(), "\"plots\":0")) << "the prologue's ground gives no plot";
 

@@ -198,8 +198,8 @@ TEST(ShippedIsland, EveryFishHasAPondAndEveryGoodABuyer) {
 
 TEST(ShippedIsland, TheAvatarStartsOnOpenLandAndTheShipSailsUpASeaInletEastOfIt) {
   const IslandLayout& layout = MainIsland();
-  EXPECT_FLOAT_EQ(layout.start.x, 0);
-  EXPECT_FLOAT_EQ(layout.start.y, 6.69f);
+  EXPECT_FLOAT_EQ(layout.start.x, -4.0f);
+  EXPECT_FLOAT_EQ(layout.start.y, 3.4f);
   const IslandGround* start = layout.GroundAt(layout.start);
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->type, GroundType::Show);
@@ -626,7 +626,7 @@ TEST_F(BuiltIslandTest, TheCastEffectsSprayOntoSectionsOnceAndTheSeaFishAreSeven
   ASSERT_EQ(island.fishTemplates.size(), 7u);
   for (const auto& fish : island.fishTemplates)
     EXPECT_NE(fish->GetComponentInChildren<tw::MeshRenderer>(true), nullptr);
-  EXPECT_EQ(island.spawnPoint, (tw::Vector3{0, 2.15f, 6.69f}));
+  EXPECT_EQ(island.spawnPoint, (tw::Vector3{-4.0f, 2.15f, 3.4f}));
   EXPECT_TRUE(island.camera->CompareTag("MainCamera"));
 }
 
