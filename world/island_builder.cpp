@@ -429,9 +429,29 @@ void Builder::BuildShop(const IslandShop& s, std::size_t rows) {
   Part(man, "Head", MeshShape::Sphere(0.2f, 8, 6), "skin", {0, 1.15f, 0});
   Part(man, "Hat", MeshShape::Cylinder(0.24f, 0.1f, 8), "awning", {0, 1.5f, 0});
   GameObject* canvas = BuildCanvas(man, ShopController::kCanvas, {0, 2.3f, 0}, {400, 400});
-  Badge(canvas, ShopController::kGoldRemind, "GoldCoin", {0, 40})->SetActive(false);
+  // The sale badge: a coin, then the icons of the goods in the bag that this counter buys.
+  GameObject* badge = scene_.CreateObject(ShopController::kGoldRemind, canvas);
+  auto* badgeRect = badge->AddComponent<tw::RectTransform>();
+  badgeRect->SetAnchoredPosition({0, 40});
+  badgeRect->SetSizeDelta(
+      {ShopController::kBadgeCoinWidth + ShopController::kBadgeIconPitch + 20, ShopController::kBadgeHeight});
+  badge->AddComponent<tw::UiImage>()->SetSprite("PanelDark");
+  badge->GetComponent<tw::UiImage>()->SetSliced(true);
+  GameObject* coin = scene_.CreateObject(ShopController::kBadgeCoin, badge);
+  coin->AddComponent<tw::RectTransform>()->SetSizeDelta({70, 70});
+  coin->AddComponent<tw::UiImage>()->SetSprite("GoldCoin");
+  GameObject* goods = scene_.CreateObject(ShopController::kRemindGoods, badge);
+  goods->AddComponent<tw::RectTransform>();
+  for (std::size_t i = 0; i < rows; ++i) {
+    GameObject* slot = scene_.CreateObject("Good_" + std::to_string(i), goods);
+    slot->AddComponent<tw::RectTransform>()->SetSizeDelta({64, 64});
+    slot->AddComponent<tw::UiImage>();
+  }
+  badge->SetActive(false);
   GameObject* panel = scene_.CreateObject(ShopController::kPanel, canvas);
-  panel->AddComponent<tw::RectTransform>()->SetSizeDelta({360, 100 * static_cast<float>(rows) + 30});
+  panel->AddComponent<tw::RectTransform>()->SetSizeDelta(
+      {ShopController::kBoardWidth,
+       ShopController::kBoardRowPitch * static_cast<float>(rows) + ShopController::kBoardPadding});
   panel->AddComponent<tw::UiImage>()->SetSprite("Panel");
   panel->GetComponent<tw::UiImage>()->SetSliced(true);
   panel->GetTransform().SetLocalScale(Vector3::Zero());
@@ -441,7 +461,7 @@ void Builder::BuildShop(const IslandShop& s, std::size_t rows) {
     GameObject* row = scene_.CreateObject("Row_" + std::to_string(i), content);
     auto* rect = row->AddComponent<tw::RectTransform>();
     rect->SetAnchors({0.5f, 1}, {0.5f, 1});
-    rect->SetAnchoredPosition({0, -65 - 100 * static_cast<float>(i)});
+    rect->SetAnchoredPosition({0, -65 - ShopController::kBoardRowPitch * static_cast<float>(i)});
     rect->SetSizeDelta({320, 90});
     GameObject* iconBg = scene_.CreateObject(ShopController::kRowIconBg, row);
     auto* bgRect = iconBg->AddComponent<tw::RectTransform>();
@@ -525,9 +545,8 @@ BuiltIsland Builder::Build() {
     for (int next : g.nextGrounds) grounds_.at(g.id)->nextGrounds.push_back(groundObjects_.at(next));
   }
   BuildPonds();
-  std::size_t rows = 0;
-  for (const IslandShop& s : layout_.shops) rows = std::max(rows, s.sellType.size());
-  for (const IslandShop& s : layout_.shops) BuildShop(s, rows);
+  // Each counter's board and badge have a row for each good it buys.
+  for (const IslandShop& s : layout_.shops) BuildShop(s, s.sellType.size());
   island_.fryEffect = BuildEffect("FryEffect", EffectType::Fry, Colour("fryWater"));
   island_.feedEffect = BuildEffect("FeedEffect", EffectType::Feed, Colour("feedWater"));
   island_.webEffect = BuildEffect("WebEffect", EffectType::Web, Colour("net"));

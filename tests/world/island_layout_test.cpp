@@ -575,9 +575,7 @@ TEST_F(BuiltIslandTest, PondsHaveSectionsThatTheProbeAndTheNetFind) {
   EXPECT_EQ(listedOnGrounds, sections);
 }
 
-TEST_F(BuiltIslandTest, CountersHaveAKeeperAPriceBoardAndRowsForTheLongestList) {
-  std::size_t longest = 0;
-  for (const IslandShop& s : MainIsland().shops) longest = std::max(longest, s.sellType.size());
+TEST_F(BuiltIslandTest, CountersHaveAKeeperABadgeAndAPriceBoardWithARowForEachGoodTheyBuy) {
   int counters = 0;
   for (const IslandShop& s : MainIsland().shops) {
     SCOPED_TRACE("shop " + std::to_string(s.id));
@@ -590,11 +588,14 @@ TEST_F(BuiltIslandTest, CountersHaveAKeeperAPriceBoardAndRowsForTheLongestList) 
     EXPECT_EQ(shop->sellType, s.sellType);
     ASSERT_NE(o->GetComponent<tw::BoxCollider>(), nullptr);
     EXPECT_TRUE(o->GetComponent<tw::BoxCollider>()->IsTrigger());
-    EXPECT_NE(o->FindChild({ShopController::kMan, ShopController::kCanvas, ShopController::kGoldRemind}), nullptr);
+    const GameObject* slots = o->FindChild(
+        {ShopController::kMan, ShopController::kCanvas, ShopController::kGoldRemind, ShopController::kRemindGoods});
+    ASSERT_NE(slots, nullptr);
+    EXPECT_EQ(slots->ChildCount(), static_cast<int>(s.sellType.size()));
     GameObject* rows =
         o->FindChild({ShopController::kMan, ShopController::kCanvas, ShopController::kPanel, ShopController::kContent});
     ASSERT_NE(rows, nullptr);
-    ASSERT_EQ(rows->ChildCount(), static_cast<int>(longest));
+    ASSERT_EQ(rows->ChildCount(), static_cast<int>(s.sellType.size()));
     for (int r = 0; r < rows->ChildCount(); ++r) {
       const GameObject* row = rows->Child(r);
       EXPECT_NE(row->FindChild({ShopController::kRowIconBg, ShopController::kRowIcon})->GetComponent<tw::UiImage>(),
