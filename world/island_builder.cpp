@@ -416,7 +416,9 @@ void Builder::BuildShop(const IslandShop& s, std::size_t rows) {
   auto* trigger = o->AddComponent<tw::BoxCollider>(Vector3{2.8f, 2.0f, 2.6f}, Vector3{0, 1.0f, -0.5f});
   trigger->SetIsTrigger(true);
   GameObject* stall = Object("Stall", o);
-  Part(stall, "Counter", MeshShape::Box({2.2f, 0.9f, 0.7f}), "wood", {0, 0, 0.3f});
+  tw::MeshRenderer* counter = Part(stall, "Counter", MeshShape::Box({2.2f, 0.9f, 0.7f}), "wood", {0, 0, 0.3f});
+  // Solid, so the islander stands on the customers' side instead of inside the stall.
+  counter->GetGameObject().AddComponent<tw::BoxCollider>(Vector3{2.2f, 0.9f, 0.7f}, Vector3{0, 0.45f, 0});
   Part(stall, "Top", MeshShape::Box({2.4f, 0.1f, 0.85f}), "woodDark", {0, 0.9f, 0.3f});
   for (float x : {-1.05f, 1.05f}) Part(stall, "Post", MeshShape::Box({0.1f, 2.1f, 0.1f}), "woodDark", {x, 0, 1.2f});
   Part(stall, "Awning", MeshShape::Box({2.6f, 0.12f, 1.5f}), "awning", {0, 2.1f, 0.7f}, {-10, 0, 0});
