@@ -42,11 +42,11 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
 AssetLocation Named(const std::string& origin, const std::string& folder) {
   std::error_code error;
   const fs::path path = Absolute(folder);
-  if (!fs::is_directory(path, error)) return {"", origin + " names " + folder + ", which is not a folder"};
+  if (!fs::is_directory(path, error)) return {"", "", origin + " names " + folder + ", which is not a folder"};
   if (!HoldsData(path)) {
-    return {"", origin + " names " + folder + ", which holds no game data (no " + kMarker + ")"};
+    return {"", "", origin + " names " + folder + ", which holds no game data (no " + kMarker + ")"};
   }
-  return {path.string(), ""};
+  return {path.string(), path.string(), ""};
 }
 
 }  // namespace
@@ -71,18 +71,19 @@ AssetLocation LocateAssets(const AssetSearch& search) {
   std::vector<fs::path> looked;
   if (!search.executable.empty()) {
     const fs::path installed = Absolute(fs::path(search.executable).parent_path() / search.installed);
-    if (HoldsData(installed)) return {installed.string(), ""};
+    if (HoldsData(installed)) return {installed.string(), installed.string(), ""};
     looked.push_back(installed);
     if (!search.buildTree.empty() && !search.sourceAssets.empty() && IsInside(search.executable, search.buildTree)) {
       const fs::path source = Absolute(search.sourceAssets);
-      if (HoldsData(source)) return {source.string(), ""};
+      if (HoldsData(source)) return {source.string(), Absolute(search.buildTree).string(), ""};
       looked.push_back(source);
     }
   }
   std::string places;
   for (const fs::path& place : looked) places += (places.empty() ? "" : ", ") + place.string();
   if (places.empty()) places = "nowhere: the program's own path is unknown";
-  return {"", "no game data found (looked in " + places + "; --assets DIR or TIDEWATER_ASSETS names another folder)"};
+  return {"", "",
+          "no game data found (looked in " + places + "; --assets DIR or TIDEWATER_ASSETS names another folder)"};
 }
 
 }  // namespace tidewater::app

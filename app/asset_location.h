@@ -6,7 +6,9 @@
 //   4. the source tree's assets/, only for a program that runs from inside its own build tree
 //      (an installed or copied program never reads the source tree).
 // A folder holds the data when it has palette.json. A folder named by the flag or the variable
-// that is missing or lacks it is an error rather than a reason to look further.
+// that is missing or lacks it is an error rather than a reason to look further. The files the
+// build bakes from the data lie in the data's folder, except for the source tree's data, whose
+// are in the build folder.
 
 #include <string>
 
@@ -25,6 +27,7 @@ struct AssetSearch {
 
 struct AssetLocation {
   std::string root;   // the folder found, absolute; "" when none was
+  std::string baked;  // where the baked files are read: root, or the build folder for the source tree
   std::string error;  // one line saying what is wrong; "" when a folder was found
 };
 

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tidewater: %s\n", location.error.c_str());
     return ExitCode::kCannotStart;
   }
-  const tw::AssetSource assets(location.root);
+  tw::AssetSource assets(location.root);
+  assets.SetBakedRoot(location.baked);
   InstallKillHook();
   if (options.devKeys) tidewater::GameManager::devKeys = *options.devKeys;
   return options.headless ? RunHeadless(options, assets) : RunWindow(options, assets);

@@ -9,29 +9,56 @@
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
 #include "platform/random/random.h"
+#include "platform/render/render_system.h"
 #include "platform/time/frame_clock.h"
 
 namespace tidewater {
 
-tw::Vector3 Fish::NextTarget(tw::Vector3 from) const {
-  const tw::Vector3 p = from + tw::Random::InsideUnitSphere() * radius;
+namespace {
+uint64_t Next64(tw::RandomSource& source) {
+  const uint64_t high = source.NextUInt();
+  return high << 32 | source.NextUInt();
+}
+
+// A seed read from a copy of the game's source: the same for the same run, while the game's own
+// draws stay exactly as they would be without any sea fish.
+uint64_t SeedBesideTheGame() {
+  tw::RandomSource copy = tw::Random::Source();
+  return Next64(copy) ^ 0x5EAF15B5EAF15B5EULL;
+}
+}  // namespace
+
+tw::Vector3 Fish::NextTarget(tw::Vector3 from) {
+  const tw::Vector3 p = from + random_.InsideUnitSphere() * radius;
   return {std::clamp(p.x, kMinX, kMaxX), height, std::clamp(p.z, kMinZ, kMaxZ)};
 }
 
+void Fish::SeedRandom(uint64_t seed) {
+  random_.Seed(seed);
+  seeded_ = true;
+}
+
 void Fish::Start() {
+  if (!seeded_) SeedRandom(SeedBesideTheGame());
   const tw::Vector3 position = GetTransform().Position();
   height = position.y;
   target = NextTarget(position);
+  swamAt_ = tw::Time::TimeSinceStart();
 }
 
-void Fish::Update() {
+void Fish::SwimUntil(double now) {
+  const auto seconds = static_cast<float>(std::min(now - swamAt_, static_cast<double>(kMaxCatchUp)));
+  swamAt_ = now;
+  Swim(seconds);
+}
+
+void Fish::Swim(float dt) {
   tw::Transform& t = GetTransform();
   const tw::Vector3 position = t.Position();
   if (tw::Vector3::Distance(position, target) <= 1.0f) {
     target = NextTarget(position);
     return;
   }
-  const float dt = tw::Time::DeltaTime();
   t.SetPosition(tw::Vector3::MoveTowards(position, target, normalSpeed * dt));
 
   const tw::Vector3 direction = (target - t.Position()).Normalized();
@@ -46,6 +73,7 @@ void Fish::Update() {
 }
 
 void FishManager::Start() {
+  random_.Seed(SeedBesideTheGame());
   for (const Group& group : kGroups) {
     const auto index = static_cast<std::size_t>(group.templateIndex);
     tw::GameObject* prefab = index < fishTemplates.size() ? fishTemplates[index] : nullptr;
@@ -58,15 +86,29 @@ void FishManager::Start() {
   }
 }
 
+void FishManager::Update() {
+  const tw::RenderSystem& render = tw::RenderSystem::Current();
+  if (!render.DrawnLately()) return;
+  const double now = tw::Time::TimeSinceStart();
+  for (const tw::Ref<Fish>& ref : fish_) {
+    Fish* fish = ref.Get();
+    if (!fish || !fish->HasStarted() || !fish->IsActiveAndEnabled()) continue;
+    if (render.SeenLately(fish->GetTransform().Position(), kSeenRadius)) fish->SwimUntil(now);
+  }
+}
+
 tw::Routine FishManager::SpawnGroup(tw::GameObject* prefab, Group group) {
   for (int i = 0; i < group.count; ++i) {
     tw::Scene* scene = GetScene();
     if (!scene) co_return;
     tw::GameObject* fish = scene->Instantiate(*prefab, &GetGameObject());
-    if (!fish->GetComponent<Fish>()) fish->AddComponent<Fish>();
-    fish->GetTransform().SetLocalScale(tw::Vector3::One() * tw::Random::Range(1.0f, 2.0f));
-    fish->GetTransform().SetLocalPosition(
-        {tw::Random::Range(Fish::kMinX, Fish::kMaxX), group.height, tw::Random::Range(Fish::kMinZ, Fish::kMaxZ)});
+    Fish* swimmer = fish->GetComponent<Fish>();
+    if (!swimmer) swimmer = fish->AddComponent<Fish>();
+    swimmer->SeedRandom(Next64(random_));
+    fish_.emplace_back(swimmer);
+    fish->GetTransform().SetLocalScale(tw::Vector3::One() * random_.Range(1.0f, 2.0f));
+    const float x = random_.Range(Fish::kMinX, Fish::kMaxX);
+    fish->GetTransform().SetLocalPosition({x, group.height, random_.Range(Fish::kMinZ, Fish::kMaxZ)});
     co_await tw::Wait(kSpawnInterval);
   }
 }

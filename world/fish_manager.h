@@ -1,12 +1,17 @@
 #pragma once
 // Ambient sea fish around the island: the manager fills the sea with groups of fish models when
-// it starts, and each fish wanders slowly at its own height. Scenery only; nothing depends on it.
+// it starts, and each fish wanders slowly at its own height. Scenery only; nothing depends on it,
+// so the fish draw from random streams of their own and never from the game's, and they move
+// only while they can be seen: a fish out of every drawn view (every fish, in runs that draw
+// nothing) rests where it is and takes up its way again when it comes into view.
 
 #include <vector>
 
 #include "foundation/singleton.h"
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/math/vector.h"
+#include "platform/random/random.h"
 
 namespace tidewater {
 
@@ -22,11 +27,27 @@ class Fish : public tw::Component {
   tw::Vector3 target;
 
   /// The next point to swim to from `from`: within `radius`, clamped to the sea, at `height`.
-  tw::Vector3 NextTarget(tw::Vector3 from) const;
+  /// Draws from this fish's own stream.
+  tw::Vector3 NextTarget(tw::Vector3 from);
+  /// Gives the fish its stream before it starts (the manager does for the fish it spawns); a fish
+  /// that starts without one derives it from the game's source, leaving that source as it was.
+  void SeedRandom(uint64_t seed);
+  /// Swims for `seconds` towards the target, turning towards it, or picks the next target once
+  /// within a unit of it. Call after the fish has started.
+  void Swim(float seconds);
+  /// Swims for the game time since it last swam, but at most kMaxCatchUp: a fish that rested
+  /// goes on from where it rested. Its manager calls it each frame the fish can be seen.
+  void SwimUntil(double now);
+
+  static constexpr float kMaxCatchUp = 0.1f;
 
  protected:
   void Start() override;
-  void Update() override;
+
+ private:
+  tw::RandomSource random_;
+  bool seeded_ = false;
+  double swamAt_ = 0;
 };
 
 class FishManager : public Singleton<FishManager> {
@@ -41,6 +62,9 @@ class FishManager : public Singleton<FishManager> {
                                       {4, 10, -0.4f}, {5, 10, 0}, {6, 150, 0.5f}};
   /// Seconds between two fish of one group.
   static constexpr float kSpawnInterval = 0.02f;
+  /// How far around a fish a drawn view must reach for the fish to swim: more than a fish's
+  /// size, so that fish are on their way before they show.
+  static constexpr float kSeenRadius = 4;
 
   FishManager() = default;
   FishManager(const FishManager&) = delete;
@@ -52,9 +76,14 @@ class FishManager : public Singleton<FishManager> {
 
  protected:
   void Start() override;
+  /// Swims the fish that a view drawn lately can see; nothing at all while nothing is drawn.
+  void Update() override;
 
  private:
   tw::Routine SpawnGroup(tw::GameObject* prefab, Group group);
+
+  tw::RandomSource random_;  // spawn places, sizes and each fish's seed
+  std::vector<tw::Ref<Fish>> fish_;
 };
 
 }  // namespace tidewater

@@ -16,6 +16,9 @@ using tw::Vector3;
 
 // References may nest (a kind holding a kind); a cycle in the data stops here.
 constexpr int kMaxDepth = 8;
+// The most parts one Build makes: a kind holding itself eight times, eight deep, would otherwise
+// ask for sixteen million objects. The island's largest model has a few dozen.
+constexpr int kMaxParts = 4096;
 constexpr std::string_view kStandIn = "crate";
 // Low-poly models need few sides; a typo of a few zeros must not ask for a mesh of millions.
 constexpr int kMaxSegments = 64;
@@ -170,12 +173,21 @@ void ModelKit::Build(tw::Scene& scene, tw::GameObject* target, std::string_view 
     if (found == kinds_.end()) return;
   }
   if (!found->second.objectName.empty()) target->SetName(found->second.objectName);
-  BuildParts(scene, target, found->second.parts, surface, 0);
+  int budget = kMaxParts;
+  BuildParts(scene, target, found->second.parts, surface, 0, budget);
+  if (budget < 0) {
+    tw::Log::Warning("Models: a \"", kind, "\" needs more than ", kMaxParts, " parts; the rest are left out");
+  }
 }
 
 void ModelKit::BuildParts(tw::Scene& scene, tw::GameObject* parent, const std::vector<ModelPart>& parts, float surface,
-                          int depth) const {
+                          int depth, int& budget) const {
   for (const ModelPart& part : parts) {
+    if (budget <= 0) {
+      budget = -1;  // spent: Build says so once
+      return;
+    }
+    --budget;
     switch (part.kind) {
       case ModelPart::Kind::Mesh: {
         MeshShape shape = part.shape;
@@ -189,7 +201,7 @@ void ModelKit::BuildParts(tw::Scene& scene, tw::GameObject* parent, const std::v
         break;
       }
       case ModelPart::Kind::Group:
-        BuildParts(scene, Posed(scene, parent, part.name, part), part.parts, surface, depth + 1);
+        BuildParts(scene, Posed(scene, parent, part.name, part), part.parts, surface, depth + 1, budget);
         break;
       case ModelPart::Kind::Reference: {
         const auto found = kinds_.find(part.model);
@@ -198,7 +210,7 @@ void ModelKit::BuildParts(tw::Scene& scene, tw::GameObject* parent, const std::v
           break;
         }
         const std::string& name = found->second.objectName.empty() ? part.model : found->second.objectName;
-        BuildParts(scene, Posed(scene, parent, name, part), found->second.parts, surface, depth + 1);
+        BuildParts(scene, Posed(scene, parent, name, part), found->second.parts, surface, depth + 1, budget);
         break;
       }
       case ModelPart::Kind::Fence:

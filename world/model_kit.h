@@ -55,12 +55,15 @@ class ModelKit {
   bool Has(std::string_view kind) const;
 
   /// Builds `kind` into `target` (renaming it when the kind names its object); `surface` is the
-  /// land's height over the sea. An unknown kind logs one warning and builds a crate instead.
+  /// land's height over the sea. An unknown kind logs one warning and builds a crate instead; a
+  /// kind that would need more than a few thousand parts (references multiplying) is cut short
+  /// with one warning.
   void Build(tw::Scene& scene, tw::GameObject* target, std::string_view kind, float surface = 0) const;
 
  private:
+  /// Builds `parts` under `parent`, each taking one from `budget`; a spent budget leaves it at -1.
   void BuildParts(tw::Scene& scene, tw::GameObject* parent, const std::vector<ModelPart>& parts, float surface,
-                  int depth) const;
+                  int depth, int& budget) const;
   void BuildFence(tw::Scene& scene, tw::GameObject* parent, const ModelPart& fence) const;
 
   tw::Palette palette_;

@@ -44,13 +44,20 @@ std::vector<std::string> ParseManifest(std::string_view text, std::string_view s
   return files;
 }
 
+// Reads in one piece at the size the file has: baked files run to megabytes. Only regular files
+// are read (a folder opens as a stream on Linux, with no sensible size).
 bool ReadWholeFile(const fs::path& path, std::string& out) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return false;
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (error) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
   if (in.bad()) return false;
-  out = buffer.str();
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  out = std::move(text);
   return true;
 }
 
@@ -86,6 +93,15 @@ bool AssetSource::ReadText(std::string_view relativePath, std::string& out) cons
   }
   if (root_.empty()) return false;
   return ReadWholeFile(fs::path(root_) / relativePath, out);
+}
+
+MappedFile AssetSource::MapBaked(std::string_view name) const {
+  if (!IsPlainPath(name)) {
+    Log::Warning("Assets: refused to read baked '", name, "': not a plain path inside the baked data");
+    return {};
+  }
+  if (BakedRoot().empty()) return {};
+  return MappedFile((fs::path(BakedRoot()) / name).string());
 }
 
 std::vector<std::string> AssetSource::List(std::string_view folder, std::string_view extension) const {

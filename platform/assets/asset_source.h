@@ -8,6 +8,10 @@
 // manifest written at build time; a source tree has none, so a file a developer adds shows up
 // without a rebuild. A path that is absolute, climbs out of the root with "..", or is not plain
 // (empty parts, ".", backslashes) is refused with one log line.
+//
+// Files the build bakes from the data (baked_file.h) are read from a second folder, the root
+// itself unless told otherwise: an installed tree holds them beside its manifest, while a program
+// run from its build tree reads the source tree's data and its build folder's baked files.
 
 #include <cstddef>
 #include <functional>
@@ -15,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/assets/mapped_file.h"
 
 namespace tw {
 
@@ -30,11 +36,19 @@ class AssetSource {
   AssetSource(std::string root, std::string_view manifestText);
 
   const std::string& Root() const { return root_; }
+  /// Where MapBaked looks: the root unless SetBakedRoot named another folder.
+  const std::string& BakedRoot() const { return bakedRoot_.empty() ? root_ : bakedRoot_; }
+  /// Makes MapBaked look in `folder` ("" restores the root).
+  void SetBakedRoot(std::string folder) { bakedRoot_ = std::move(folder); }
   bool UsesManifest() const { return manifest_.has_value(); }
 
   /// Reads the whole file at `relativePath`. False when the path is refused (logged) or the file
   /// cannot be read (not logged: the caller says what is missing and what it falls back to).
   [[nodiscard]] bool ReadText(std::string_view relativePath, std::string& out) const;
+  /// Maps the baked file `name` (a plain path) under BakedRoot(); not Ok() when the path is refused
+  /// (logged) or the file cannot be read (not logged). Baked files are replaced, never rewritten
+  /// in place, so a mapping stays whole.
+  [[nodiscard]] MappedFile MapBaked(std::string_view name) const;
   /// The files directly in `folder` ("" is the root) whose names end in `extension` (e.g.
   /// ".json"; "" takes every file), as sorted paths relative to the root. Empty for a missing or
   /// refused folder.
@@ -51,6 +65,7 @@ class AssetSource {
 
  private:
   std::string root_;
+  std::string bakedRoot_;
   std::optional<std::vector<std::string>> manifest_;  // sorted; unset: walk the folder
 };
 

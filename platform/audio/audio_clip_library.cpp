@@ -1,9 +1,12 @@
 #include "platform/audio/audio_clip_library.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/assets/asset_source.h"
+#include "platform/assets/baked_file.h"
 #include "platform/audio/sound_synthesizer.h"
 #include "platform/data/json.h"
 #include "platform/log/log.h"
@@ -18,10 +21,74 @@ AudioClipLibrary::AudioClipLibrary() {
 }
 
 bool AudioClipLibrary::LoadFolder(const AssetSource& assets, std::string_view folder) {
-  return assets.ForEachFile(folder, ".json", "AudioClipLibrary",
-                            [this](const std::string& file, std::string_view text) {
-                              AddRecipe(text, std::filesystem::path(file).stem().string());
-                            }) > 0;
+  return Load(assets, folder, /*takeBaked=*/true);
+}
+
+bool AudioClipLibrary::SynthesizeFolder(const AssetSource& assets, std::string_view folder) {
+  return Load(assets, folder, /*takeBaked=*/false);
+}
+
+bool AudioClipLibrary::Load(const AssetSource& assets, std::string_view folder, bool takeBaked) {
+  const BakeSources sources = BakeSources::Read(assets, folder, ".json", "AudioClipLibrary");
+  sourceHash_ = sources.Hash();
+  const auto load = [&](std::string_view file, std::string& problem) { return LoadBaked(file, sourceHash_, problem); };
+  if (takeBaked && sources.listed > 0 &&
+      LoadBakedFile(assets, std::string(folder) + std::string(kBakedExtension), "AudioClipLibrary",
+                    "synthesising the sounds", load)) {
+    return true;
+  }
+  for (const auto& [path, text] : sources.files) AddRecipe(text, std::filesystem::path(path).stem().string());
+  return sources.listed > 0;
+}
+
+std::string AudioClipLibrary::Bake() const {
+  BakedWriter out;
+  out.U32(static_cast<uint32_t>(clips_.size()));
+  for (const auto& [name, clip] : clips_) {
+    out.String(clip->name);
+    out.U8(clip->loopable ? 1 : 0);
+    out.U64(clip->samples.size());
+    for (float s : clip->samples) out.F32(s);
+  }
+  return out.File(kBakedKind, kBakedVersion, sourceHash_);
+}
+
+bool AudioClipLibrary::LoadBaked(std::string_view file, uint64_t sourceHash, std::string& problem) {
+  BakedReader in(file, kBakedKind, kBakedVersion, sourceHash);
+  uint32_t count = 0;
+  in.U32(count);
+  std::vector<AudioClip> clips;
+  for (uint32_t i = 0; in.Ok() && i < count; ++i) {
+    AudioClip clip;
+    uint8_t loopable = 0;
+    uint64_t size = 0;
+    std::string_view bytes;
+    if (!in.String(clip.name) || !in.U8(loopable) || !in.U64(size)) break;
+    // The size is checked against what the file holds before anything is allocated for it.
+    if (size > file.size() / sizeof(float) || !in.Bytes(size * sizeof(float), bytes)) {
+      in.Fail("a clip runs past the end");
+      break;
+    }
+    clip.loopable = loopable != 0;
+    clip.samples.resize(size);
+    if constexpr (std::endian::native == std::endian::little) {
+      if (size > 0) std::memcpy(clip.samples.data(), bytes.data(), bytes.size());
+    } else {
+      for (std::size_t s = 0; s < size; ++s) {
+        uint32_t bits = 0;
+        for (int b = 0; b < 4; ++b) bits |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[4 * s + b])) << (8 * b);
+        clip.samples[s] = std::bit_cast<float>(bits);
+      }
+    }
+    clips.push_back(std::move(clip));
+  }
+  if (in.Ok() && !in.AtEnd()) in.Fail("it runs on past its last clip");
+  if (!in.Ok()) {
+    problem = in.Problem();
+    return false;
+  }
+  for (AudioClip& clip : clips) Add(std::move(clip));
+  return true;
 }
 
 bool AudioClipLibrary::AddRecipe(std::string_view jsonText, std::string_view fallbackName) {

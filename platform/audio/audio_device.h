@@ -36,6 +36,12 @@ class AudioDevice {
   virtual void OnPlay(const AudioPlayRecord& /*record*/) {}
   /// Frames rendered for a non-real-time device: `frames` stereo frames, interleaved L R.
   virtual void Consume(const float* /*interleaved*/, int /*frames*/) {}
+  /// Whether a non-real-time device looks at the mixed samples. When it does not, the mixer
+  /// only moves its voices on (they end exactly when they would have) and calls Skip instead of
+  /// Consume, so a run that nobody listens to mixes nothing.
+  virtual bool WantsSamples() const { return true; }
+  /// `frames` stereo frames passed without being mixed, because WantsSamples() was false.
+  virtual void Skip(int /*frames*/) {}
 };
 
 }  // namespace tw

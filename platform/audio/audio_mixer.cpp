@@ -30,9 +30,14 @@ void AudioMixer::Update() {
   const int frames = static_cast<int>(pendingFrames_);
   if (frames <= 0) return;
   pendingFrames_ -= frames;
+  if (!device_ || !device_->WantsSamples()) {
+    Advance(frames);
+    if (device_) device_->Skip(frames);
+    return;
+  }
   scratch_.resize(static_cast<std::size_t>(frames) * kChannels);
   Mix(scratch_.data(), frames);
-  if (device_) device_->Consume(scratch_.data(), frames);
+  device_->Consume(scratch_.data(), frames);
 }
 
 void AudioMixer::SetDevice(std::unique_ptr<AudioDevice> device) {
@@ -155,8 +160,30 @@ void AudioMixer::Mix(float* out, int frames) {
       v.position += static_cast<std::size_t>(run);
     }
   }
-  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.clip->samples.size(); });
+  DropFinished();
   for (int i = 0; i < frames * kChannels; ++i) out[i] = SoftLimit(out[i]);
+}
+
+void AudioMixer::Advance(int frames) {
+  if (frames <= 0) return;
+  const auto n = static_cast<std::size_t>(frames);
+  std::lock_guard lock(mutex_);
+  if (paused_) return;
+  for (Voice& v : voices_) {
+    const std::size_t size = v.clip->samples.size();
+    if (!v.loop) {
+      v.position = std::min(v.position + n, size);
+    } else {
+      // Mix wraps at the start of a run, so a loop that ends exactly on its end rests there.
+      const std::size_t end = v.position + n;
+      v.position = end <= size ? end : (end - 1) % size + 1;
+    }
+  }
+  DropFinished();
+}
+
+void AudioMixer::DropFinished() {
+  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.clip->samples.size(); });
 }
 
 }  // namespace tw

@@ -28,8 +28,9 @@ class AudioMixer : public EngineSystem {
 
   /// After the scene's update, so sounds started this frame already advance with it.
   int Order() const override { return 1000; }
-  /// Without a real-time device, renders this frame's share of unscaled time (handing it to the
-  /// device, if any), so voices end on time in headless runs too.
+  /// Without a real-time device, renders this frame's share of unscaled time and hands it to the
+  /// device; with no device, or one that does not want the samples, it only advances the voices
+  /// by that share, so voices end on time in headless runs too.
   void Update() override;
 
   /// Closes the current device and opens `device` (nullptr: none). Main thread only.
@@ -58,6 +59,9 @@ class AudioMixer : public EngineSystem {
   /// Writes `frames` interleaved stereo frames of the mix (silence while paused) and advances the
   /// voices. Called by devices, from any thread; never from inside a voice call.
   void Mix(float* out, int frames);
+  /// Advances the voices by `frames` exactly as Mix would, without mixing them (nothing while
+  /// paused). Same threading as Mix.
+  void Advance(int frames);
 
   /// The limiter applied to every mixed sample: unchanged below 0.8, then bending smoothly
   /// towards (never past) 1.
@@ -74,6 +78,8 @@ class AudioMixer : public EngineSystem {
 
   Voice* Find(VoiceId id);
   const Voice* Find(VoiceId id) const;
+  /// Ends the voices that played to the end without looping; the mutex must be held.
+  void DropFinished();
 
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;

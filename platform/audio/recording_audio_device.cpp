@@ -25,6 +25,16 @@ void RecordingAudioDevice::Consume(const float* interleaved, int frames) {
   renderedFrames_ += std::max(frames, 0);
 }
 
+bool RecordingAudioDevice::WantsSamples() const {
+  std::lock_guard lock(mutex_);
+  return keep_;
+}
+
+void RecordingAudioDevice::Skip(int frames) {
+  std::lock_guard lock(mutex_);
+  renderedFrames_ += std::max(frames, 0);
+}
+
 std::vector<AudioPlayRecord> RecordingAudioDevice::Plays() const {
   std::lock_guard lock(mutex_);
   return plays_;

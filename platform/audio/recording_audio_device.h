@@ -1,6 +1,7 @@
 #pragma once
 // The headless audio device: nothing is heard, but every play is recorded (clip, volume, time) for
-// tests and the headless driver, and the mixed frames are measured (optionally kept).
+// tests and the headless driver. The mixed frames are asked for, kept and measured only on
+// request (KeepFrames); otherwise the mixer just moves its voices on, and only their time counts.
 
 #include <mutex>
 #include <string_view>
@@ -18,6 +19,8 @@ class RecordingAudioDevice : public AudioDevice {
   void SetPaused(bool paused) override;
   void OnPlay(const AudioPlayRecord& record) override;
   void Consume(const float* interleaved, int frames) override;
+  bool WantsSamples() const override;
+  void Skip(int frames) override;
 
   /// Every play since the start or the last Clear, in order.
   std::vector<AudioPlayRecord> Plays() const;
@@ -25,12 +28,14 @@ class RecordingAudioDevice : public AudioDevice {
   int PlayCount(std::string_view clip) const;
   void Clear();
 
-  /// Keeps the mixed frames from now on (off by default: a long run would grow without bound).
+  /// Has the sound mixed and kept from now on (off by default: nobody listens, and a long run
+  /// would grow without bound).
   void KeepFrames(bool keep);
   /// The kept frames, interleaved stereo.
   std::vector<float> Frames() const;
-  /// Largest absolute sample mixed since the last Clear.
+  /// Largest absolute sample mixed while frames were kept, since the last Clear.
   float Peak() const;
+  /// Seconds of sound that passed since the last Clear, mixed or not.
   double RenderedSeconds() const;
   bool Paused() const;
 

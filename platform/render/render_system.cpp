@@ -45,6 +45,11 @@ MeshData Generate(const MeshShape& s) {
 
 using Planes = std::array<std::array<float, 4>, 6>;
 
+// How many frames back a gathered view still counts as seen, and how many views are kept (a
+// frame may be drawn more than once: a window and a screenshot).
+constexpr int64_t kSeenFrames = 1;
+constexpr std::size_t kKeptViews = 4;
+
 // Frustum planes of a GL view-projection matrix, normalised so a plane test gives distances.
 Planes FrustumPlanes(const Matrix4& m) {
   Planes planes{};
@@ -146,6 +151,10 @@ void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
   opaque_.clear();
   transparent_.clear();
   const Planes planes = FrustumPlanes(camera.viewProjection);
+  const int64_t frame = Time::Bound() ? Time::FrameCount() : 0;
+  std::erase_if(gathered_, [frame](const GatheredView& v) { return v.frame < frame - kSeenFrames; });
+  if (gathered_.size() >= kKeptViews) gathered_.erase(gathered_.begin());
+  gathered_.push_back({frame, planes});
 
   for (MeshRenderer* r : renderers_) {
     const GameObject& object = r->GetGameObject();
@@ -213,6 +222,19 @@ void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   out.particles.billboards.reserve(billboardOrder_.size());
   for (const auto& [depth, b] : billboardOrder_) out.particles.billboards.push_back(b);
+}
+
+bool RenderSystem::DrawnLately() const {
+  const int64_t frame = Time::Bound() ? Time::FrameCount() : 0;
+  return !gathered_.empty() && gathered_.back().frame >= frame - kSeenFrames;
+}
+
+bool RenderSystem::SeenLately(Vector3 centre, float radius) const {
+  const int64_t frame = Time::Bound() ? Time::FrameCount() : 0;
+  for (const GatheredView& v : gathered_) {
+    if (v.frame >= frame - kSeenFrames && !SphereOutside(v.planes, centre, radius)) return true;
+  }
+  return false;
 }
 
 }  // namespace tw

@@ -3,6 +3,8 @@
 // once per rendered frame the backend asks it to gather what a camera sees into a SceneDrawList.
 // Reach it through Engine::Current().System<RenderSystem>().
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,12 @@ class RenderSystem final : public EngineSystem {
   /// enabled sources on active objects in the mask follow, billboards inside the frustum ordered
   /// far to near across all sources.
   void Gather(const CameraView& camera, SceneDrawList& out);
+  /// Whether any view was gathered for drawing at the end of the last frame or since; never in
+  /// runs that draw nothing (headless), so work that only shows can rest there.
+  bool DrawnLately() const;
+  /// Whether the sphere at `centre` lies inside a view gathered at the end of the last frame or
+  /// since (false when none was).
+  bool SeenLately(Vector3 centre, float radius) const;
 
   /// MeshRenderer-facing: enable and disable registration.
   void Add(MeshRenderer& renderer);
@@ -54,6 +62,11 @@ class RenderSystem final : public EngineSystem {
     DrawInstance instance;
   };
   const StoredMesh* Find(MeshId id) const;
+  using Planes = std::array<std::array<float, 4>, 6>;
+  struct GatheredView {
+    int64_t frame;
+    Planes planes;
+  };
 
   std::vector<StoredMesh> meshes_;
   std::vector<std::pair<MeshShape, MeshId>> shapes_;
@@ -63,6 +76,7 @@ class RenderSystem final : public EngineSystem {
   ParticleDrawList particleScratch_;
   std::vector<std::pair<float, Billboard>> billboardOrder_;
   SceneLighting lighting_;
+  std::vector<GatheredView> gathered_;  // views of the last frames drawn, newest last
 };
 
 }  // namespace tw

@@ -1,9 +1,14 @@
 #pragma once
 // Every sprite of the game in one RGBA texture: sprite descriptions (assets/sprites/*.json, see
-// sprite_painter.h) are painted once at start and packed; interface images then look sprites up
-// by name (a description may list "aliases", more names for the same pixels). The texture's
-// address stays fixed for the atlas's lifetime, so draw lists may keep it.
+// sprite_painter.h) are painted and packed; interface images then look sprites up by name (a
+// description may list "aliases", more names for the same pixels). The texture's address stays
+// fixed for the atlas's lifetime, so draw lists may keep it.
+//
+// Painting takes a while, so the build bakes the packed atlas (baked_file.h, "sprites.atlas") and
+// LoadFolder reads that when it was made from the very descriptions in hand; the result is the
+// same to the byte either way.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -42,15 +47,32 @@ class SpriteAtlas {
   SpriteAtlas(const SpriteAtlas&) = delete;
   SpriteAtlas& operator=(const SpriteAtlas&) = delete;
 
-  /// Reads every *.json file in `folder` of `assets` in name order and builds the atlas.
-  /// Unreadable or malformed files log a line and are skipped; false when the folder holds none.
+  /// Extension of a baked atlas: the one for folder "sprites" is "sprites.atlas".
+  static constexpr std::string_view kBakedExtension = ".atlas";
+  /// The kind and format version in a baked atlas's header (baked_file.h).
+  static constexpr std::string_view kBakedKind = "atlas";
+  static constexpr uint32_t kBakedVersion = 1;
+
+  /// Builds the atlas of every *.json file in `folder` of `assets`, in name order: read from the
+  /// baked atlas of that folder when this atlas is still empty and the baked file matches the
+  /// files, else painted (one log line saying why the baked file was not used). Unreadable or
+  /// malformed files log a line and are skipped; false when the folder holds none.
   [[nodiscard]] bool LoadFolder(const AssetSource& assets, std::string_view folder);
+  /// As LoadFolder, but always paints: what the build bakes, and what a baked atlas must equal.
+  [[nodiscard]] bool PaintFolder(const AssetSource& assets, std::string_view folder);
+  /// The baked file of this atlas, stamped with the hash of the last folder loaded or painted.
+  std::string Bake() const;
+  /// Takes the whole atlas from `file`, a baked atlas of documents whose BakeSources hash is
+  /// `sourceHash`. False when it does not match or is damaged: `problem` says why in a phrase and
+  /// the atlas is as it was.
+  bool LoadBaked(std::string_view file, uint64_t sourceHash, std::string& problem);
   /// Queues the groups and sprites of one JSON document (`source` names it in log lines); false
   /// (logged) when the text is not valid JSON. Takes effect at the next Build.
   bool AddDocument(std::string_view jsonText, std::string_view source = "inline");
   /// Queues a ready-made image under `name` (a later sprite of the same name replaces it).
   void AddImage(std::string name, Image image, SpriteBorder border = {});
-  /// Paints every queued description and packs all sprites into a fresh texture (version bumped).
+  /// Paints every queued description and packs all sprites, old and new, into a fresh texture
+  /// (version bumped).
   void Build();
 
   /// The sprite called `name`; a missing name logs once per name and answers a plain white sprite.
@@ -71,11 +93,26 @@ class SpriteAtlas {
     Image image;
     SpriteBorder border;
   };
+  // An image packed into the texture (its pixels live only there).
+  struct Placed {
+    std::string name;
+    int x = 0, y = 0, width = 0, height = 0;
+    SpriteBorder border;
+  };
+
+  bool Load(const AssetSource& assets, std::string_view folder, bool takeBaked);
+  // Parses the groups of a baked folder's documents, which a later document may draw.
+  void TakeBakedGroups();
+  // Fills sprites_ and white_ from placed_, aliases_ and the texture's size.
+  void Publish();
 
   std::unique_ptr<TextureSource> texture_;
   SpriteGroups groups_;
+  std::vector<std::pair<std::string, std::string>> bakedDocuments_;  // (path, text), groups not yet parsed
   std::vector<JsonValue> descriptions_;
-  std::vector<Pending> images_;
+  std::vector<Pending> images_;  // waiting for the next Build
+  std::vector<Placed> placed_;
+  uint64_t sourceHash_ = 0;
   std::map<std::string, std::string, std::less<>> aliases_;  // extra name -> sprite name
   std::map<std::string, Sprite, std::less<>> sprites_;
   Sprite white_;

@@ -42,20 +42,17 @@ void Button::Release() {
   ApplyTint();
 }
 
-void Button::ApplyTint() {
+void Button::SetTintFor(bool interactable) {
   Graphic* graphic = GetComponent<Graphic>();
   if (!graphic) return;
-  if (!IsInteractableInHierarchy()) {
+  if (!interactable) {
     graphic->SetTint(disabledTint_);
   } else {
     graphic->SetTint(pressed_ ? pressedTint_ : normalTint_);
   }
 }
 
-void Button::LateUpdate() {
-  // An enclosing group may have changed its interactable flag without telling us.
-  ApplyTint();
-}
+void Button::TintForDrawing(bool groupsInteractable) { SetTintFor(interactable_ && groupsInteractable); }
 
 void Button::OnDisable() { Release(); }
 

@@ -3,6 +3,7 @@
 // While pressed, the graphic on the same object is tinted and the element optionally shrinks;
 // a button that is not interactable (itself or through an enclosing opacity group) ignores
 // touches and shows the disabled tint. It still catches touches through its graphic.
+// Its own changes tint at once; an enclosing group's are picked up when the button is drawn.
 
 #include "platform/core/callback_list.h"
 #include "platform/core/component.h"
@@ -39,13 +40,17 @@ class Button final : public Component, public PointerDownHandler, public Pointer
   void OnPointerUp(const PointerEventData& event) override;
   void OnPointerClick(const PointerEventData& event) override;
 
+  /// Called by the drawing walk before the graphic fills its mesh, with whether every enclosing
+  /// opacity group lets buttons work (the walk knows it without looking up the tree).
+  void TintForDrawing(bool groupsInteractable);
+
  protected:
-  void LateUpdate() override;
   void OnDisable() override;
 
  private:
   void Release();
-  void ApplyTint();
+  void ApplyTint() { SetTintFor(IsInteractableInHierarchy()); }
+  void SetTintFor(bool interactable);
 
   CallbackList<> onClick_;
   bool interactable_ = true;

@@ -24,6 +24,11 @@ void Canvas::SetRenderMode(CanvasRenderMode mode) {
   ApplyLayout();
 }
 
+void Canvas::SetWorldSize(Vector2 size) {
+  worldSize_ = size;
+  ApplyLayout();
+}
+
 float Canvas::WorldScale() const { return GetTransform().LocalScale().x; }
 
 void Canvas::SetWorldScale(float scale) { GetTransform().SetLocalScale({scale, scale, scale}); }

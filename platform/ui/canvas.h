@@ -28,7 +28,7 @@ class Canvas final : public Component {
   void SetSortOrder(int order) { sortOrder_ = order; }
   /// The size of a world-space canvas in canvas pixels.
   Vector2 WorldSize() const { return worldSize_; }
-  void SetWorldSize(Vector2 size) { worldSize_ = size; }
+  void SetWorldSize(Vector2 size);
   /// World units per canvas pixel of a world-space canvas (the Transform's local scale).
   float WorldScale() const;
   void SetWorldScale(float scale);
@@ -43,7 +43,8 @@ class Canvas final : public Component {
   bool IsRoot() const;
 
   /// Fits the root rect (and an overlay's Transform) to the screen and scaler. Cheap when nothing
-  /// changed; the root's Refresh and the interface system call it.
+  /// changed; the root's Refresh, drawing and touch tests call it, and the interface system
+  /// calls it for every overlay each frame.
   void ApplyLayout();
 
  protected:

@@ -88,6 +88,7 @@ class RectTransform final : public Component, public RectTarget {
   // Collaborators: a canvas drives its own root's size and Transform; a layout positions the
   // children of its element. Each registers itself while enabled.
   void SetDrivenByCanvas(Canvas* canvas) { drivenBy_ = canvas; }
+  Canvas* DrivenByCanvas() const { return drivenBy_; }
   void SetLayout(HorizontalLayout* layout) { layout_ = layout; }
 
  protected:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/opacity_group.h"
@@ -21,19 +22,27 @@ std::optional<UiRect> Intersect(const UiRect& a, const UiRect& b) {
   return UiRect{x0, y0, x1 - x0, y1 - y0};
 }
 
-void Visit(GameObject& object, const RectTransform& rect, const Affine2D& toScreen, float alpha, bool blocks,
+// What the enclosing opacity groups pass down to an element.
+struct Inherited {
+  float alpha = 1;
+  bool blocks = true;
+  bool interactable = true;
+};
+
+void Visit(GameObject& object, const RectTransform& rect, const Affine2D& toScreen, Inherited from,
            std::optional<UiRect> clip, const std::function<void(const UiElementVisit&)>& visit) {
   if (const OpacityGroup* group = object.GetComponent<OpacityGroup>(); group && group->Enabled()) {
-    alpha *= group->Alpha();
-    blocks = blocks && group->BlocksRaycasts();
+    from.alpha *= group->Alpha();
+    from.blocks = from.blocks && group->BlocksRaycasts();
+    from.interactable = from.interactable && group->Interactable();
   }
-  if (alpha <= 0) return;
+  if (from.alpha <= 0) return;
   if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->Enabled()) {
     const UiRect bounds = QuadBounds(MapCorners(toScreen, rect.LaidOutRect()));
     clip = clip ? Intersect(*clip, bounds) : std::optional<UiRect>(bounds);
     if (!clip) return;  // nothing of the subtree can show
   }
-  visit(UiElementVisit{object, rect, toScreen, alpha, blocks, clip});
+  visit(UiElementVisit{object, rect, toScreen, from.alpha, from.blocks, from.interactable, clip});
 
   const UiRect parentRect = rect.LaidOutRect();
   for (int i = 0; i < object.ChildCount(); ++i) {
@@ -42,7 +51,7 @@ void Visit(GameObject& object, const RectTransform& rect, const Affine2D& toScre
     const RectTransform* childRect = child->GetComponent<RectTransform>();
     if (!childRect) continue;
     childRect->RefreshAgainst(&parentRect);
-    Visit(*child, *childRect, toScreen * Affine2D::FromLocalPose(child->GetTransform()), alpha, blocks, clip, visit);
+    Visit(*child, *childRect, toScreen * Affine2D::FromLocalPose(child->GetTransform()), from, clip, visit);
   }
 }
 }  // namespace
@@ -52,16 +61,29 @@ void UiRenderer::ForEachElement(Canvas& canvas, const std::function<void(const U
   if (!root.ActiveInHierarchy()) return;
   const RectTransform* rect = root.GetComponent<RectTransform>();
   if (!rect) return;
-  rect->Refresh();
+  // Fitted here rather than every frame; a canvas that has just become a root takes its rect
+  // over again.
+  canvas.ApplyLayout();
+  if (rect->DrivenByCanvas() == &canvas) {
+    rect->RefreshAgainst(nullptr);
+  } else {
+    rect->Refresh();
+  }
   const std::optional<Affine2D> toScreen = canvas.RootToScreen();
   if (!toScreen) return;
-  Visit(root, *rect, *toScreen, 1, true, std::nullopt, visit);
+  Inherited from;
+  // Groups above the canvas do not fade it, but they do switch its buttons off.
+  if (const GameObject* parent = root.Parent()) from.interactable = OpacityGroup::InteractableAt(*parent);
+  Visit(root, *rect, *toScreen, from, std::nullopt, visit);
 }
 
 void UiRenderer::Draw(Canvas& canvas, UiDrawList& list) {
   UiMesh mesh;
   std::vector<UiVertex> screen;
   ForEachElement(canvas, [&](const UiElementVisit& v) {
+    if (Button* button = v.object.GetComponent<Button>(); button && button->Enabled()) {
+      button->TintForDrawing(v.interactable);
+    }
     for (Graphic* graphic : v.object.GetComponents<Graphic>()) {
       if (!graphic->Enabled()) continue;
       mesh.Clear();

@@ -22,6 +22,7 @@ struct UiElementVisit {
   Affine2D toScreen;           // the element's space to screen pixels
   float alpha = 1;             // product of the enclosing opacity groups
   bool blocksRaycasts = true;  // no enclosing group lets touches through
+  bool interactable = true;    // every enclosing group lets buttons work
   std::optional<UiRect> clip;  // screen rect the element is cut to, if any
 };
 
@@ -31,7 +32,8 @@ class UiRenderer {
 
   /// Lays out and visits every element of `canvas` that can be seen, in drawing order.
   static void ForEachElement(Canvas& canvas, const std::function<void(const UiElementVisit&)>& visit);
-  /// Appends the drawing of `canvas` to `list`.
+  /// Appends the drawing of `canvas` to `list`; each button tints its graphic for the enclosing
+  /// groups first.
   static void Draw(Canvas& canvas, UiDrawList& list);
 };
 

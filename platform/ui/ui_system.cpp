@@ -72,20 +72,35 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 }
 
 void UiSystem::Update() {
-  for (Canvas* canvas : Canvases()) canvas->ApplyLayout();
+  // Overlays keep their Transform on the screen for whoever reads it. A world canvas's layout
+  // moves no Transform, and its rect is fitted whenever it is read or drawn.
+  for (const Entry& e : canvases_) {
+    if (e.canvas->RenderMode() == CanvasRenderMode::ScreenOverlay && e.canvas->IsActiveAndEnabled()) {
+      e.canvas->ApplyLayout();
+    }
+  }
   // Copied: a handler may push more events (the copy keeps this frame's as they were).
   const std::vector<PointerEvent> events = Input::PointerEvents();
   for (const PointerEvent& event : events) HandlePointer(event);
 }
 
-void UiSystem::LateUpdate() { BuildDrawList(); }
+void UiSystem::LateUpdate() { drawListStale_ = true; }
 
 void UiSystem::OnSceneUnloading(Scene&) {
   presses_.clear();
   drawList_.Clear();
+  drawListStale_ = false;
 }
 
-void UiSystem::BuildDrawList() {
+const UiDrawList& UiSystem::DrawList() const {
+  if (drawListStale_) Rebuild();
+  return drawList_;
+}
+
+void UiSystem::BuildDrawList() { Rebuild(); }
+
+void UiSystem::Rebuild() const {
+  drawListStale_ = false;
   drawList_.Clear();
   for (Canvas* canvas : Canvases()) UiRenderer::Draw(*canvas, drawList_);
 }

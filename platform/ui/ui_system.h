@@ -1,7 +1,8 @@
 #pragma once
 // The interface's engine system: it knows the enabled root canvases, routes this frame's pointer
-// events to the elements under them, and builds the frame's draw list once everything else has
-// run. Get it with UiSystem::Find() (or Engine::Current().System<UiSystem>()).
+// events to the elements under them, and builds the frame's draw list when something asks to draw
+// the frame (a renderer, a screenshot, a window), so frames nobody draws cost nothing.
+// Get it with UiSystem::Find() (or Engine::Current().System<UiSystem>()).
 //
 // Routing: a press goes to the topmost element that catches touches (higher canvas sort order
 // first, then later siblings and children over earlier ones) and, from there, up the hierarchy
@@ -34,9 +35,9 @@ class UiSystem final : public EngineSystem {
   static UiSystem* Find();
 
   int Order() const override { return 100; }
-  /// Fits canvases to the screen, then routes this frame's pointer events.
+  /// Fits the overlay canvases to the screen, then routes this frame's pointer events.
   void Update() override;
-  /// Builds the draw list of the frame.
+  /// Marks the draw list out of date: the next DrawList() builds this frame's.
   void LateUpdate() override;
   /// Forgets presses in progress and the draw list (which may point at the scene's textures).
   void OnSceneUnloading(Scene& scene) override;
@@ -63,9 +64,12 @@ class UiSystem final : public EngineSystem {
   const SpriteAtlas* Atlas() const { return atlas_; }
   void SetSpriteAtlas(const SpriteAtlas* atlas) { atlas_ = atlas; }
 
-  /// The last built draw list (in screen pixels, drawing order).
-  const UiDrawList& DrawList() const { return drawList_; }
-  /// Rebuilds the draw list now.
+  /// The draw list of the last frame (in screen pixels, drawing order), built on the first call
+  /// after the frame's LateUpdate from the interface as it is then; it lays out the canvases it
+  /// draws. Empty after a scene unloads until the next frame. Call between frames or from
+  /// LateUpdate on; never from inside a Graphic's PopulateMesh.
+  const UiDrawList& DrawList() const;
+  /// Rebuilds the draw list now, from the interface as it is.
   void BuildDrawList();
 
  private:
@@ -87,13 +91,17 @@ class UiSystem final : public EngineSystem {
   void Move(int pointerId, Vector2 position);
   void Up(const PointerEvent& event);
   PointerEventData EventData(int pointerId, const Press& press, Vector2 position, Vector2 delta) const;
+  void Rebuild() const;
 
   std::vector<Entry> canvases_;
   uint64_t nextOrder_ = 1;
   std::map<int, Press> presses_;
   float dragThreshold_ = kDefaultDragThreshold;
   const SpriteAtlas* atlas_ = nullptr;
-  UiDrawList drawList_;
+  // Built by the const DrawList() when first asked for after a frame, as rect transforms cache
+  // their layout.
+  mutable UiDrawList drawList_;
+  mutable bool drawListStale_ = false;
 };
 
 }  // namespace tw

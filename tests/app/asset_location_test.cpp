@@ -49,13 +49,16 @@ TEST_F(AssetLocationTest, TheFirstPlaceThatHoldsTheDataWins) {
     const char* variable;
     const char* executable;
     const char* found;
+    const char* baked;
   };
   const Case cases[] = {
-      {"the flag before everything", "flag", "variable", "prefix/bin/tidewater", "flag"},
-      {"the variable before the install", "", "variable", "prefix/bin/tidewater", "variable"},
-      {"the install beside the program", "", "", "prefix/bin/tidewater", "prefix/share/tidewater"},
-      {"the source tree for a program in its build tree", "", "", "build/app/tidewater", "source/assets"},
-      {"the install before the source tree", "", "", "build/staged/bin/tidewater", "build/staged/share/tidewater"},
+      {"the flag before everything", "flag", "variable", "prefix/bin/tidewater", "flag", "flag"},
+      {"the variable before the install", "", "variable", "prefix/bin/tidewater", "variable", "variable"},
+      {"the install beside the program", "", "", "prefix/bin/tidewater", "prefix/share/tidewater",
+       "prefix/share/tidewater"},
+      {"the source tree for a program in its build tree", "", "", "build/app/tidewater", "source/assets", "build"},
+      {"the install before the source tree", "", "", "build/staged/bin/tidewater", "build/staged/share/tidewater",
+       "build/staged/share/tidewater"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,6 +68,7 @@ TEST_F(AssetLocationTest, TheFirstPlaceThatHoldsTheDataWins) {
     const AssetLocation location = LocateAssets(search);
     EXPECT_EQ(location.error, "");
     EXPECT_EQ(location.root, At(c.found));
+    EXPECT_EQ(location.baked, At(c.baked));
   }
 }
 

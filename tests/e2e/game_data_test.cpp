@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "platform/assets/asset_source.h"
+#include "platform/audio/audio_clip_library.h"
+#include "platform/log/log.h"
+#include "platform/sprite/sprite_atlas.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_assets.h"
@@ -70,12 +73,32 @@ TEST(Install, AFreshPrefixRunsTheGameFromAnyFolderOnTheDataBesideIt) {
   const auto run =
       RunWithoutVariable(program.string(), elsewhere.Path(), args, elsewhere / "err.txt", elsewhere / "script.txt");
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("baked"), std::string::npos) << "the installed baked files are read:\n" << run.err;
   std::istringstream lines(run.out);
   std::vector<std::string> states;
   for (std::string line; std::getline(lines, line);) states.push_back(line);
   ASSERT_EQ(states.size(), 2u) << run.out;
   EXPECT_NE(states[0].find("\"scene\":\"Boot\""), std::string::npos) << states[0];
   EXPECT_NE(states[1].find("\"scene\":\"Game\""), std::string::npos) << states[1];
+}
+
+// What the build baked is what the game would make from the source tree's data this minute: the
+// build step ran after the last edit, and loading its files gives the very sprites and sounds.
+TEST(BakedData, TheBuildsBakedFilesAreCurrentAndEqualWhatTheGameMakes) {
+  tw::AssetSource assets(tw::test::SourceAssets().Root());
+  assets.SetBakedRoot(TIDEWATER_BUILD_DIR);
+  tw::SpriteAtlas baked, painted;
+  tw::AudioClipLibrary bakedClips, synthesised;
+  {
+    tw::LogCapture log;
+    ASSERT_TRUE(baked.LoadFolder(assets, "sprites"));
+    ASSERT_TRUE(bakedClips.LoadFolder(assets, "sounds"));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  }
+  ASSERT_TRUE(painted.PaintFolder(assets, "sprites"));
+  ASSERT_TRUE(synthesised.SynthesizeFolder(assets, "sounds"));
+  EXPECT_EQ(baked.Bake(), painted.Bake()) << "the atlas differs from a fresh painting";
+  EXPECT_EQ(bakedClips.Bake(), synthesised.Bake()) << "the clips differ from a fresh synthesis";
 }
 
 // A copy of the program with no data beside it, away from its build tree.

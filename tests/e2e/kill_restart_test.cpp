@@ -69,7 +69,9 @@ TEST(KillRestart, AKillBeforeAnyCommitLeavesAnIslandThatHoldsTogether) {
     }
     const auto counter = tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "get", "unlockProgress", "--data-dir", data},
                                               dir / "err2.txt");
-    if (counter.exitCode == 0) EXPECT_EQ(std::atoi(counter.out.c_str()), open) << "the unlock counter";
+    if (counter.exitCode == 0) {
+      EXPECT_EQ(std::atoi(counter.out.c_str()), open) << "the unlock counter";
+    }
   }
   EXPECT_GE(cut, 6) << "most cuts land inside the run";
 }

@@ -132,7 +132,9 @@ TEST_F(SaveDamage, TheGameStartsSaysSoAndKeepsWhatItCouldRead) {
         const auto* text = notice->FindChild("Text")->GetComponent<tw::UiText>();
         EXPECT_NE(text->Text().find(file.string() + ".damaged"), std::string::npos) << text->Text();
       }
-      if (d.goldSurvives) EXPECT_EQ(BagManager::Instance()->GoldCoinNum(), gold_);
+      if (d.goldSurvives) {
+        EXPECT_EQ(BagManager::Instance()->GoldCoinNum(), gold_);
+      }
       EXPECT_GE(BagManager::Instance()->GoldCoinNum(), 0);
     }
     // What the damaged entries held is still in the store, under backup keys.
@@ -145,7 +147,9 @@ TEST_F(SaveDamage, TheGameStartsSaysSoAndKeepsWhatItCouldRead) {
         backup = backup || e.key.find("~damaged") != std::string::npos;
       for (const tw::SaveEntry& e : reader.Save().Entries())
         backup = backup || e.key.find("~damaged") != std::string::npos;
-      if (std::string(d.name) != "negative gold") EXPECT_TRUE(backup) << "the damaged text is kept aside";
+      if (std::string(d.name) != "negative gold") {
+        EXPECT_TRUE(backup) << "the damaged text is kept aside";
+      }
     }
     // A second start of the mended save finds nothing more to mend.
     tw::StorageHealth::SetRecovery({});

@@ -114,7 +114,9 @@ TEST(ShippedIsland, EveryGroundCanBeBoughtFromTheOpenOnesWithThePlotsAtHand) {
     for (const IslandGround& o : layout.grounds) offered |= o.type == GroundType::Show && Offers(o, g.id);
     if (g.type == GroundType::Show) continue;
     EXPECT_EQ(g.type != GroundType::NotShow, offered) << "ground " << g.id;
-    if (g.type == GroundType::NeedGold) EXPECT_EQ(g.needPlotNum, 0) << "ground " << g.id;
+    if (g.type == GroundType::NeedGold) {
+      EXPECT_EQ(g.needPlotNum, 0) << "ground " << g.id;
+    }
   }
   int plots = 0;
   int unlockNum = Config::initUnlockNum;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -69,6 +70,23 @@ TEST_F(ModelKitTest, AFenceNoYardCouldHaveIsTwoByTwoWithALogLine) {
     EXPECT_EQ(posts(Build(std::string(R"({"fence": )") + fence + "}")), twoByTwo) << fence;
     EXPECT_TRUE(log.Contains("fence")) << fence;
   }
+}
+
+TEST_F(ModelKitTest, AKindThatMultipliesItselfIsCutShortWithOneLogLine) {
+  // Eight references to itself, eight deep, once asked for sixteen million objects.
+  std::string parts = R"({"shape": "box"})";
+  for (int i = 0; i < 8; ++i) parts += R"(, {"model": "thing"})";
+  tw::LogCapture log;
+  tw::GameObject* thing = Build(parts);
+  int objects = 0;
+  std::function<void(const tw::GameObject&)> count = [&](const tw::GameObject& g) {
+    ++objects;
+    for (int i = 0; i < g.ChildCount(); ++i) count(*g.Child(i));
+  };
+  count(*thing);
+  EXPECT_LE(objects, 5000);
+  EXPECT_GT(objects, 100) << "what fits is still built";
+  EXPECT_TRUE(log.Contains("more than"));
 }
 
 }  // namespace

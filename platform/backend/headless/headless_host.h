@@ -1,7 +1,7 @@
 #pragma once
 // Drives an Engine without a window: fixed 1/60 s frames, scripted input, a screen of a chosen
 // size (by default the 1080x1920 reference the driver's coordinates use), the interface's draw
-// list built every frame, and screenshots through an offscreen GL context when a factory for one
+// list built for the frames that are drawn, and screenshots through an offscreen GL context when a factory for one
 // is given (the SDL backend has one); without GL a screenshot answers why it cannot be taken.
 
 #include <functional>
@@ -35,8 +35,8 @@ class HeadlessHost {
   static constexpr int kReferenceWidth = 1080;
   static constexpr int kReferenceHeight = 1920;
 
-  /// Sets tw::Screen to the given size and makes sure the interface system exists, so it builds
-  /// its draw list every frame; the engine must outlive the host.
+  /// Sets tw::Screen to the given size and makes sure the interface system exists, so its draw
+  /// list is there to draw; the engine must outlive the host.
   explicit HeadlessHost(Engine& engine, int width = kReferenceWidth, int height = kReferenceHeight);
   ~HeadlessHost();
   HeadlessHost(const HeadlessHost&) = delete;

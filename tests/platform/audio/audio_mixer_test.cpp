@@ -91,6 +91,44 @@ TEST_F(AudioMixerTest, LoopingVoicesWrapWithoutAGap) {
   EXPECT_FALSE(mixer.IsVoicePlaying(id));
 }
 
+TEST_F(AudioMixerTest, AdvancingWithoutMixingLeavesEveryVoiceWhereMixingWould) {
+  struct Case {
+    const char* name;
+    bool loop;
+    int clipFrames;
+    int before;  // mixed first, to start mid-clip
+    int frames;
+  };
+  const Case cases[] = {
+      {"mid-clip", false, 100, 10, 30},    {"to the end exactly", false, 100, 0, 100},
+      {"past the end", false, 100, 60, 90}, {"loop inside", true, 10, 3, 4},
+      {"loop onto its end", true, 10, 0, 20}, {"loop from its end", true, 10, 10, 5},
+      {"loop many times", true, 7, 2, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AudioMixer mixed, advanced;
+    const AudioClipPtr clip = ConstantClip("c", 0.1f, c.clipFrames);
+    const auto a = mixed.StartVoice(clip, 1, c.loop);
+    const auto b = advanced.StartVoice(clip, 1, c.loop);
+    std::vector<float> out(static_cast<std::size_t>(c.before + c.frames) * 2);
+    if (c.before > 0) {
+      mixed.Mix(out.data(), c.before);
+      advanced.Mix(out.data(), c.before);
+    }
+    mixed.Mix(out.data(), c.frames);
+    advanced.Advance(c.frames);
+    EXPECT_EQ(advanced.IsVoicePlaying(b), mixed.IsVoicePlaying(a));
+    EXPECT_EQ(advanced.VoiceTime(b), mixed.VoiceTime(a));
+    EXPECT_EQ(advanced.PlayingVoiceCount(), mixed.PlayingVoiceCount());
+  }
+  const auto id = mixer.StartVoice(ConstantClip("held", 0.1f, 100), 1, false);
+  mixer.Pause(true);
+  mixer.Advance(500);
+  EXPECT_TRUE(mixer.IsVoicePlaying(id)) << "a paused voice does not move on";
+  EXPECT_EQ(mixer.VoiceTime(id), 0.0);
+}
+
 TEST_F(AudioMixerTest, PauseGivesSilenceAndResumesWhereItStopped) {
   const auto id = mixer.StartVoice(RampClip(40), 1, false);
   Mix(5);

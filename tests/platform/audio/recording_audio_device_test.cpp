@@ -65,6 +65,28 @@ TEST_F(RecordingAudioDeviceTest, IsHandedEachFrameOfMixedSound) {
   EXPECT_FLOAT_EQ(device->Peak(), 0.25f);
 }
 
+TEST_F(RecordingAudioDeviceTest, UnlessFramesAreKeptNothingIsMixedYetVoicesEndOnTime) {
+  auto* coin = scene.CreateObject("Coin")->AddComponent<AudioSource>();
+  coin->SetClip(Clip("coin", 0.5f, 0.2));
+  coin->Play();
+  EXPECT_FALSE(device->WantsSamples());
+  engine.Advance(0.15);
+  EXPECT_TRUE(coin->IsPlaying());
+  EXPECT_NEAR(coin->PlaybackTime(), 0.15, 1.0 / 60);
+  engine.Advance(0.1);
+  EXPECT_FALSE(coin->IsPlaying()) << "ended with its clip";
+  EXPECT_EQ(device->PlayCount("coin"), 1);
+  EXPECT_NEAR(device->RenderedSeconds(), 0.25, 1.0 / AudioMixer::kSampleRate);
+  EXPECT_EQ(device->Peak(), 0.0f) << "nothing was mixed";
+  EXPECT_TRUE(device->Frames().empty());
+
+  device->KeepFrames(true);
+  EXPECT_TRUE(device->WantsSamples());
+  coin->Play();
+  engine.Advance(0.1);
+  EXPECT_FLOAT_EQ(device->Peak(), 0.5f);
+}
+
 TEST_F(RecordingAudioDeviceTest, FocusLossPausesTheDeviceAndSilencesTheMix) {
   device->KeepFrames(true);
   mixer.StartVoice(Clip("tune", 0.3f, 10), 1, true);

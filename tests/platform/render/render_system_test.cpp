@@ -161,5 +161,32 @@ TEST_F(GatherTest, CopiesDrawOnTheirOwnAndMeshesRegisteredByIdAreDrawn) {
   EXPECT_EQ(RenderSystem::Current().Mesh(0), nullptr);
 }
 
+TEST_F(GatherTest, WhatWasSeenIsKnownForAFrameAfterTheDrawing) {
+  RenderSystem& render = RenderSystem::Current();
+  const Vector3 ahead{0, 0, 10}, behind{0, 0, -10};
+  engine.Frame();
+  EXPECT_FALSE(render.DrawnLately()) << "nothing drawn yet";
+  EXPECT_FALSE(render.SeenLately(ahead, 1));
+
+  Gather();
+  EXPECT_TRUE(render.DrawnLately());
+  EXPECT_TRUE(render.SeenLately(ahead, 1));
+  EXPECT_FALSE(render.SeenLately(behind, 1));
+  EXPECT_TRUE(render.SeenLately(behind, 12)) << "a big enough sphere reaches into the view";
+  engine.Frame();
+  EXPECT_TRUE(render.DrawnLately()) << "the frame after the drawing";
+  EXPECT_TRUE(render.SeenLately(ahead, 1));
+  engine.Frame();
+  EXPECT_FALSE(render.DrawnLately()) << "a frame that was not drawn in between";
+  EXPECT_FALSE(render.SeenLately(ahead, 1));
+
+  // Two views in one frame (a window and a screenshot): either one sees.
+  Gather();
+  camera->GetTransform().SetRotation(Quaternion::AngleAxis(180, Vector3::Up()));
+  Gather();
+  EXPECT_TRUE(render.SeenLately(ahead, 1));
+  EXPECT_TRUE(render.SeenLately(behind, 1));
+}
+
 }  // namespace
 }  // namespace tw

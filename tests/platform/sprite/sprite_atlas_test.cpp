@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/assets/asset_source.h"
+#include "platform/assets/baked_file.h"
 #include "platform/log/log.h"
+#include "tests/support/copied_assets.h"
 #include "tests/support/test_assets.h"
 
 namespace tw {
@@ -136,6 +139,115 @@ TEST(SpriteAtlasTest, ImagesAddedDirectlyArePackedUnchanged) {
   atlas.Build();
   EXPECT_EQ(atlas.Extract("Raw").rgba, img.rgba);
   EXPECT_EQ(atlas.Get("Raw").border.left, 1.0f);
+}
+
+// Everything a reader of the atlas can see: names, rectangles, borders and every texel.
+void ExpectSameAtlas(const SpriteAtlas& actual, const SpriteAtlas& expected) {
+  ASSERT_EQ(actual.Names(), expected.Names());
+  for (const std::string& name : expected.Names()) {
+    const Sprite& a = actual.Get(name);
+    const Sprite& e = expected.Get(name);
+    EXPECT_EQ(a.uvMin, e.uvMin) << name;
+    EXPECT_EQ(a.uvMax, e.uvMax) << name;
+    EXPECT_EQ(a.pixelSize, e.pixelSize) << name;
+    EXPECT_EQ(a.border.left, e.border.left) << name;
+    EXPECT_EQ(a.border.bottom, e.border.bottom) << name;
+    EXPECT_EQ(a.border.right, e.border.right) << name;
+    EXPECT_EQ(a.border.top, e.border.top) << name;
+  }
+  EXPECT_EQ(actual.White().uvMin, expected.White().uvMin);
+  EXPECT_EQ(actual.White().uvMax, expected.White().uvMax);
+  const Image& a = actual.Texture().image;
+  const Image& e = expected.Texture().image;
+  ASSERT_EQ(a.width, e.width);
+  ASSERT_EQ(a.height, e.height);
+  EXPECT_TRUE(a.rgba == e.rgba) << "the texels differ";
+}
+
+// The game's sprites copied aside, painted once (made_), and their baked atlas.
+class BakedAtlasTest : public test::BakedFolderTest<SpriteAtlas> {
+ protected:
+  static void SetUpTestSuite() { SetUpFolder("sprites", &SpriteAtlas::PaintFolder); }
+};
+
+TEST_F(BakedAtlasTest, ABakedAtlasLoadsQuietlyAndEqualsThePaintedOne) {
+  SpriteAtlas loaded;
+  LoadQuietly(loaded);
+  ExpectSameAtlas(loaded, *made_);
+  EXPECT_EQ(loaded.Get("ClownfishCan").uvMin, loaded.Get("ClownfishCab").uvMin) << "aliases survive baking";
+  EXPECT_EQ(loaded.Bake(), *baked_) << "a loaded atlas bakes to the same file";
+}
+
+// The sprites of a document are built from the data it holds now, never from an old bake.
+TEST_F(BakedAtlasTest, AStaleOrDamagedBakedAtlasIsRepaintedWithOneLine) {
+  const uint64_t hash = BakeSources::Read(copy_->Source(), "sprites", ".json", "Test").Hash();
+  const auto forged = [&](uint32_t width, uint32_t height, uint32_t x) {
+    BakedWriter out;
+    out.U32(width);
+    out.U32(height);
+    out.U32(1);
+    out.String("Dot");
+    for (uint32_t v : {x, 0u, 4u, 4u}) out.U32(v);
+    for (int i = 0; i < 4; ++i) out.F32(0);
+    out.U32(0);
+    const std::string pixels(static_cast<std::size_t>(width) * height * 4, '\0');
+    out.Bytes(pixels.data(), pixels.size());
+    return out.File("atlas", 1, hash);
+  };
+  std::string flipped = *baked_;
+  flipped[flipped.size() / 2] ^= 0x10;
+  ExpectEachRemade(
+      {
+          {"cut in half", baked_->substr(0, baked_->size() / 2), "damaged"},
+          {"cut inside its header", baked_->substr(0, 10), "damaged"},
+          {"empty", "", "damaged"},
+          {"a texel changed", flipped, "damaged"},
+          {"a sprite outside its texture", forged(16, 16, 14), "outside the texture"},
+          {"a texture too big to be real", forged(1u << 20, 1, 0), "out of range"},
+          {"another kind of baked file", BakedWriter().File("clips", 1, hash), "not a baked atlas"},
+      },
+      ExpectSameAtlas);
+}
+
+TEST_F(BakedAtlasTest, AnEditedDescriptionIsPaintedAfreshFromTheEdit) {
+  std::string edited = copy_->Read("sprites/hud.json");
+  const std::size_t colour = edited.find('#');
+  ASSERT_NE(colour, std::string::npos);
+  edited[colour + 1] = edited[colour + 1] == '0' ? '1' : '0';
+  SpriteAtlas loaded;
+  LoadEdited("sprites/hud.json", edited, loaded, ExpectSameAtlas);
+  EXPECT_NE(loaded.Texture().image.rgba, made_->Texture().image.rgba) << "the edit shows";
+}
+
+// A baked atlas keeps all it needs to grow: images and documents added later pack beside the
+// baked sprites and may draw the baked documents' groups, exactly as with a painted atlas.
+TEST_F(BakedAtlasTest, SpritesAddedAfterABakedLoadPackAsAfterPainting) {
+  copy_->WriteBaked("sprites.atlas", *baked_);
+  SpriteAtlas loaded, painted;
+  ASSERT_TRUE(loaded.LoadFolder(copy_->Source(), "sprites"));
+  ASSERT_TRUE(painted.PaintFolder(copy_->Source(), "sprites"));
+  for (SpriteAtlas* atlas : {&loaded, &painted}) {
+    Image raw(3, 70);
+    for (std::size_t i = 0; i < raw.rgba.size(); ++i) raw.rgba[i] = static_cast<uint8_t>(i * 7);
+    atlas->AddImage("Raw", raw);
+    ASSERT_TRUE(atlas->AddDocument(R"({"sprites": [{"name": "Extra", "size": [64, 64],
+        "layers": [{"group": "roundBase"}]}]})"));
+    atlas->Build();
+  }
+  ExpectSameAtlas(loaded, painted);
+  const Image extra = loaded.Extract("Extra");
+  EXPECT_TRUE(std::any_of(extra.rgba.begin(), extra.rgba.end(), [](uint8_t v) { return v != 0; }))
+      << "the group from a baked document was drawn";
+}
+
+TEST_F(BakedAtlasTest, AnAtlasThatAlreadyHoldsSpritesPaintsRatherThanTakeTheBake) {
+  copy_->WriteBaked("sprites.atlas", *baked_);
+  SpriteAtlas atlas;
+  atlas.AddImage("Mine", Image(2, 2));
+  atlas.Build();
+  ASSERT_TRUE(atlas.LoadFolder(copy_->Source(), "sprites"));
+  EXPECT_TRUE(atlas.Contains("Mine"));
+  EXPECT_TRUE(atlas.Contains("Clownfish"));
 }
 
 }  // namespace

@@ -134,7 +134,9 @@ void Scramble(const std::filesystem::path& file) {
 void StartWithGold(const std::filesystem::path& folder, int gold) {
   Storage storage;
   ASSERT_TRUE(storage.Open(folder).Ok());
-  if (gold >= 0) ASSERT_TRUE(storage.Prefs().SetInt("GoldCoinNum", gold).Ok());
+  if (gold >= 0) {
+    ASSERT_TRUE(storage.Prefs().SetInt("GoldCoinNum", gold).Ok());
+  }
 }
 
 TEST(StorageLastGood, NothingReadableStartsFromTheCopyOfTheLastStart) {

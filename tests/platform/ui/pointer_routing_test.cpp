@@ -196,6 +196,30 @@ TEST_F(PointerRoutingTest, ButtonTintsItsGraphicWhilePressed) {
   EXPECT_NEAR(image->GetGameObject().GetTransform().LocalScale().x, 1.0f, 1e-5f);
 }
 
+TEST_F(PointerRoutingTest, ButtonShowsTheDisabledTintWhereverTheGroupThatSwitchesItOffSits) {
+  GameObject* holder = scene.CreateObject("Holder");
+  canvas->SetParent(holder);
+  GameObject* panel = MakeElement(canvas, "Panel", {400, 400});
+  UiImage* image = MakeImage(panel, "Button", {200, 200});
+  auto* button = image->GetGameObject().AddComponent<Button>();
+  button->SetNormalTint(Color::FromBytes(255, 255, 255));
+  button->SetDisabledTint(Color::FromBytes(0, 0, 255));
+  const auto drawnColor = [&] {
+    const UiDrawList& list = DrawnFrame();
+    return list.vertices.empty() ? Color{} : list.vertices.back().color;
+  };
+  for (GameObject* at : {panel, canvas, holder}) {
+    SCOPED_TRACE(at->Name());
+    auto* group = at->AddComponent<OpacityGroup>();
+    EXPECT_EQ(drawnColor(), Color::FromBytes(255, 255, 255));
+    group->SetInteractable(false);
+    EXPECT_EQ(drawnColor(), Color::FromBytes(0, 0, 255));
+    group->SetInteractable(true);
+    EXPECT_EQ(drawnColor(), Color::FromBytes(255, 255, 255));
+    group->SetEnabled(false);
+  }
+}
+
 TEST_F(PointerRoutingTest, ClickHandlersMayReplaceTheListenersAndDestroyTheButton) {
   auto* button = MakeImage(canvas, "Button", {200, 200})->GetGameObject().AddComponent<Button>();
   int calls = 0;

@@ -51,6 +51,11 @@ class UiTest : public ::testing::Test {
     engine.Frame();
     Input::EndFrame();
   }
+  /// One frame that is drawn as a window would: the frame, then its draw list.
+  const UiDrawList& DrawnFrame() {
+    Frame();
+    return Ui().DrawList();
+  }
   void Press(Vector2 p) { Frame({{PointerEvent::Type::Down, 0, p}}); }
   void MoveTo(Vector2 p) { Frame({{PointerEvent::Type::Move, 0, p}}); }
   void Release(Vector2 p) { Frame({{PointerEvent::Type::Up, 0, p}}); }

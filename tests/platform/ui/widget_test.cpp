@@ -20,25 +20,68 @@ class WidgetTest : public UiTest {
 TEST_F(WidgetTest, TextLaysOutAgainOnlyWhenSomethingThatShapesItChanged) {
   auto* label = MakeElement(canvas, "Label", {300, 80})->AddComponent<UiText>();
   label->SetText("Gold 120");
-  Frame();
-  Frame();
+  DrawnFrame();
+  DrawnFrame();
   EXPECT_EQ(label->LayoutCount(), 1);
   label->SetAlpha(0.5f);  // fades are applied to vertices
   label->SetText("Gold 120");
-  Frame();
+  DrawnFrame();
   EXPECT_EQ(label->LayoutCount(), 1);
   label->SetText("Gold 121");
-  Frame();
+  DrawnFrame();
   EXPECT_EQ(label->LayoutCount(), 2);
   label->SetFontSize(48);
-  Frame();
+  DrawnFrame();
   EXPECT_EQ(label->LayoutCount(), 3);
   label->Rect()->SetSizeDelta({320, 80});
-  Frame();
+  DrawnFrame();
   EXPECT_EQ(label->LayoutCount(), 4);
   label->SetMaxVisibleCharacters(3);
-  Frame();
+  DrawnFrame();
   EXPECT_EQ(label->LayoutCount(), 5);
+}
+
+TEST_F(WidgetTest, TextIsShapedOnlyForFramesThatAreDrawn) {
+  auto* label = MakeElement(canvas, "Label", {300, 80})->AddComponent<UiText>();
+  label->SetText("Gold 120");
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(label->LayoutCount(), 0) << "nobody drew these frames";
+  label->SetText("Gold 121");
+  Frame();
+  EXPECT_FALSE(Ui().DrawList().vertices.empty());
+  EXPECT_EQ(label->LayoutCount(), 1);
+  EXPECT_FALSE(Ui().DrawList().vertices.empty());
+  EXPECT_EQ(label->LayoutCount(), 1) << "a second look at the same frame builds nothing";
+}
+
+TEST_F(WidgetTest, DrawListShowsTheInterfaceAsTheFrameLeftIt) {
+  UiImage* image = MakeImage(canvas, "Box", {100, 100});
+  Frame();
+  image->SetColor(Color::FromBytes(255, 0, 0));
+  image->Rect()->SetAnchoredPosition({200, 0});
+  Frame();
+  const UiDrawList& list = Ui().DrawList();
+  ASSERT_EQ(list.vertices.size(), 4u);
+  EXPECT_EQ(list.vertices[0].color, Color::FromBytes(255, 0, 0));
+  EXPECT_NEAR(list.vertices[0].position.x, 540 + 200 - 50, 1e-3f);
+
+  image->SetColor(Color::FromBytes(0, 0, 255));
+  EXPECT_EQ(Ui().DrawList().vertices[0].color, Color::FromBytes(255, 0, 0)) << "kept until the next frame";
+  Ui().BuildDrawList();
+  EXPECT_EQ(Ui().DrawList().vertices[0].color, Color::FromBytes(0, 0, 255)) << "an explicit rebuild sees it at once";
+}
+
+TEST_F(WidgetTest, DrawListIsEmptyAfterTheSceneUnloadsUntilTheNextFrame) {
+  MakeImage(canvas, "Box", {100, 100});
+  ASSERT_FALSE(DrawnFrame().vertices.empty());
+  Frame();  // not drawn: the list is out of date when the scene goes
+  engine.Scenes().Register("Next", [](Scene& next) {
+    GameObject* other = next.CreateObject("Canvas");
+    other->AddComponent<Canvas>();
+    next.CreateObject("Box", other)->AddComponent<UiImage>();
+  });
+  ASSERT_TRUE(engine.Scenes().LoadScene("Next"));
+  EXPECT_TRUE(Ui().DrawList().vertices.empty());
 }
 
 TEST_F(WidgetTest, TextDoesNotCatchTouchesUnlessAsked) {
@@ -107,6 +150,50 @@ TEST_F(WidgetTest, WorldCanvasFacesTheCameraAtItsPosition) {
   EXPECT_TRUE(Ui().IsPointerOverUi({540, 960}));
   Frame();
   EXPECT_EQ(Ui().DrawList().vertices.size(), 4u);
+}
+
+class WorldCanvasTest : public WidgetTest {
+ protected:
+  WorldCanvasTest() {
+    GameObject* eye = scene.CreateObject("Camera");
+    eye->GetTransform().SetPosition({0, 0, -10});
+    eye->AddComponent<Camera>();
+    label = scene.CreateObject("Label");
+    world = label->AddComponent<Canvas>();
+    world->SetRenderMode(CanvasRenderMode::WorldSpace);
+    world->SetWorldSize({200, 100});
+    world->SetWorldScale(0.01f);
+    image = MakeImage(label, "Back", {});
+    image->Rect()->SetStretch();
+  }
+  // The drawn quad's width and centre in screen pixels.
+  std::pair<float, Vector2> DrawnQuad() {
+    const UiDrawList& list = DrawnFrame();
+    EXPECT_EQ(list.vertices.size(), 4u);
+    if (list.vertices.size() != 4) return {};
+    const Vector2 a = list.vertices[0].position, c = list.vertices[2].position;
+    return {std::abs(c.x - a.x), (a + c) * 0.5f};
+  }
+  const float perUnit = 1920.0f / (20.0f * std::tan(30.0f * Mathf::Deg2Rad));
+  GameObject* label;
+  Canvas* world;
+  UiImage* image;
+};
+
+TEST_F(WorldCanvasTest, RootRectFollowsTheWorldSizeAtOnce) {
+  world->SetWorldSize({300, 50});
+  ExpectNear(label->GetComponent<RectTransform>()->SizeDelta(), {300, 50});
+  EXPECT_NEAR(DrawnQuad().first, 3.0f * perUnit, 0.05f);
+}
+
+TEST_F(WorldCanvasTest, CanvasTakenOutOfAnotherIsDrawnAsARootAgain) {
+  label->SetParent(canvas);
+  Frame();
+  label->SetParent(nullptr);
+  label->GetTransform().SetPosition({1, 0, 0});
+  const auto [width, centre] = DrawnQuad();
+  EXPECT_NEAR(width, 2.0f * perUnit, 0.05f);
+  ExpectNear(centre, Vector2{540 + perUnit, 960}, 0.05f);
 }
 
 }  // namespace
