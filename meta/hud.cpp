@@ -1,5 +1,6 @@
 #include "meta/hud.h"
 
+#include "foundation/adaptive.h"
 #include "meta/localized_text.h"
 #include "meta/save_notice.h"
 #include "meta/ui_builder.h"
@@ -117,10 +118,9 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   tw::GameObject* root = scene.CreateObject("Canvas");
   auto* scaler = root->AddComponent<tw::CanvasScaler>();
   scaler->SetReferenceResolution({1080, 1920});
-  // Narrow phones follow the width, wide ones the height, so the HUD never leaves the screen.
-  const float aspect = static_cast<float>(tw::Screen::Width()) / static_cast<float>(tw::Screen::Height());
-  scaler->SetMatchWidthOrHeight(aspect < 0.5625f ? 0.0f : 1.0f);
   root->AddComponent<tw::Canvas>();
+  // Narrow phones follow the width, wide ones the height, so the HUD never leaves the screen.
+  root->AddComponent<Adaptive>();
   // Full-screen holders, so the HUD can be hidden as one and the counters found by path.
   auto stretched = [&](tw::GameObject* parent, const char* name) {
     tw::GameObject* g = scene.CreateObject(name, parent);
