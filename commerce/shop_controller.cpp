@@ -1,5 +1,6 @@
 #include "commerce/shop_controller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "economy/bag_manager.h"
@@ -9,6 +10,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 
@@ -44,17 +46,40 @@ void ShopController::OnDestroy() {
 }
 
 bool ShopController::BagChangeNotify() {
-  bool holds = false;
+  std::vector<ResourceType> held;
   if (const BagManager* bag = BagManager::Instance()) {
     for (ResourceType type : sellType) {
-      if (bag->GetResourceNum(type) > 0) {
-        holds = true;
-        break;
-      }
+      if (bag->GetResourceNum(type) > 0) held.push_back(type);
     }
   }
-  if (goldRemind) goldRemind->SetActive(holds);
-  return holds;
+  if (goldRemind) {
+    goldRemind->SetActive(!held.empty());
+    ShowHeldGoods(held);
+  }
+  return !held.empty();
+}
+
+void ShopController::ShowHeldGoods(const std::vector<ResourceType>& held) {
+  tw::GameObject* goods = goldRemind->FindChild(kRemindGoods);
+  if (!goods || held.empty()) return;
+  const int shown = std::min(static_cast<int>(held.size()), goods->ChildCount());
+  const float width = kBadgeCoinWidth + kBadgeIconPitch * static_cast<float>(shown) + 20;
+  if (auto* rect = goldRemind->GetComponent<tw::RectTransform>()) rect->SetSizeDelta({width, kBadgeHeight});
+  const float left = -width / 2;
+  if (tw::GameObject* coin = goldRemind->FindChild(kBadgeCoin)) {
+    if (auto* rect = coin->GetComponent<tw::RectTransform>()) rect->SetAnchoredPosition({left + 50, 0});
+  }
+  for (int i = 0; i < goods->ChildCount(); ++i) {
+    tw::GameObject* slot = goods->Child(i);
+    slot->SetActive(i < shown);
+    if (i >= shown) continue;
+    if (auto* image = slot->GetComponent<tw::UiImage>()) {
+      image->SetSprite(BagManager::GetResourceIcon(held[static_cast<std::size_t>(i)]));
+    }
+    if (auto* rect = slot->GetComponent<tw::RectTransform>()) {
+      rect->SetAnchoredPosition({left + kBadgeCoinWidth + 10 + kBadgeIconPitch * (static_cast<float>(i) + 0.5f), 0});
+    }
+  }
 }
 
 void ShopController::InitSellList() {
@@ -64,6 +89,10 @@ void ShopController::InitSellList() {
   if (static_cast<int>(sellType.size()) > content->ChildCount()) {
     tw::Log::Warning("Shop counter '", GetGameObject().Name(), "' lists ", sellType.size(), " goods on a board of ",
                      content->ChildCount(), " rows");
+  }
+  if (auto* board = resourcePanel->GetComponent<tw::RectTransform>()) {
+    const int listed = std::min(static_cast<int>(sellType.size()), content->ChildCount());
+    board->SetSizeDelta({kBoardWidth, kBoardRowPitch * static_cast<float>(listed) + kBoardPadding});
   }
   for (int i = 0; i < content->ChildCount(); ++i) {
     tw::GameObject* row = content->Child(i);

@@ -13,12 +13,18 @@ float Adaptive::MatchFor(int width, int height) {
 }
 
 void Adaptive::Awake() {
-  auto* scaler = GetComponent<tw::CanvasScaler>();
-  if (!scaler) {
-    tw::Log::Warning("Adaptive on '", GetGameObject().Name(), "' has no canvas scaler to fit");
-    return;
-  }
-  scaler->SetMatchWidthOrHeight(MatchFor(tw::Screen::Width(), tw::Screen::Height()));
+  scaler_ = GetComponent<tw::CanvasScaler>();
+  if (!scaler_) tw::Log::Warning("Adaptive on '", GetGameObject().Name(), "' has no canvas scaler to fit");
+  Fit();
+}
+
+void Adaptive::Update() { Fit(); }
+
+void Adaptive::Fit() {
+  if (!scaler_ || (tw::Screen::Width() == width_ && tw::Screen::Height() == height_)) return;
+  width_ = tw::Screen::Width();
+  height_ = tw::Screen::Height();
+  scaler_->SetMatchWidthOrHeight(MatchFor(width_, height_));
 }
 
 }  // namespace tidewater

@@ -1,6 +1,7 @@
 #pragma once
-// Fits an interface canvas to the screen's shape when it is created: narrow screens (taller than
-// 16:9) follow the width, the rest follow the height, so nothing leaves the screen.
+// Fits an interface canvas to the screen's shape when it is created and whenever the screen
+// changes shape (a window resized at run time): narrow screens (taller than 16:9) follow the
+// width, the rest follow the height, so nothing leaves the screen.
 
 #include "platform/core/component.h"
 
@@ -17,6 +18,13 @@ class Adaptive : public tw::Component {
 
  protected:
   void Awake() override;
+  void Update() override;
+
+ private:
+  void Fit();
+
+  tw::CanvasScaler* scaler_ = nullptr;
+  int width_ = 0, height_ = 0;  // the screen size the match was chosen for
 };
 
 }  // namespace tidewater

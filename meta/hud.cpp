@@ -1,11 +1,11 @@
 #include "meta/hud.h"
 
+#include "foundation/adaptive.h"
 #include "meta/localized_text.h"
 #include "meta/save_notice.h"
 #include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
 #include "platform/input/screen.h"
-#include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
@@ -17,17 +17,6 @@ namespace tidewater {
 namespace {
 
 using tw::Vector2;
-
-// The welcome sign greets the player as the island appears, then folds away.
-class WelcomeSign : public tw::Component {
- protected:
-  void Start() override {
-    tw::GameObject* self = &GetGameObject();
-    tw::Tweens::Scale(self, 0.0f, 0.3f).SetDelay(HudLayout::kWelcomeTime).SetEase(tw::Ease::InBack).OnComplete([self] {
-      self->SetActive(false);
-    });
-  }
-};
 
 tw::UiImage* Image(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* sprite, Vector2 anchor,
                    Vector2 position, Vector2 size) {
@@ -129,10 +118,9 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   tw::GameObject* root = scene.CreateObject("Canvas");
   auto* scaler = root->AddComponent<tw::CanvasScaler>();
   scaler->SetReferenceResolution({1080, 1920});
-  // Narrow phones follow the width, wide ones the height, so the HUD never leaves the screen.
-  const float aspect = static_cast<float>(tw::Screen::Width()) / static_cast<float>(tw::Screen::Height());
-  scaler->SetMatchWidthOrHeight(aspect < 0.5625f ? 0.0f : 1.0f);
   root->AddComponent<tw::Canvas>();
+  // Narrow phones follow the width, wide ones the height, so the HUD never leaves the screen.
+  root->AddComponent<Adaptive>();
   // Full-screen holders, so the HUD can be hidden as one and the counters found by path.
   auto stretched = [&](tw::GameObject* parent, const char* name) {
     tw::GameObject* g = scene.CreateObject(name, parent);
@@ -173,18 +161,7 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   ui.unlockProgressImage = fill;
   ui.unlockProgressText = Label(scene, &bar->GetGameObject(), "Label", "", {0.5f, 0.5f}, {0, 0}, barSize, 34,
                                 tw::Color::White(), tw::TextAlign::Center);
-
-  tw::UiImage* panel = Image(scene, canvas, "Greeting", "Panel", bottom, {0, 520}, {860, 300});
-  panel->SetSliced(true);
-  panel->SetRaycastTarget(false);  // a sign, not a control: touches pass to the joystick
-  tw::GameObject* greeting = &panel->GetGameObject();
-  greeting->AddComponent<WelcomeSign>();
-  Label(scene, greeting, "English", "Welcome to <color=#E08A00>Tidewater</color>!", {0.5f, 0.5f}, {0, 90}, {780, 70},
-        46, kInk, tw::TextAlign::Center);
-  Label(scene, greeting, "Chinese", "欢迎来到小岛 · 歡迎光臨", {0.5f, 0.5f}, {0, 0}, {780, 70}, 46, kInk,
-        tw::TextAlign::Center);
-  Label(scene, greeting, "Arabic", "مرحبا بك في الجزيرة", {0.5f, 0.5f}, {0, -90}, {780, 70}, 46, kInk,
-        tw::TextAlign::Center);
+  ui.unlockProgressText->GetGameObject().AddComponent<LocalizedText>();
 
   const struct {
     const char* icon;

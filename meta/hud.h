@@ -1,5 +1,5 @@
 #pragma once
-// The heads-up display: the gold and plot counters, the land bar, the welcome sign, the row of
+// The heads-up display: the gold and plot counters, the land bar, the row of
 // round buttons, the pond and mini-game buttons, the scene-event reminder, the video offer, the
 // dialog frames and the black fade panel. The builder hands every element straight to the
 // interface manager, which shows and hides them.
@@ -12,8 +12,6 @@ namespace tidewater {
 /// bottom-left), so tests can look for them in a screenshot.
 struct HudLayout {
   static constexpr float kBarX = 140, kBarY = 1660, kBarWidth = 800, kBarHeight = 44;
-  /// Seconds the welcome sign stays up after the island appears.
-  static constexpr float kWelcomeTime = 4;
 };
 
 class UiManager;

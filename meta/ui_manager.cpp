@@ -10,6 +10,7 @@
 #include "foundation/notification_manager.h"
 #include "foundation/object_pool.h"
 #include "foundation/sprites_manager.h"
+#include "meta/localized_text.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
@@ -252,7 +253,12 @@ void UiManager::RefreshUnlockProgress(int now, int max) {
   if (unlockProgressText) {
     char percent[32];
     std::snprintf(percent, sizeof percent, "%.2f%%", static_cast<double>(share) * 100.0);
-    unlockProgressText->SetText(tw::Localization::Instance().Get("UnlockProgress", {{"progress", percent}}));
+    // The land bar follows a language switch with the share it shows.
+    if (auto* term = unlockProgressText->GetComponent<LocalizedText>()) {
+      term->SetTerm("UnlockProgress", {{"progress", percent}});
+    } else {
+      unlockProgressText->SetText(tw::Localization::Instance().Get("UnlockProgress", {{"progress", percent}}));
+    }
   }
 }
 

@@ -35,6 +35,12 @@ void SettingManager::OnAwake() {
   tw::Localization::Instance().SetCurrentLanguage(kLanguages[static_cast<std::size_t>(languageIndex)]);
 }
 
+std::string_view SettingManager::StartLanguage() {
+  const int stored = PlayerPrefsUtils::GetInt(Key::settingLanguage, -1);
+  const int index = stored >= 0 && stored < kLanguageCount ? stored : DetectLanguageIndex();
+  return kLanguages[static_cast<std::size_t>(index)];
+}
+
 int SettingManager::DetectLanguageIndex() {
   const std::string system = tw::Device::SystemLanguage();
   if (system.find("ChineseSimplified") != std::string::npos || system == "Chinese") return 1;

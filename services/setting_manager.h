@@ -32,6 +32,8 @@ class SettingManager : public Singleton<SettingManager> {
   bool IsOpenVibration() const { return isOpenVibration; }
   /// Index into kLanguages of the language shown now.
   int LanguageIndex() const { return languageIndex; }
+  /// The language a start shows: the player's stored choice, else the device's. Nothing is stored.
+  static std::string_view StartLanguage();
 
   /// Each flips its setting, stores it, shows it and plays the click (heard if sound is on after).
   void ClickMusic();

@@ -13,6 +13,7 @@
 #include "meta/bag_list.h"
 #include "meta/dialogue_panel.h"
 #include "meta/hud.h"
+#include "meta/localized_text.h"
 #include "meta/settings_panel.h"
 #include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
@@ -78,7 +79,9 @@ void BuildBoot(tw::Scene& scene) {
   auto* label = Element(scene, canvas, "Label", {0.5f, 0.5f}, {0, -380}, {760, 60})->AddComponent<tw::UiText>();
   style.fontSize = 40;
   label->SetStyle(style);
-  label->SetText(tw::Localization::Instance().Get("Loading"));
+  // The loading screen comes before the settings are read: it shows the language they will show.
+  tw::Localization::Instance().SetCurrentLanguage(SettingManager::StartLanguage());
+  label->GetGameObject().AddComponent<LocalizedText>()->SetTerm("Loading");
 
   scene.CreateObject("Loading")->AddComponent<LoadingManager>()->progress = fill;
 }

@@ -37,6 +37,8 @@ using tw::Vector3;
 // The "Model" of a ground grows to this scale when the ground opens, so its parts are built
 // larger by the inverse to come out at their true size.
 constexpr float kModelScale = 0.35f;
+// How far short of a ground's edges its blocking volume stops while it is not bought.
+constexpr float kBlockInset = 0.2f;
 constexpr float kBasinHalfDepth = 1.8f;  // half the basin's extent across a pond ground (z)
 constexpr float kBasinEnd = 3.05f;       // where a closed end of the basin stands from the centre (x)
 constexpr float kWaterDrop = 0.15f;      // the water lies this far below the land
@@ -231,14 +233,16 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
   ground->travelId = g.travelId;
   ground->isHaveHouseOrFactory = g.isHaveHouseOrFactory;
 
-  auto* coll = o->AddComponent<tw::BoxCollider>(Vector3{g.size.x, 3, g.size.y}, Vector3{0, 1.0f, 0});
+  // The payment volume is the ground's own square, so walking past it on the land beside pays
+  // nothing; the blocking volume stops short of the square's edges, so an avatar pressed against
+  // it stands a little way into the square, in the payment volume.
+  auto* coll = o->AddComponent<tw::BoxCollider>(Vector3{g.size.x - 2 * kBlockInset, 3, g.size.y - 2 * kBlockInset},
+                                                Vector3{0, 1.0f, 0});
   coll->SetEnabled(!open);
   ground->coll = coll;
-  // Wider than the blocking volume, so the avatar pressed against the ground's edge stands in it.
   GameObject* trigger = Object("Trigger", o);
   trigger->SetTag("Ground");
-  auto* triggerBox =
-      trigger->AddComponent<tw::BoxCollider>(Vector3{g.size.x + 1.0f, 2.6f, g.size.y + 1.0f}, Vector3{0, 1.0f, 0});
+  auto* triggerBox = trigger->AddComponent<tw::BoxCollider>(Vector3{g.size.x, 2.6f, g.size.y}, Vector3{0, 1.0f, 0});
   triggerBox->SetIsTrigger(true);
   triggerBox->SetEnabled(g.type == GroundType::NeedGold);
   ground->trigger = triggerBox;
@@ -412,7 +416,9 @@ void Builder::BuildShop(const IslandShop& s, std::size_t rows) {
   auto* trigger = o->AddComponent<tw::BoxCollider>(Vector3{2.8f, 2.0f, 2.6f}, Vector3{0, 1.0f, -0.5f});
   trigger->SetIsTrigger(true);
   GameObject* stall = Object("Stall", o);
-  Part(stall, "Counter", MeshShape::Box({2.2f, 0.9f, 0.7f}), "wood", {0, 0, 0.3f});
+  tw::MeshRenderer* counter = Part(stall, "Counter", MeshShape::Box({2.2f, 0.9f, 0.7f}), "wood", {0, 0, 0.3f});
+  // Solid, so the islander stands on the customers' side instead of inside the stall.
+  counter->GetGameObject().AddComponent<tw::BoxCollider>(Vector3{2.2f, 0.9f, 0.7f}, Vector3{0, 0.45f, 0});
   Part(stall, "Top", MeshShape::Box({2.4f, 0.1f, 0.85f}), "woodDark", {0, 0.9f, 0.3f});
   for (float x : {-1.05f, 1.05f}) Part(stall, "Post", MeshShape::Box({0.1f, 2.1f, 0.1f}), "woodDark", {x, 0, 1.2f});
   Part(stall, "Awning", MeshShape::Box({2.6f, 0.12f, 1.5f}), "awning", {0, 2.1f, 0.7f}, {-10, 0, 0});
@@ -425,9 +431,29 @@ void Builder::BuildShop(const IslandShop& s, std::size_t rows) {
   Part(man, "Head", MeshShape::Sphere(0.2f, 8, 6), "skin", {0, 1.15f, 0});
   Part(man, "Hat", MeshShape::Cylinder(0.24f, 0.1f, 8), "awning", {0, 1.5f, 0});
   GameObject* canvas = BuildCanvas(man, ShopController::kCanvas, {0, 2.3f, 0}, {400, 400});
-  Badge(canvas, ShopController::kGoldRemind, "GoldCoin", {0, 40})->SetActive(false);
+  // The sale badge: a coin, then the icons of the goods in the bag that this counter buys.
+  GameObject* badge = scene_.CreateObject(ShopController::kGoldRemind, canvas);
+  auto* badgeRect = badge->AddComponent<tw::RectTransform>();
+  badgeRect->SetAnchoredPosition({0, 40});
+  badgeRect->SetSizeDelta(
+      {ShopController::kBadgeCoinWidth + ShopController::kBadgeIconPitch + 20, ShopController::kBadgeHeight});
+  badge->AddComponent<tw::UiImage>()->SetSprite("PanelDark");
+  badge->GetComponent<tw::UiImage>()->SetSliced(true);
+  GameObject* coin = scene_.CreateObject(ShopController::kBadgeCoin, badge);
+  coin->AddComponent<tw::RectTransform>()->SetSizeDelta({70, 70});
+  coin->AddComponent<tw::UiImage>()->SetSprite("GoldCoin");
+  GameObject* goods = scene_.CreateObject(ShopController::kRemindGoods, badge);
+  goods->AddComponent<tw::RectTransform>();
+  for (std::size_t i = 0; i < rows; ++i) {
+    GameObject* slot = scene_.CreateObject("Good_" + std::to_string(i), goods);
+    slot->AddComponent<tw::RectTransform>()->SetSizeDelta({64, 64});
+    slot->AddComponent<tw::UiImage>();
+  }
+  badge->SetActive(false);
   GameObject* panel = scene_.CreateObject(ShopController::kPanel, canvas);
-  panel->AddComponent<tw::RectTransform>()->SetSizeDelta({360, 100 * static_cast<float>(rows) + 30});
+  panel->AddComponent<tw::RectTransform>()->SetSizeDelta(
+      {ShopController::kBoardWidth,
+       ShopController::kBoardRowPitch * static_cast<float>(rows) + ShopController::kBoardPadding});
   panel->AddComponent<tw::UiImage>()->SetSprite("Panel");
   panel->GetComponent<tw::UiImage>()->SetSliced(true);
   panel->GetTransform().SetLocalScale(Vector3::Zero());
@@ -437,7 +463,7 @@ void Builder::BuildShop(const IslandShop& s, std::size_t rows) {
     GameObject* row = scene_.CreateObject("Row_" + std::to_string(i), content);
     auto* rect = row->AddComponent<tw::RectTransform>();
     rect->SetAnchors({0.5f, 1}, {0.5f, 1});
-    rect->SetAnchoredPosition({0, -65 - 100 * static_cast<float>(i)});
+    rect->SetAnchoredPosition({0, -65 - ShopController::kBoardRowPitch * static_cast<float>(i)});
     rect->SetSizeDelta({320, 90});
     GameObject* iconBg = scene_.CreateObject(ShopController::kRowIconBg, row);
     auto* bgRect = iconBg->AddComponent<tw::RectTransform>();
@@ -521,9 +547,8 @@ BuiltIsland Builder::Build() {
     for (int next : g.nextGrounds) grounds_.at(g.id)->nextGrounds.push_back(groundObjects_.at(next));
   }
   BuildPonds();
-  std::size_t rows = 0;
-  for (const IslandShop& s : layout_.shops) rows = std::max(rows, s.sellType.size());
-  for (const IslandShop& s : layout_.shops) BuildShop(s, rows);
+  // Each counter's board and badge have a row for each good it buys.
+  for (const IslandShop& s : layout_.shops) BuildShop(s, s.sellType.size());
   island_.fryEffect = BuildEffect("FryEffect", EffectType::Fry, Colour("fryWater"));
   island_.feedEffect = BuildEffect("FeedEffect", EffectType::Feed, Colour("feedWater"));
   island_.webEffect = BuildEffect("WebEffect", EffectType::Web, Colour("net"));

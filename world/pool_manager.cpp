@@ -15,6 +15,8 @@ PoolStates PoolManager::DeriveStates(bool hasNull, bool hasFry, bool hasCollect,
     if (!hasNull) return PoolStates::Fry;
     return PoolStates::Collect;
   }
+  // All three at once: the ripe sections stay harvestable, as with {Collect, Null}.
+  if (distinct == 3) return PoolStates::Collect;
   return current;
 }
 

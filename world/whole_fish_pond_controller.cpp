@@ -117,7 +117,10 @@ void WholeFishPondController::SetPoolGroundNum(int num) {
 }
 
 void WholeFishPondController::ChangeStates(std::function<void()> callback) {
-  if (states != PoolStates::Null) return;
+  // One countdown at a time: a second one (a reveal during a restock) would ripen the pond again
+  // after the player had emptied it, and two fills would fight over the ring.
+  if (states != PoolStates::Null || (countingDown && countDownSequece.IsActive())) return;
+  countingDown = true;
   const float d = RestockTime();
   // The pond must be ripe before its sections ripen, so that the callback tells the observers
   // Collect: the fill is made first, and the timeline's end completes it should it lag a frame.
@@ -128,7 +131,12 @@ void WholeFishPondController::ChangeStates(std::function<void()> callback) {
   } else {
     fill = tw::Tweens::Timer(d).SetTarget(this);
   }
-  fill.SetEase(tw::Ease::Linear).OnComplete([this] { SetStates(PoolStates::Collect); });
+  // A pond with nothing stocked has nothing to harvest, so it is not ripe: with no open section
+  // it waits for the reveal of its first one, and sections revealed after the stocking start the
+  // next countdown at this one's end.
+  fill.SetEase(tw::Ease::Linear).OnComplete([this] {
+    if (AnySectionStocked()) SetStates(PoolStates::Collect);
+  });
 
   tw::GameObject* self = &GetGameObject();
   countDownSequece = tw::Tweens::Sequence();
@@ -139,11 +147,13 @@ void WholeFishPondController::ChangeStates(std::function<void()> callback) {
       })
       .Append(tw::Tweens::Scale(self, 1.0f, d / 2).SetEase(tw::Ease::Linear))
       .AppendCallback([this, fill, callback = std::move(callback)] {
+        countingDown = false;
         if (fill.IsActive()) tw::Tween(fill).Complete();
         for (PoolController* pool : ActiveSections()) {
           pool->ChangeStates(PoolStates::Fry);
           if (callback) callback();
         }
+        if (states == PoolStates::Null && !ActiveSections().empty()) ChangeStates({});
       });
 }
 
@@ -156,6 +166,13 @@ std::vector<PoolController*> WholeFishPondController::ActiveSections() const {
     if (auto* pool = section->GetComponent<PoolController>()) sections.push_back(pool);
   }
   return sections;
+}
+
+bool WholeFishPondController::AnySectionStocked() const {
+  for (const PoolController* pool : ActiveSections()) {
+    if (pool->States() != PoolStates::Null) return true;
+  }
+  return false;
 }
 
 std::optional<tw::Vector3> WholeFishPondController::CentreContent() {

@@ -105,6 +105,8 @@ class WholeFishPondController : public tw::Component {
   std::optional<tw::Vector3> CentreContent();
   /// The active sections of "Content", in sibling order.
   std::vector<PoolController*> ActiveSections() const;
+  /// Whether an active section holds fish (stocked or ripe).
+  bool AnySectionStocked() const;
 
   ObserverList<PoolObserver> poolObservers;
   tw::GameObject* canvas = nullptr;
@@ -112,6 +114,7 @@ class WholeFishPondController : public tw::Component {
   tw::GameObject* remind = nullptr;
   tw::UiImage* progressIv = nullptr;
   tw::Sequence countDownSequece;
+  bool countingDown = false;  // a restock countdown runs and has not reached its end
   bool isShowCanvas = false;
   bool isHavePool = false;
   bool isHaveDrone = false;

@@ -49,8 +49,18 @@ class ShopControllerTest : public ::testing::Test {
     counter->AddComponent<tw::BoxCollider>(tw::Vector3{2, 2, 2})->SetIsTrigger(true);
     tw::GameObject* man = scene.CreateObject(SC::kMan, counter);
     tw::GameObject* canvas = scene.CreateObject(SC::kCanvas, man);
-    scene.CreateObject(SC::kGoldRemind, canvas)->SetActive(false);
+    tw::GameObject* badge = scene.CreateObject(SC::kGoldRemind, canvas);
+    badge->AddComponent<tw::RectTransform>();
+    scene.CreateObject(SC::kBadgeCoin, badge)->AddComponent<tw::RectTransform>();
+    tw::GameObject* goods = scene.CreateObject(SC::kRemindGoods, badge);
+    for (std::size_t i = 0; i < sells.size(); ++i) {
+      tw::GameObject* slot = scene.CreateObject("Good" + std::to_string(i), goods);
+      slot->AddComponent<tw::RectTransform>();
+      slot->AddComponent<tw::UiImage>();
+    }
+    badge->SetActive(false);
     tw::GameObject* panel = scene.CreateObject(SC::kPanel, canvas);
+    panel->AddComponent<tw::RectTransform>();
     panel->GetTransform().SetLocalScale(tw::Vector3::Zero());
     tw::GameObject* content = scene.CreateObject(SC::kContent, panel);
     for (int i = 0; i < rows; ++i) {
@@ -194,6 +204,41 @@ TEST_F(ShopControllerTest, ASellListOfThreeFillsTheFirstRowsInOrderAndHidesTheRe
   }
   EXPECT_FALSE(content->Child(3)->ActiveSelf());
   EXPECT_FALSE(content->Child(4)->ActiveSelf());
+}
+
+// The badge says what the counter would buy: a coin and the icons of those goods in the bag, in
+// the counter's order, and nothing for goods it does not buy.
+TEST_F(ShopControllerTest, TheBadgeShowsTheIconsOfTheHeldGoodsTheCounterBuys) {
+  ShopController* shop = Counter("Shop", {6, 0, 0}, {RT::Clownfish, RT::PurpleFish, RT::Apple});
+  bag->AddBagItemNum(RT::Apple, true, 1);
+  bag->AddBagItemNum(RT::PurpleFish, true, 2);
+  bag->AddBagItemNum(RT::RedFish, true, 5);  // not bought here
+  engine.Frame();
+  ASSERT_TRUE(Badge(shop));
+  const tw::GameObject* goods = shop->GoldRemind()->FindChild(SC::kRemindGoods);
+  const auto shownIcons = [&] {
+    std::vector<std::string> icons;
+    for (int i = 0; i < goods->ChildCount(); ++i) {
+      if (goods->Child(i)->ActiveSelf()) icons.push_back(goods->Child(i)->GetComponent<tw::UiImage>()->SpriteName());
+    }
+    return icons;
+  };
+  EXPECT_EQ(shownIcons(), (std::vector<std::string>{"PurpleFish", "Apple"}));
+  const float two = shop->GoldRemind()->GetComponent<tw::RectTransform>()->SizeDelta().x;
+  bag->AddBagItemNum(RT::Clownfish, true, 1);
+  EXPECT_EQ(shownIcons(), (std::vector<std::string>{"Clownfish", "PurpleFish", "Apple"}));
+  EXPECT_GT(shop->GoldRemind()->GetComponent<tw::RectTransform>()->SizeDelta().x, two) << "the badge fits its icons";
+}
+
+TEST_F(ShopControllerTest, ThePriceBoardIsSizedToTheRowsItLists) {
+  for (const std::vector<RT>& sells :
+       {std::vector<RT>{RT::RedFish}, std::vector<RT>{RT::RedFish, RT::Apple, RT::Egg}}) {
+    ShopController* shop = Counter("Shop", {6, 0, 0}, sells, 5);
+    engine.Frame();
+    EXPECT_FLOAT_EQ(shop->ResourcePanel()->GetComponent<tw::RectTransform>()->SizeDelta().y,
+                    SC::kBoardRowPitch * static_cast<float>(sells.size()) + SC::kBoardPadding)
+        << sells.size() << " rows";
+  }
 }
 
 TEST_F(ShopControllerTest, ABagSaveAfterAHarvestTurnsOnTheBadgeOfEveryCounterThatBuysIt) {

@@ -121,8 +121,8 @@ TEST_F(DriverTest, TheJoystickWalksTheAvatarOnceTheConversationIsClosed) {
     const std::size_t at = state.find("\"player\":[");
     return at == std::string::npos ? -999.0 : std::stod(state.substr(at + 10));
   };
-  EXPECT_NEAR(x(states[0]), 0.0, 0.01) << "still on the landing point: " << states[0];
-  EXPECT_GT(x(states[1]), 2.5) << "walked east towards the inlet: " << states[1];
+  EXPECT_NEAR(x(states[0]), -4.0, 0.01) << "still on the landing point: " << states[0];
+  EXPECT_GT(x(states[1]), -4.0 + 2.5) << "walked east: " << states[1];
 }
 
 TEST_F(DriverTest, TheSettingsDialogStoresTogglesAndTheLanguage) {

@@ -37,18 +37,6 @@ Rgb At(const tw::Image& frame, float x, float y) {
   return {p[0], p[1], p[2]};
 }
 
-// How many pixels of a reference-layout rectangle are dark like the HUD's brown ink.
-int InkPixels(const tw::Image& frame, float x0, float y0, float x1, float y1) {
-  int count = 0;
-  for (float y = y0; y < y1; y += 2) {
-    for (float x = x0; x < x1; x += 2) {
-      const Rgb c = At(frame, x, y);
-      if (c.r < 140 && c.g < 110 && c.b < 80 && c.r > c.b) ++count;
-    }
-  }
-  return count;
-}
-
 // A fresh start opens the tutorial's conversation over the island; these checks look past it.
 void CloseOpeningConversation() {
   if (tidewater::GuideManager* guide = tidewater::GuideManager::Instance()) {
@@ -90,10 +78,16 @@ void ExpectIslandFrame(const tw::Image& frame) {
   EXPECT_GT(coin.g, 120);
   EXPECT_LT(coin.b, 90);
 
-  // Each greeting line (English, Chinese, Arabic) has ink in its band, the gaps between have none.
-  const float lines[] = {610, 520, 430};
-  for (float y : lines) EXPECT_GT(InkPixels(frame, 180, y - 20, 900, y + 20), 40) << "text at y " << y;
-  EXPECT_EQ(InkPixels(frame, 180, 565 - 4, 900, 565 + 4), 0) << "between the lines";
+  // The bar's label ("Island 60.00%") is drawn in white over its middle.
+  int white = 0;
+  for (float x = HudLayout::kBarX + HudLayout::kBarWidth * 0.3f; x < HudLayout::kBarX + HudLayout::kBarWidth * 0.7f;
+       x += 2) {
+    for (float y = barY - 12; y < barY + 12; y += 2) {
+      const Rgb c = At(frame, x, y);
+      white += c.r > 220 && c.g > 220 && c.b > 220 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(white, 40) << "the land bar's label";
 }
 
 TEST(IslandFrame, TheIslandAndItsHudOffscreen) {

@@ -3,18 +3,32 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "app/driver/avatar_walker.h"
 #include "app/driver/game_probe.h"
+#include "economy/bag_manager.h"
 #include "foundation/config.h"
+#include "foundation/key.h"
 #include "platform/backend/headless/headless_host.h"
+#include "platform/camera/camera.h"
 #include "platform/core/engine.h"
+#include "platform/physics/box_collider.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"
+#include "platform/ui/ui_text.h"
+#include "services/setting_manager.h"
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
 #include "world/game_world.h"
+#include "world/ground.h"
 #include "world/guide_manager.h"
 #include "world/player.h"
 #include "world/pool_manager.h"
+#include "world/whole_fish_pond_controller.h"
 
 namespace tidewater::app {
 namespace {
@@ -61,9 +75,9 @@ TEST_F(IslandSceneTest, GameStartsAtTheLandingPointWithTheStoreAndRegistryWired)
   Load("Game");
   ASSERT_NE(Player::Instance(), nullptr);
   const tw::Vector3 at = Player::Instance()->GetTransform().Position();
-  EXPECT_NEAR(at.x, 0, 0.01f);
+  EXPECT_NEAR(at.x, -4.0f, 0.01f);
   EXPECT_NEAR(at.y, 2.15f, 0.01f);
-  EXPECT_NEAR(at.z, 6.69f, 0.01f);
+  EXPECT_NEAR(at.z, 3.4f, 0.01f);
   ASSERT_NE(DataManager::Instance(), nullptr);
   ASSERT_NE(DataManager::Instance()->groundContent, nullptr);
   EXPECT_EQ(DataManager::Instance()->groundContent->ChildCount(), 95);
@@ -108,8 +122,132 @@ TEST_F(IslandSceneTest, TheFirstLandingSailsTheIslandFilesLineAndEndsAtItsStart)
   EXPECT_FALSE(Config::IsFirstLanding);
   EXPECT_FALSE(player->IsGame());
   const tw::Vector3 at = player->GetTransform().Position();
-  EXPECT_NEAR(at.x, 0, 0.01f);
-  EXPECT_NEAR(at.z, 6.69f, 0.01f);
+  EXPECT_NEAR(at.x, -4.0f, 0.01f);
+  EXPECT_NEAR(at.z, 3.4f, 0.01f);
+}
+
+// The first view shows what the first loop needs: the islander, the first pond and the counter,
+// clear of the HUD's top bar and bottom buttons.
+TEST_F(IslandSceneTest, TheOpeningViewShowsTheIslanderTheFirstPondAndTheCounter) {
+  Load("Game");
+  host.Advance(0.5);
+  const tw::Camera* camera = tw::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  const auto inView = [&](const tw::GameObject* object) {
+    const tw::Vector3 p = camera->WorldToScreenPoint(object->GetTransform().Position());
+    return p.z > 0 && p.x > 0.05f * 1080 && p.x < 0.95f * 1080 && p.y > 0.2f * 1920 && p.y < 0.8f * 1920;
+  };
+  EXPECT_TRUE(inView(&Player::Instance()->GetGameObject()));
+  const tw::GameObject* shop = AvatarWalker::FindNamed(*engine.ActiveScene(), "Shop_1");
+  ASSERT_NE(shop, nullptr);
+  EXPECT_TRUE(inView(shop)) << "the counter";
+  const WholeFishPondController* pond = PoolManager::Instance()->GetPoolForId(1);
+  ASSERT_NE(pond, nullptr);
+  const tw::GameObject* sections = pond->GetGameObject().FindChild(WholeFishPondController::kContent);
+  int sectionsInView = 0;
+  for (int i = 0; i < sections->ChildCount(); ++i) {
+    const tw::GameObject* section = sections->Child(i);
+    sectionsInView += section->ActiveInHierarchy() && inView(section);
+  }
+  EXPECT_GE(sectionsInView, 1) << "the first pond";
+}
+
+// Every text of the start speaks the player's language: the loading screen (built before the
+// settings are read), the land bar (after a switch too), and no sign written into the code.
+TEST_F(IslandSceneTest, EveryTextOfTheStartIsInThePlayersLanguageAndFollowsASwitch) {
+  ASSERT_TRUE(store.SetInt(Key::settingLanguage, 1).Ok());  // Chinese
+  engine.Scenes().LoadScene(GameWorld::kBootScene);
+  host.Advance(0.1);
+  const tw::GameObject* loading = engine.ActiveScene()->Find("Canvas/Label");
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->GetComponent<tw::UiText>()->Text(), "加载中...");
+
+  Load("Game");
+  const auto latin = [](const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  };
+  const tw::GameObject* canvas = engine.ActiveScene()->Find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  for (const tw::UiText* text : canvas->GetComponentsInChildren<tw::UiText>()) {
+    EXPECT_FALSE(latin(text->Text())) << text->GetGameObject().Name() << " shows \"" << text->Text() << "\"";
+  }
+  const tw::GameObject* bar = engine.ActiveScene()->Find("Canvas/Ui/UnlockBar/Label");
+  ASSERT_NE(bar, nullptr);
+  const std::string chinese = bar->GetComponent<tw::UiText>()->Text();
+  EXPECT_EQ(chinese.rfind("岛屿 ", 0), 0u) << chinese;
+  SettingManager::Instance()->LanguageLeft();  // English
+  host.Advance(0.1);
+  const std::string english = bar->GetComponent<tw::UiText>()->Text();
+  EXPECT_EQ(english.rfind("Island ", 0), 0u) << english;
+  EXPECT_EQ(english.substr(english.find(' ')), chinese.substr(chinese.find(' '))) << "the same share";
+}
+
+// Land on offer is paid into by walking onto it, not by walking past it: an islander on its own
+// land next to an offered ground, walking the whole shared edge half a metre from it, pays nothing;
+// stepping onto the edge pays.
+TEST_F(IslandSceneTest, WalkingAlongAnOfferedGroundPaysNothingAndSteppingOntoItPays) {
+  Load("Game");
+  BagManager* bag = BagManager::Instance();
+  bag->AddGoldCoinNum(5000, true);
+  struct Square {
+    const Ground* ground;
+    tw::Vector3 centre;
+    float halfX, halfZ;
+  };
+  std::vector<Square> open, offered;
+  const tw::GameObject* content = DataManager::Instance()->groundContent;
+  for (int i = 0; i < content->ChildCount(); ++i) {
+    const auto* g = content->Child(i)->GetComponent<Ground>();
+    const auto* box =
+        g && g->aPathCollider ? g->aPathCollider->GetComponent<tw::BoxCollider>() : nullptr;  // its square
+    if (!box) continue;
+    const Square square{g, g->GetTransform().Position(), box->Size().x / 2, box->Size().z / 2};
+    if (g->Type() == GroundType::Show) open.push_back(square);
+    if (g->Type() == GroundType::NeedGold) offered.push_back(square);
+  }
+  // An offered ground that shares a whole edge with an open one; `normal` points from the open
+  // one into it, `along` runs down the shared edge.
+  const Square* theirs = nullptr;
+  tw::Vector3 normal, along;
+  float half = 0, halfAlong = 0;
+  for (const Square& b : offered) {
+    for (const Square& a : open) {
+      for (int axis = 0; axis < 2 && !theirs; ++axis) {
+        for (float side : {-1.0f, 1.0f}) {
+          const float aFar = axis == 0 ? a.centre.x + side * a.halfX : a.centre.z + side * a.halfZ;
+          const float bNear = axis == 0 ? b.centre.x - side * b.halfX : b.centre.z - side * b.halfZ;
+          const bool sameSpan = axis == 0
+                                    ? std::abs(a.centre.z - b.centre.z) < 0.01f && std::abs(a.halfZ - b.halfZ) < 0.01f
+                                    : std::abs(a.centre.x - b.centre.x) < 0.01f && std::abs(a.halfX - b.halfX) < 0.01f;
+          if (std::abs(aFar - bNear) > 0.01f || !sameSpan) continue;
+          theirs = &b;
+          normal = axis == 0 ? tw::Vector3{side, 0, 0} : tw::Vector3{0, 0, side};
+          along = axis == 0 ? tw::Vector3{0, 0, 1} : tw::Vector3{1, 0, 0};
+          half = axis == 0 ? b.halfX : b.halfZ;
+          halfAlong = axis == 0 ? b.halfZ : b.halfX;
+          break;
+        }
+      }
+    }
+  }
+  ASSERT_NE(theirs, nullptr) << "the island has an offered ground beside an open one";
+  tw::Transform& avatar = Player::Instance()->GetTransform();
+  tw::Vector3 edge = theirs->centre - normal * half;
+  edge.y = avatar.Position().y;
+  const int gold = bag->GoldCoinNum();
+  for (float t = -halfAlong + 0.4f; t < halfAlong - 0.4f; t += 0.05f) {
+    avatar.SetPosition(edge - normal * 0.5f + along * t);
+    host.Advance(1.0 / 60);
+  }
+  host.Advance(1.0);
+  EXPECT_EQ(bag->GoldCoinNum(), gold) << "walking past ground " << theirs->ground->id << " paid into it";
+  // Pressed against its edge, the islander pays.
+  for (int i = 0; i < 60; ++i) {
+    avatar.SetPosition(edge - normal * 0.15f);
+    host.Advance(1.0 / 60);
+  }
+  host.Advance(2.0);
+  EXPECT_LT(bag->GoldCoinNum(), gold) << "pressed against ground " << theirs->ground->id;
 }
 
 }  // namespace

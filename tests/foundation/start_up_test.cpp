@@ -7,7 +7,9 @@
 #include "foundation/player_prefs_utils.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/input/screen.h"
 #include "platform/storage/prefs_store.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/ui_image.h"
 #include "world/game_manager.h"
 
@@ -68,6 +70,23 @@ TEST(AdaptiveCanvas, NarrowScreensFollowTheWidthAndTheRestTheHeight) {
   EXPECT_EQ(Adaptive::MatchFor(1080, 1920), 1.0f);  // exactly 0.5625
   EXPECT_EQ(Adaptive::MatchFor(1080, 2340), 0.0f);
   EXPECT_EQ(Adaptive::MatchFor(1536, 2048), 1.0f);  // a tablet
+}
+
+// A window narrowed or widened at run time re-fits the canvas at the next frame.
+TEST(AdaptiveCanvas, TheMatchFollowsTheScreenWhenItChangesShape) {
+  tw::Engine engine;
+  tw::Scene& scene = engine.Scenes().CreateRunningScene("Ui");
+  tw::GameObject* canvas = scene.CreateObject("Canvas");
+  auto* scaler = canvas->AddComponent<tw::CanvasScaler>();
+  canvas->AddComponent<Adaptive>();
+  engine.Frame();
+  EXPECT_EQ(scaler->MatchWidthOrHeight(), 1.0f);
+  tw::Screen::SetSize(540, 1200);  // narrower than 9:16
+  engine.Frame();
+  EXPECT_EQ(scaler->MatchWidthOrHeight(), 0.0f);
+  tw::Screen::SetSize(1200, 900);
+  engine.Frame();
+  EXPECT_EQ(scaler->MatchWidthOrHeight(), 1.0f);
 }
 
 TEST_F(StartUpTest, DeveloperKeysEmptyTheBagAddGoldAndSwitchTheTimeScale) {

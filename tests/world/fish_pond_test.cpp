@@ -275,6 +275,53 @@ TEST_F(PondTest, AVideoHarvestRipensEveryActiveSectionAtOnceAndStopsTheCasting) 
   EXPECT_FALSE(player->isSprinkle) << "the pond's change of state stops the casting";
 }
 
+// A pond whose first ground is bought after its start-up countdown ran out: it must not read as
+// ripe while it has nothing to net, and its revealed sections restock as the reveal asks.
+TEST_F(PondTest, APondOpenedAfterItsCountdownRanOutIsNotRipeAndRestocksOnTheReveal) {
+  WholeFishPondController* pond = MakePond({.activeSections = 0});
+  engine.Frame();
+  engine.Advance(10);  // the start-up countdown of 6 s has run out with no open section
+  EXPECT_EQ(pond->States(), S::Null) << "nothing to harvest is not ripe";
+  for (int i = 0; i < 3; ++i) Content(pond)->Child(i)->SetActive(true);  // the reveal
+  pond->ChangeStates({});
+  engine.Advance(6.1);
+  EXPECT_EQ(SectionStates(pond), (std::vector<S>{S::Collect, S::Collect, S::Collect}));
+  EXPECT_EQ(pond->States(), S::Collect);
+}
+
+// A reveal while a countdown runs starts no second one (which would ripen the pond again after it
+// was emptied); a section revealed after the stocking restocks in the next countdown.
+TEST_F(PondTest, ARevealDuringACountdownStartsNoSecondOneAndLateSectionsRestockNext) {
+  WholeFishPondController* pond = MakePond({.activeSections = 2});
+  engine.Frame();
+  engine.Advance(4);  // stocked at 3 s
+  Content(pond)->Child(2)->SetActive(true);
+  pond->ChangeStates({});
+  engine.Advance(2.1);  // the first countdown ends at 6 s
+  EXPECT_EQ(SectionStates(pond), (std::vector<S>{S::Collect, S::Collect, S::Null}));
+  EXPECT_EQ(pond->States(), S::Collect) << "the ripe sections can be netted";
+  Section(pond, 0)->ChangeStates(S::Collect);
+  Section(pond, 1)->ChangeStates(S::Collect);
+  EXPECT_EQ(pond->States(), S::Null) << "emptied";
+  engine.Advance(3.0);  // 7 s after the reveal: a second countdown would have ripened it now
+  EXPECT_EQ(pond->States(), S::Null);
+  engine.Advance(3.2);
+  EXPECT_EQ(SectionStates(pond), (std::vector<S>{S::Collect, S::Collect, S::Collect}));
+  EXPECT_EQ(pond->States(), S::Collect);
+
+  // Revealed while the others stay stocked: nothing to ripen yet is not ripe either.
+  WholeFishPondController* late = MakePond({.id = 2, .activeSections = 0});
+  engine.Frame();
+  engine.Advance(4);
+  Content(late)->Child(0)->SetActive(true);
+  late->ChangeStates({});
+  engine.Advance(2.1);  // the start-up countdown ends with its only section still empty
+  EXPECT_EQ(late->States(), S::Null);
+  engine.Advance(6.1);  // and the next one, started at its end, ripens it
+  EXPECT_EQ(late->States(), S::Collect);
+  EXPECT_EQ(Section(late, 0)->States(), S::Collect);
+}
+
 TEST_F(PondTest, ThePondStateFollowsTheDistinctStatesOfItsActiveSections) {
   constexpr bool on = true, off = false;
   const struct {
@@ -288,9 +335,9 @@ TEST_F(PondTest, ThePondStateFollowsTheDistinctStatesOfItsActiveSections) {
       {{S::Null, S::Fry, S::Fry}, {on, on, on}, S::Collect, S::Null},
       {{S::Fry, S::Collect, S::Collect}, {on, on, on}, S::Null, S::Fry},
       {{S::Collect, S::Null, S::Null}, {on, on, on}, S::Null, S::Collect},
-      // Three distinct states decide nothing: the pond keeps its state.
-      {{S::Null, S::Fry, S::Collect}, {on, on, on}, S::Fry, S::Fry},
-      {{S::Null, S::Fry, S::Collect}, {on, on, on}, S::Collect, S::Collect},
+      // All three at once: the ripe sections can still be netted.
+      {{S::Null, S::Fry, S::Collect}, {on, on, on}, S::Fry, S::Collect},
+      {{S::Null, S::Fry, S::Collect}, {on, on, on}, S::Null, S::Collect},
       // Closed sections are not part of the pond.
       {{S::Collect, S::Null, S::Fry}, {on, off, off}, S::Null, S::Collect},
       {{S::Fry, S::Fry, S::Fry}, {off, off, off}, S::Collect, S::Collect},

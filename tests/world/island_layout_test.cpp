@@ -200,8 +200,8 @@ TEST(ShippedIsland, EveryFishHasAPondAndEveryGoodABuyer) {
 
 TEST(ShippedIsland, TheAvatarStartsOnOpenLandAndTheShipSailsUpASeaInletEastOfIt) {
   const IslandLayout& layout = MainIsland();
-  EXPECT_FLOAT_EQ(layout.start.x, 0);
-  EXPECT_FLOAT_EQ(layout.start.y, 6.69f);
+  EXPECT_FLOAT_EQ(layout.start.x, -4.0f);
+  EXPECT_FLOAT_EQ(layout.start.y, 3.4f);
   const IslandGround* start = layout.GroundAt(layout.start);
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->type, GroundType::Show);
@@ -577,9 +577,7 @@ TEST_F(BuiltIslandTest, PondsHaveSectionsThatTheProbeAndTheNetFind) {
   EXPECT_EQ(listedOnGrounds, sections);
 }
 
-TEST_F(BuiltIslandTest, CountersHaveAKeeperAPriceBoardAndRowsForTheLongestList) {
-  std::size_t longest = 0;
-  for (const IslandShop& s : MainIsland().shops) longest = std::max(longest, s.sellType.size());
+TEST_F(BuiltIslandTest, CountersHaveAKeeperABadgeAndAPriceBoardWithARowForEachGoodTheyBuy) {
   int counters = 0;
   for (const IslandShop& s : MainIsland().shops) {
     SCOPED_TRACE("shop " + std::to_string(s.id));
@@ -592,11 +590,14 @@ TEST_F(BuiltIslandTest, CountersHaveAKeeperAPriceBoardAndRowsForTheLongestList) 
     EXPECT_EQ(shop->sellType, s.sellType);
     ASSERT_NE(o->GetComponent<tw::BoxCollider>(), nullptr);
     EXPECT_TRUE(o->GetComponent<tw::BoxCollider>()->IsTrigger());
-    EXPECT_NE(o->FindChild({ShopController::kMan, ShopController::kCanvas, ShopController::kGoldRemind}), nullptr);
+    const GameObject* slots = o->FindChild(
+        {ShopController::kMan, ShopController::kCanvas, ShopController::kGoldRemind, ShopController::kRemindGoods});
+    ASSERT_NE(slots, nullptr);
+    EXPECT_EQ(slots->ChildCount(), static_cast<int>(s.sellType.size()));
     GameObject* rows =
         o->FindChild({ShopController::kMan, ShopController::kCanvas, ShopController::kPanel, ShopController::kContent});
     ASSERT_NE(rows, nullptr);
-    ASSERT_EQ(rows->ChildCount(), static_cast<int>(longest));
+    ASSERT_EQ(rows->ChildCount(), static_cast<int>(s.sellType.size()));
     for (int r = 0; r < rows->ChildCount(); ++r) {
       const GameObject* row = rows->Child(r);
       EXPECT_NE(row->FindChild({ShopController::kRowIconBg, ShopController::kRowIcon})->GetComponent<tw::UiImage>(),
@@ -628,7 +629,7 @@ TEST_F(BuiltIslandTest, TheCastEffectsSprayOntoSectionsOnceAndTheSeaFishAreSeven
   ASSERT_EQ(island.fishTemplates.size(), 7u);
   for (const auto& fish : island.fishTemplates)
     EXPECT_NE(fish->GetComponentInChildren<tw::MeshRenderer>(true), nullptr);
-  EXPECT_EQ(island.spawnPoint, (tw::Vector3{0, 2.15f, 6.69f}));
+  EXPECT_EQ(island.spawnPoint, (tw::Vector3{-4.0f, 2.15f, 3.4f}));
   EXPECT_TRUE(island.camera->CompareTag("MainCamera"));
 }
 
