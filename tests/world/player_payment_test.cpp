@@ -102,7 +102,9 @@ TEST_F(PlayerWorldTest, APaymentSplitsTheGoldIntoAtMostTwentyCoins) {
     int before = bag->GoldCoinNum();
     for (int frame = 0; frame < 120; ++frame) {
       engine.Frame();
-      if (frame == 1) EXPECT_TRUE(player->IsOpenGround());
+      if (frame == 1) {
+        EXPECT_TRUE(player->IsOpenGround());
+      }
       if (bag->GoldCoinNum() != before) {
         launched.push_back(before - bag->GoldCoinNum());
         before = bag->GoldCoinNum();
