@@ -92,16 +92,6 @@ long long SellableValue(const ShopController& shop) {
   return value;
 }
 
-// A sale is under way while its tokens leave or its coins are still flying back.
-bool SaleUnderway(const BagManager& bag) {
-  if (bag.IsSell()) return true;
-  const std::vector<ResourcesData>& rows = bag.GetBagData().resourcesData;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (bag.ShownNum(static_cast<int>(i)) != rows[i].num) return true;
-  }
-  return false;
-}
-
 // A spot 2.5 m from `at`, away from `centre` on the ground plane.
 tw::Vector3 StepOff(tw::Vector3 at, tw::Vector3 centre) {
   tw::Vector3 away = at - centre;
@@ -237,6 +227,7 @@ void AutoplayBot::Choose() {
     }
     task_ = Task::Sell;
     shop_ = const_cast<ShopController*>(bestShop);
+    sellValue_ = bestValue;
     spot_ = bestShop->GetTransform().Position();
     return;
   }
@@ -292,7 +283,9 @@ bool AutoplayBot::Continue() {
     case Task::Sell: {
       const ShopController* shop = shop_.Get();
       if (!shop) return false;
-      if (framesAtSpot_ == 1 && !SaleUnderway(*bag)) {
+      // A sale that started has counted this counter's goods in, whether or not its tokens are
+      // still leaving; another sale's coins flying back say nothing about this one.
+      if (framesAtSpot_ == 1 && !bag->IsSell() && SellableValue(*shop) >= sellValue_) {
         // It did not start: step off and try again, and give up on selling after a second miss.
         missedSale_ = shop_;
         ++missedSales_;

@@ -47,6 +47,7 @@ class AutoplayBot {
   tw::Ref<Ground> lastPaid_;            // the ground of the last payment, while it has not opened
   tw::Ref<ShopController> missedSale_;  // the counter of the last sale that did not start
   int missedSales_ = 0;                 // sales in a row that did not start
+  long long sellValue_ = 0;             // what the counter would pay when the sale was chosen
   tw::Vector3 spot_;
   bool arrived_ = false;
   int framesAtSpot_ = 0;
