@@ -24,6 +24,7 @@
 #include "world/model_kit.h"
 #include "world/pool_controller.h"
 #include "world/whole_fish_pond_controller.h"
+#include "world/world_panel.h"
 
 namespace tidewater {
 
@@ -195,6 +196,7 @@ GameObject* Builder::BuildCanvas(GameObject* parent, const char* name, Vector3 a
   canvas->SetWorldSize(size);
   canvas->SetWorldScale(0.01f);
   canvas->SetSortOrder(2);
+  o->AddComponent<WorldPanel>();
   o->GetTransform().SetRotation(cameraRotation_);
   return o;
 }

@@ -60,7 +60,12 @@ std::vector<Canvas*> UiSystem::Canvases() const {
   for (const Entry& e : canvases_) {
     if (e.canvas->IsActiveAndEnabled() && e.canvas->IsRoot()) sorted.push_back(e);
   }
+  // World canvases (badges and labels over the scene) belong to the scene: every one of them
+  // draws below every screen overlay, whatever their sort orders.
   std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+    const bool wa = a.canvas->RenderMode() == CanvasRenderMode::WorldSpace;
+    const bool wb = b.canvas->RenderMode() == CanvasRenderMode::WorldSpace;
+    if (wa != wb) return wa;
     const int sa = a.canvas->SortOrder();
     const int sb = b.canvas->SortOrder();
     return sa != sb ? sa < sb : a.order < b.order;
@@ -108,6 +113,8 @@ void UiSystem::Rebuild() const {
 GameObject* UiSystem::Raycast(Vector2 screen) const {
   const std::vector<Canvas*> canvases = Canvases();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    // What floats over the scene never takes a touch: a drag that starts on a badge still steers.
+    if ((*it)->RenderMode() == CanvasRenderMode::WorldSpace) continue;
     GameObject* top = nullptr;
     UiRenderer::ForEachElement(**it, [&](const UiElementVisit& v) {
       if (!v.blocksRaycasts) return;

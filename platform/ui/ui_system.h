@@ -4,8 +4,12 @@
 // the frame (a renderer, a screenshot, a window), so frames nobody draws cost nothing.
 // Get it with UiSystem::Find() (or Engine::Current().System<UiSystem>()).
 //
-// Routing: a press goes to the topmost element that catches touches (higher canvas sort order
-// first, then later siblings and children over earlier ones) and, from there, up the hierarchy
+// Drawing order: world-space canvases first (they belong to the scene), then the screen overlays;
+// within each, by sort order, then in the order they were enabled.
+//
+// Routing: a press goes to the topmost element of an overlay that catches touches (higher canvas
+// sort order first, then later siblings and children over earlier ones; world-space canvases
+// never take touches) and, from there, up the hierarchy
 // to the first object with a press handler; the drag and click receivers are found the same way.
 // Drag, end of drag and release go to the receivers chosen at the press. A click needs the
 // release over the same click receiver and no drag beyond the threshold in between.
@@ -45,12 +49,12 @@ class UiSystem final : public EngineSystem {
   // Canvases register while enabled.
   void Register(Canvas* canvas);
   void Unregister(Canvas* canvas);
-  /// Enabled root canvases, bottom first.
+  /// Enabled root canvases, bottom first: the world-space ones, then the overlays.
   std::vector<Canvas*> Canvases() const;
 
   /// Routes one pointer event at once (Update does this for Input::PointerEvents()).
   void HandlePointer(const PointerEvent& event);
-  /// The topmost element catching touches at `screen`, or nullptr.
+  /// The topmost element of an overlay catching touches at `screen`, or nullptr.
   GameObject* Raycast(Vector2 screen) const;
   bool IsPointerOverUi(Vector2 screen) const { return Raycast(screen) != nullptr; }
   /// Whether pointer `pointerId` is held after a press that the interface took (world controls

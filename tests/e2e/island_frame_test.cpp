@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "economy/bag_manager.h"
 #include "foundation/key.h"
@@ -12,12 +14,15 @@
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 #include "platform/backend/sdl/sdl_window_host.h"
+#include "platform/camera/camera.h"
 #include "platform/input/screen.h"
 #include "platform/log/log.h"
 #include "platform/sprite/png_writer.h"
 #include "platform/storage/prefs_store.h"
 #include "tests/support/test_assets.h"
+#include "world/data_manager.h"
 #include "world/game_world.h"
+#include "world/ground.h"
 #include "world/guide_manager.h"
 
 namespace {
@@ -105,6 +110,46 @@ TEST(IslandFrame, TheIslandAndItsHudOffscreen) {
   EXPECT_EQ(shot.image.width, 1080);
   EXPECT_EQ(shot.image.height, 1920);
   ExpectIslandFrame(shot.image);
+}
+
+// A badge over the island never shows through the HUD's dialogs: with the settings dialog open,
+// the place where a ground's price badge stood shows the dialog (the fault read as "Music costs
+// 40").
+TEST(IslandFrame, ADialogCoversTheBadgesOverTheIsland) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ProgressStore progress;
+  tw::Engine engine;
+  tw::HeadlessHost host(engine);
+  host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
+  GameWorld world(engine, tw::test::SourceAssets());
+  engine.Scenes().LoadScene("Game");
+  CloseOpeningConversation();
+  host.Advance(0.5);
+  // The offered ground's badge nearest the middle of the screen, where the dialog opens.
+  const tw::Camera* camera = tw::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  std::optional<tw::Vector3> badge;
+  const tw::GameObject* grounds = tidewater::DataManager::Instance()->groundContent;
+  for (int i = 0; i < grounds->ChildCount(); ++i) {
+    const tw::GameObject* b = grounds->Child(i)->FindChild({tidewater::Ground::kCanvas, tidewater::Ground::kGoldBadge});
+    if (!b || !b->ActiveInHierarchy()) continue;
+    const tw::Vector3 p = camera->WorldToScreenPoint(b->GetTransform().Position());
+    const auto off = [](tw::Vector3 q) { return std::abs(q.x - 540) + std::abs(q.y - 960); };
+    if (!badge || off(p) < off(*badge)) badge = p;
+  }
+  ASSERT_TRUE(badge.has_value());
+  const tw::ScreenshotResult before = host.Screenshot();
+  if (!before.Ok()) GTEST_SKIP() << before.error;
+  const Rgb shown = At(before.image, badge->x, badge->y);
+  EXPECT_LT(shown.r + shown.g + shown.b, 250) << "the badge's dark panel is on screen";
+
+  tidewater::UiManager::Instance()->ShowSettingDialog();
+  host.Advance(1.0);
+  const tw::ScreenshotResult open = host.Screenshot();
+  ASSERT_TRUE(open.Ok()) << open.error;
+  const Rgb covered = At(open.image, badge->x, badge->y);
+  EXPECT_GT(covered.r + covered.g + covered.b, 500)
+      << "the dialog's panel, not the badge: " << covered.r << "," << covered.g << "," << covered.b;
 }
 
 TEST(IslandFrame, TheBoatCrossesTheSeaBetweenTheIslands) {

@@ -19,6 +19,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_text.h"
 #include "services/setting_manager.h"
 #include "tests/support/test_assets.h"
@@ -29,6 +30,7 @@
 #include "world/player.h"
 #include "world/pool_manager.h"
 #include "world/whole_fish_pond_controller.h"
+#include "world/world_panel.h"
 
 namespace tidewater::app {
 namespace {
@@ -248,6 +250,28 @@ TEST_F(IslandSceneTest, WalkingAlongAnOfferedGroundPaysNothingAndSteppingOntoItP
   }
   host.Advance(2.0);
   EXPECT_LT(bag->GoldCoinNum(), gold) << "pressed against ground " << theirs->ground->id;
+}
+
+// While the islander is held (a conversation, a dialog, a crossing) the badges and boards over the
+// island step aside, and come back when it is let go.
+TEST_F(IslandSceneTest, BadgesAndBoardsOverTheIslandHideWhileTheIslanderIsHeld) {
+  Load("Game");
+  const auto shownPanels = [&] {
+    int shown = 0;
+    for (const tw::Canvas* canvas : DataManager::Instance()->groundContent->GetComponentsInChildren<tw::Canvas>()) {
+      shown += canvas->IsActiveAndEnabled() && canvas->GetComponent<WorldPanel>() != nullptr;
+    }
+    return shown;
+  };
+  host.Advance(0.1);
+  const int before = shownPanels();
+  ASSERT_GT(before, 3) << "the offered grounds' badges and the counter's board";
+  Player::Instance()->SetMovementLock("Test", true);
+  host.Advance(1.0 / 60);
+  EXPECT_EQ(shownPanels(), 0);
+  Player::Instance()->SetMovementLock("Test", false);
+  host.Advance(1.0 / 60);
+  EXPECT_EQ(shownPanels(), before);
 }
 
 }  // namespace

@@ -147,9 +147,38 @@ TEST_F(WidgetTest, WorldCanvasFacesTheCameraAtItsPosition) {
   const auto corners = image->Rect()->ScreenCorners();
   ExpectNear(corners[0], Vector2{540, 960} - Vector2{1.0f, 0.5f} * perUnit, 0.05f);
   ExpectNear(corners[2], Vector2{540, 960} + Vector2{1.0f, 0.5f} * perUnit, 0.05f);
-  EXPECT_TRUE(Ui().IsPointerOverUi({540, 960}));
+  EXPECT_FALSE(Ui().IsPointerOverUi({540, 960})) << "what floats over the scene takes no touch";
   Frame();
   EXPECT_EQ(Ui().DrawList().vertices.size(), 4u);
+}
+
+// Badges over the scene belong to the scene: they draw under every overlay (the HUD and its
+// dialogs), whatever their sort orders, and a touch on one goes to what lies below it.
+TEST_F(WidgetTest, WorldCanvasesDrawUnderTheOverlaysAndNeverCatchTheirTouches) {
+  GameObject* eye = scene.CreateObject("Camera");
+  eye->GetTransform().SetPosition({0, 0, -10});
+  eye->AddComponent<Camera>();
+  GameObject* hud = scene.CreateObject("Hud");
+  hud->AddComponent<CanvasScaler>();
+  hud->AddComponent<Canvas>()->SetSortOrder(0);
+  UiImage* button = MakeImage(hud, "Button", {200, 200}, {-100, 0});
+  button->SetColor(Color::FromBytes(0, 0, 255));
+  GameObject* badge = scene.CreateObject("Badge");  // enabled later, with a higher order
+  auto* world = badge->AddComponent<Canvas>();
+  world->SetRenderMode(CanvasRenderMode::WorldSpace);
+  world->SetWorldSize({400, 400});
+  world->SetWorldScale(0.01f);
+  world->SetSortOrder(5);
+  UiImage* back = MakeImage(badge, "Back", {});
+  back->Rect()->SetStretch();
+  back->SetColor(Color::FromBytes(255, 0, 0));
+
+  const UiDrawList& list = DrawnFrame();
+  ASSERT_EQ(list.vertices.size(), 8u);
+  EXPECT_EQ(list.vertices.front().color, back->GetColor()) << "the badge first";
+  EXPECT_EQ(list.vertices.back().color, button->GetColor()) << "the HUD over it";
+  EXPECT_EQ(Ui().Raycast({500, 960}), &button->GetGameObject()) << "under both: the HUD's button";
+  EXPECT_EQ(Ui().Raycast({600, 960}), nullptr) << "under the badge alone: the scene's";
 }
 
 class WorldCanvasTest : public WidgetTest {
