@@ -1,5 +1,6 @@
 #include "meta/dialogue_panel.h"
 
+#include "meta/localized_text.h"
 #include "meta/ui_builder.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
@@ -31,6 +32,8 @@ DialoguePanel BuildDialoguePanel(tw::Scene& scene, tw::GameObject* canvas) {
   tw::UiText* message =
       AddText(Element(scene, content, "Message", {0.5f, 0.5f}, {40, 10}, {780, 240}), 46, kInk, tw::TextAlign::Left);
   panel.message = message;
+  // The guide types the lines in itself; the label keeps to the language's side.
+  message->GetGameObject().AddComponent<LocalizedText>();
 
   auto* next = Element(scene, content, "Next", {1, 0}, {-90, 40}, {70, 70})->AddComponent<tw::UiImage>();
   next->SetSprite("Arrow");

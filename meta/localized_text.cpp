@@ -18,8 +18,31 @@ void LocalizedText::Start() {
 }
 
 void LocalizedText::Refresh() {
+  Mirror(tw::Localization::Instance().IsRightToLeft());
   if (term_.empty()) return;
   if (auto* label = GetComponent<tw::UiText>()) label->SetText(tw::Localization::Instance().Get(term_, parameters_));
+}
+
+void LocalizedText::Mirror(bool rightToLeft) {
+  auto* label = GetComponent<tw::UiText>();
+  if (!label) return;
+  if (!designed_) {
+    // The layout as built is the left-to-right one; each language is mirrored from it.
+    designed_ = true;
+    align_ = label->Style().align;
+  }
+  {
+    tw::TextAlign align = align_;
+    if (rightToLeft && align == tw::TextAlign::Left)
+      align = tw::TextAlign::Right;
+    else if (rightToLeft && align == tw::TextAlign::Right)
+      align = tw::TextAlign::Left;
+    if (label->Style().align != align) {
+      tw::TextStyle style = label->Style();
+      style.align = align;
+      label->SetStyle(style);
+    }
+  }
 }
 
 }  // namespace tidewater

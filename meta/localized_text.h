@@ -1,6 +1,9 @@
 #pragma once
 // Keeps a label showing the text of its term in the current language, and follows language
-// changes while it lives. Parameters fill the {name} places of the text.
+// changes while it lives. Parameters fill the {name} places of the text. In a language written
+// right to left the label's alignment is mirrored (left becomes right); RtlMirror moves it to the
+// mirrored place as well. Without a term it only keeps the alignment mirrored, for a label whose
+// text another component writes.
 
 #include <string>
 #include <utility>
@@ -8,6 +11,7 @@
 
 #include "platform/core/callback_list.h"
 #include "platform/core/component.h"
+#include "platform/text/text_engine.h"
 
 namespace tidewater {
 
@@ -22,8 +26,11 @@ class LocalizedText : public tw::Component {
 
  private:
   void Refresh();
+  void Mirror(bool rightToLeft);
 
   std::string term_;
+  bool designed_ = false;  // the designed alignment below is known
+  tw::TextAlign align_ = tw::TextAlign::Left;
   std::vector<std::pair<std::string, std::string>> parameters_;
   tw::ScopedCallback languageListener_;
 };

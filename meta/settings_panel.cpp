@@ -1,6 +1,7 @@
 #include "meta/settings_panel.h"
 
 #include "meta/localized_text.h"
+#include "meta/rtl_mirror.h"
 #include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
 #include "platform/ui/button.h"
@@ -68,9 +69,12 @@ SettingsPanel BuildSettingsPanel(tw::Scene& scene, tw::GameObject* canvas) {
   tw::UiImage* toggles[3] = {};
   for (int i = 0; i < 3; ++i) {
     const auto& row = rows[i];
-    Label(scene, content, (std::string(row.name) + "Label").c_str(), row.term, {-120, row.y}, {420, 80}, 48,
-          tw::TextAlign::Left);
+    // Label then toggle, read from the right in a right-to-left language.
+    tw::UiText* label = Label(scene, content, (std::string(row.name) + "Label").c_str(), row.term, {-120, row.y},
+                              {420, 80}, 48, tw::TextAlign::Left);
+    label->GetGameObject().AddComponent<RtlMirror>();
     toggles[i] = ImageButton(scene, content, row.name, row.sprite, {240, row.y}, {120, 120}, Call(row.click));
+    toggles[i]->GetGameObject().AddComponent<RtlMirror>();
   }
   panel.music = toggles[0];
   panel.sound = toggles[1];

@@ -37,7 +37,19 @@ bool Localization::AddTable(std::string_view jsonText, std::string_view source) 
     table[term] = text.AsString();
   }
   tables_[language] = std::move(table);
+  std::erase(rightToLeft_, language);
+  const std::string direction = parsed.value["direction"].AsString();
+  if (direction == "rtl") {
+    rightToLeft_.push_back(language);
+  } else if (!direction.empty() && direction != "ltr") {
+    Log::Warning("Localization: ", source, ": direction '", direction,
+                 "' is neither \"ltr\" nor \"rtl\"; left to right");
+  }
   return true;
+}
+
+bool Localization::IsRightToLeft() const {
+  return std::find(rightToLeft_.begin(), rightToLeft_.end(), current_) != rightToLeft_.end();
 }
 
 bool Localization::SetCurrentLanguage(std::string_view name) {

@@ -1,6 +1,8 @@
 #pragma once
 // Texts by term in the current language. Each language is one table in the assets folder:
 //     {"language": "Chinese (Taiwan)", "terms": {"Setting_Music": "音樂", ...}}
+// A language written right to left says so with "direction": "rtl" (anything else, or nothing,
+// is left to right).
 // A term missing from the current language falls back to English, then to the term itself (logged
 // once), so a gap in a table shows a readable key rather than nothing. Parameters are written
 // {name} in the texts and filled by Get's second form.
@@ -35,6 +37,8 @@ class Localization {
   /// the name is known. Raises LanguageChanged when the language changed.
   bool SetCurrentLanguage(std::string_view name);
   const std::string& CurrentLanguage() const { return current_; }
+  /// Whether the current language is written right to left (labels mirror their alignment).
+  bool IsRightToLeft() const;
   /// Names of every loaded language, sorted.
   std::vector<std::string> Languages() const;
 
@@ -54,6 +58,7 @@ class Localization {
   const std::string* Find(std::string_view language, std::string_view term) const;
 
   std::map<std::string, Table, std::less<>> tables_;
+  std::vector<std::string> rightToLeft_;  // the languages whose table says "direction": "rtl"
   std::string current_ = std::string(kFallbackLanguage);
   CallbackList<> languageChanged_;
   mutable std::vector<std::string> reportedMissing_;

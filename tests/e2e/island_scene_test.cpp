@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "app/driver/avatar_walker.h"
@@ -13,13 +14,16 @@
 #include "economy/bag_manager.h"
 #include "foundation/config.h"
 #include "foundation/key.h"
+#include "meta/ui_manager.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
+#include "platform/l10n/localization.h"
 #include "platform/physics/box_collider.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
 #include "services/setting_manager.h"
 #include "tests/support/test_assets.h"
@@ -272,6 +276,52 @@ TEST_F(IslandSceneTest, BadgesAndBoardsOverTheIslandHideWhileTheIslanderIsHeld) 
   Player::Instance()->SetMovementLock("Test", false);
   host.Advance(1.0 / 60);
   EXPECT_EQ(shownPanels(), before);
+}
+
+// Arabic reads from the right: the conversation's paragraphs are right-aligned, and the settings
+// rows put their label on the right and their toggle on the left; another language puts them back.
+TEST_F(IslandSceneTest, RightToLeftTextsAlignRightAndTheSettingsRowsMirror) {
+  ASSERT_TRUE(store.SetInt(Key::settingLanguage, 3).Ok());  // Arabic
+  engine.Scenes().LoadScene("Game");
+  host.Advance(0.2);
+  ASSERT_TRUE(tw::Localization::Instance().IsRightToLeft());
+  // The first object called `name` that draws text (or, for a toggle, has a place), depth first.
+  const std::function<const tw::GameObject*(const tw::GameObject*, const char*, bool)> find =
+      [&](const tw::GameObject* g, const char* name, bool text) -> const tw::GameObject* {
+    if (g->Name() == name &&
+        (text ? g->GetComponent<tw::UiText>() != nullptr : g->GetComponent<tw::RectTransform>() != nullptr)) {
+      return g;
+    }
+    for (int i = 0; i < g->ChildCount(); ++i) {
+      if (const tw::GameObject* found = find(g->Child(i), name, text)) return found;
+    }
+    return nullptr;
+  };
+  const tw::GameObject* canvas = engine.ActiveScene()->Find("Canvas");
+  const tw::GameObject* message = find(canvas, "Message", true);
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->GetComponent<tw::UiText>()->Style().align, tw::TextAlign::Right) << "the conversation";
+  if (GuideManager* guide = GuideManager::Instance()) {
+    while (guide->IsShowing()) guide->Next();
+  }
+  UiManager::Instance()->ShowSettingDialog();
+  host.Advance(0.5);
+  const tw::GameObject* musicLabel = find(canvas, "MusicLabel", true);
+  const tw::GameObject* musicToggle = find(canvas, "Music", false);
+  ASSERT_NE(musicLabel, nullptr);
+  ASSERT_NE(musicToggle, nullptr);
+  const auto x = [](const tw::GameObject* g) { return g->GetComponent<tw::RectTransform>()->AnchoredPosition().x; };
+  const auto align = [](const tw::GameObject* g) { return g->GetComponent<tw::UiText>()->Style().align; };
+  EXPECT_GT(x(musicLabel), 0) << "the label on the right";
+  EXPECT_LT(x(musicToggle), 0) << "the toggle on the left";
+  EXPECT_EQ(align(musicLabel), tw::TextAlign::Right);
+  SettingManager::Instance()->LanguageRight();  // Portuguese
+  host.Advance(0.1);
+  EXPECT_FALSE(tw::Localization::Instance().IsRightToLeft());
+  EXPECT_LT(x(musicLabel), 0);
+  EXPECT_GT(x(musicToggle), 0);
+  EXPECT_EQ(align(musicLabel), tw::TextAlign::Left);
+  EXPECT_EQ(message->GetComponent<tw::UiText>()->Style().align, tw::TextAlign::Left);
 }
 
 }  // namespace
