@@ -43,6 +43,7 @@
 #include "world/guide_manager.h"
 #include "world/island_builder.h"
 #include "world/island_nav.h"
+#include "world/occluder_fader.h"
 #include "world/player.h"
 #include "world/pool_manager.h"
 
@@ -201,6 +202,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   // The view: the rendering camera is driven by the live virtual camera with the highest
   // priority; the follow view of the island sits at 10, between the special views' 9 and 11.
   built.camera->AddComponent<tw::CameraBrain>();
+  built.camera->AddComponent<OccluderFader>();
   tw::GameObject* followView = scene.CreateObject("FollowCamera");
   followView->GetTransform().SetPosition(built.camera->GetTransform().Position());
   followView->GetTransform().SetRotation(built.camera->GetTransform().Rotation());

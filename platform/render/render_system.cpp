@@ -144,6 +144,28 @@ void RenderSystem::RemoveParticles(ParticleSource& source) {
   source.particleRegistryIndex_ = -1;
 }
 
+std::vector<MeshRenderer*> RenderSystem::RenderersAlong(Vector3 from, Vector3 to, float margin, float maxRadius) const {
+  std::vector<MeshRenderer*> along;
+  const Vector3 d = to - from;
+  const float lengthSq = d.SqrMagnitude();
+  for (MeshRenderer* r : renderers_) {
+    const GameObject& object = r->GetGameObject();
+    if (!object.ActiveInHierarchy() || !r->Enabled()) continue;
+    const StoredMesh* mesh = Find(r->ResolveMesh());
+    if (!mesh) continue;
+    const Matrix4 model = LocalToWorldMatrix(object.GetTransform());
+    const float scale =
+        std::max({model.Column3(0).Magnitude(), model.Column3(1).Magnitude(), model.Column3(2).Magnitude()});
+    const float radius = mesh->radius * scale;
+    if (radius > maxRadius) continue;
+    const Vector3 centre = model.MultiplyPoint3x4(mesh->centre);
+    const float t = lengthSq > 0 ? std::clamp(Vector3::Dot(centre - from, d) / lengthSq, 0.0f, 1.0f) : 0.0f;
+    const float reach = radius + margin;
+    if ((from + d * t - centre).SqrMagnitude() <= reach * reach) along.push_back(r);
+  }
+  return along;
+}
+
 void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
   out.Clear();
   out.lighting = lighting_;

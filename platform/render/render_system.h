@@ -40,6 +40,11 @@ class RenderSystem final : public EngineSystem {
   /// since (false when none was).
   bool SeenLately(Vector3 centre, float radius) const;
 
+  /// The enabled renderers on active objects whose bounding sphere, no larger than `maxRadius`,
+  /// comes within `margin` of the segment from `from` to `to` (what stands between an eye and a
+  /// point), in registration order.
+  std::vector<MeshRenderer*> RenderersAlong(Vector3 from, Vector3 to, float margin, float maxRadius) const;
+
   /// MeshRenderer-facing: enable and disable registration.
   void Add(MeshRenderer& renderer);
   void Remove(MeshRenderer& renderer);

@@ -20,6 +20,8 @@
 #include "platform/core/engine.h"
 #include "platform/l10n/localization.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"
 #include "platform/ui/canvas.h"
@@ -322,6 +324,45 @@ TEST_F(IslandSceneTest, RightToLeftTextsAlignRightAndTheSettingsRowsMirror) {
   EXPECT_GT(x(musicToggle), 0);
   EXPECT_EQ(align(musicLabel), tw::TextAlign::Left);
   EXPECT_EQ(message->GetComponent<tw::UiText>()->Style().align, tw::TextAlign::Left);
+}
+
+// The islander stays in sight: a tree between the camera and the islander turns see-through while
+// it stands there, and solid again once the islander has walked on. Headless, nothing is drawn and
+// nothing changes.
+TEST_F(IslandSceneTest, WhatStandsBetweenTheCameraAndTheIslanderTurnsSeeThrough) {
+  Load("Game");
+  std::vector<tw::MeshRenderer*> tree;
+  const tw::GameObject* ground = AvatarWalker::FindNamed(*engine.ActiveScene(), "Ground_1");
+  for (tw::MeshRenderer* r : ground->GetComponentsInChildren<tw::MeshRenderer>()) {
+    if (r->GetGameObject().Name().find("Pine") != std::string::npos ||
+        (r->GetGameObject().Parent() && r->GetGameObject().Parent()->Name().find("Pine") != std::string::npos)) {
+      tree.push_back(r);
+    }
+  }
+  ASSERT_FALSE(tree.empty()) << "the first ground's pine";
+  const tw::Vector3 at = tree.front()->GetTransform().Position();
+  tw::Transform& avatar = Player::Instance()->GetTransform();
+  const auto seeThrough = [&] {
+    int faded = 0;
+    for (const tw::MeshRenderer* r : tree) faded += r->Transparent() && r->GetColor().a < 0.5f;
+    return faded;
+  };
+  const auto drawnFrames = [&](double seconds) {
+    tw::SceneDrawList list;
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      host.Advance(1.0 / 60);
+      tw::RenderSystem::Current().Gather(tw::Camera::Main()->View(), list);
+    }
+  };
+  // Just behind the tree as the camera sees it (the camera looks north, down on the island).
+  avatar.SetPosition({at.x, avatar.Position().y, at.z + 1.2f});
+  host.Advance(2.0);  // headless: not drawn
+  EXPECT_EQ(seeThrough(), 0) << "nothing is drawn, nothing is faded";
+  drawnFrames(1.0);
+  EXPECT_GT(seeThrough(), 0) << "the tree in front of the islander";
+  avatar.SetPosition({at.x, avatar.Position().y, at.z - 2.5f});  // in front of it now
+  drawnFrames(1.0);
+  EXPECT_EQ(seeThrough(), 0) << "solid again";
 }
 
 }  // namespace
