@@ -92,7 +92,11 @@ void ShopController::InitSellList() {
   }
   if (auto* board = resourcePanel->GetComponent<tw::RectTransform>()) {
     const int listed = std::min(static_cast<int>(sellType.size()), content->ChildCount());
-    board->SetSizeDelta({kBoardWidth, kBoardRowPitch * static_cast<float>(listed) + kBoardPadding});
+    const float height = kBoardRowPitch * static_cast<float>(listed) + kBoardPadding;
+    board->SetSizeDelta({kBoardWidth, height});
+    // Standing on the shopkeeper's canvas (a little above its centre) rather than hanging from
+    // it, the board stays clear of the islander's head at the counter.
+    board->SetAnchoredPosition({0, height / 2 + kBoardLift});
   }
   for (int i = 0; i < content->ChildCount(); ++i) {
     tw::GameObject* row = content->Child(i);

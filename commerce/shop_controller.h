@@ -34,6 +34,7 @@ class ShopController : public tw::Component, public ShopObserver {
   static constexpr float kBoardWidth = 360;
   static constexpr float kBoardRowPitch = 100;
   static constexpr float kBoardPadding = 30;
+  static constexpr float kBoardLift = 60;  // how far over the canvas's centre the board's foot stands
   // The badge's layout: the coin at its left, then one icon per good held.
   static constexpr float kBadgeHeight = 90;
   static constexpr float kBadgeCoinWidth = 90;
@@ -49,7 +50,8 @@ class ShopController : public tw::Component, public ShopObserver {
   /// after every bag save.
   bool BagChangeNotify() override;
   /// Fills the price board's rows from the sell list (icons and unit prices), hides the rest and
-  /// sizes the board to the rows it lists; called once at start.
+  /// sizes the board to the rows it lists, standing just above the canvas's centre (clear of the
+  /// islander at the counter); called once at start.
   void InitSellList();
 
   tw::GameObject* ShopMan() const { return shopMan; }

@@ -230,14 +230,16 @@ TEST_F(ShopControllerTest, TheBadgeShowsTheIconsOfTheHeldGoodsTheCounterBuys) {
   EXPECT_GT(shop->GoldRemind()->GetComponent<tw::RectTransform>()->SizeDelta().x, two) << "the badge fits its icons";
 }
 
-TEST_F(ShopControllerTest, ThePriceBoardIsSizedToTheRowsItLists) {
+TEST_F(ShopControllerTest, ThePriceBoardIsSizedToTheRowsItListsAndStandsAboveTheCounter) {
   for (const std::vector<RT>& sells :
        {std::vector<RT>{RT::RedFish}, std::vector<RT>{RT::RedFish, RT::Apple, RT::Egg}}) {
     ShopController* shop = Counter("Shop", {6, 0, 0}, sells, 5);
     engine.Frame();
-    EXPECT_FLOAT_EQ(shop->ResourcePanel()->GetComponent<tw::RectTransform>()->SizeDelta().y,
-                    SC::kBoardRowPitch * static_cast<float>(sells.size()) + SC::kBoardPadding)
+    const auto* board = shop->ResourcePanel()->GetComponent<tw::RectTransform>();
+    EXPECT_FLOAT_EQ(board->SizeDelta().y, SC::kBoardRowPitch * static_cast<float>(sells.size()) + SC::kBoardPadding)
         << sells.size() << " rows";
+    EXPECT_FLOAT_EQ(board->AnchoredPosition().y - board->SizeDelta().y / 2, SC::kBoardLift)
+        << "it stands over the canvas's centre, over the islander's head";
   }
 }
 
