@@ -31,18 +31,14 @@ void LocalizedText::Mirror(bool rightToLeft) {
     designed_ = true;
     align_ = label->Style().align;
   }
-  {
-    tw::TextAlign align = align_;
-    if (rightToLeft && align == tw::TextAlign::Left)
-      align = tw::TextAlign::Right;
-    else if (rightToLeft && align == tw::TextAlign::Right)
-      align = tw::TextAlign::Left;
-    if (label->Style().align != align) {
-      tw::TextStyle style = label->Style();
-      style.align = align;
-      label->SetStyle(style);
-    }
+  tw::TextAlign align = align_;
+  if (rightToLeft && align != tw::TextAlign::Center) {
+    align = align == tw::TextAlign::Left ? tw::TextAlign::Right : tw::TextAlign::Left;
   }
+  if (label->Style().align == align) return;
+  tw::TextStyle style = label->Style();
+  style.align = align;
+  label->SetStyle(style);
 }
 
 }  // namespace tidewater
