@@ -38,7 +38,7 @@ void OccluderFader::LateUpdate() {
     const tw::Vector3 at = object.GetTransform().Position();
     // Only what rises above the islander's feet on the camera's side of the islander: not the
     // counter behind it, nor the water it stands by.
-    if (at.y < feet.y - 0.2f || tw::Vector3::Dot(at - eye, sight) > chestDepth * 0.97f) continue;
+    if (at.y < feet.y - 0.05f || tw::Vector3::Dot(at - eye, sight) > chestDepth * 0.97f) continue;
     between.push_back(r);
   }
   Restore(between);

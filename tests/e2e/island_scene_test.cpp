@@ -363,6 +363,17 @@ TEST_F(IslandSceneTest, WhatStandsBetweenTheCameraAndTheIslanderTurnsSeeThrough)
   avatar.SetPosition({at.x, avatar.Position().y, at.z - 2.5f});  // in front of it now
   drawnFrames(1.0);
   EXPECT_EQ(seeThrough(), 0) << "solid again";
+
+  // The water in front of an islander on the pond's far bank stays water.
+  const tw::GameObject* section = PoolManager::Instance()->GetPoolForId(1)->GetGameObject().FindChild(
+      {WholeFishPondController::kContent, "Pool_0"});
+  ASSERT_NE(section, nullptr);
+  const tw::Vector3 pond = section->GetTransform().Position();
+  avatar.SetPosition({pond.x, avatar.Position().y, pond.z + 2.0f});
+  drawnFrames(1.0);
+  for (const tw::MeshRenderer* r : section->GetComponentsInChildren<tw::MeshRenderer>()) {
+    EXPECT_FALSE(r->Transparent() && r->GetColor().a < 0.5f) << r->GetGameObject().Name();
+  }
 }
 
 }  // namespace
