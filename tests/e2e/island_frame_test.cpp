@@ -95,16 +95,26 @@ void ExpectIslandFrame(const tw::Image& frame) {
   EXPECT_GT(white, 40) << "the land bar's label";
 }
 
-TEST(IslandFrame, TheIslandAndItsHudOffscreen) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+// The main island with its progress, drawn offscreen, `settle` seconds after its opening
+// conversation was closed.
+struct OffscreenIsland {
+  explicit OffscreenIsland(double settle) : host(engine) {
+    host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
+    world.emplace(engine, tw::test::SourceAssets());
+    engine.Scenes().LoadScene("Game");
+    CloseOpeningConversation();
+    host.Advance(settle);
+  }
+  bool silent = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;  // before the host opens a device
   ProgressStore progress;
   tw::Engine engine;
-  tw::HeadlessHost host(engine);
-  host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
-  GameWorld world(engine, tw::test::SourceAssets());
-  engine.Scenes().LoadScene("Game");
-  CloseOpeningConversation();
-  host.Advance(0.25);
+  tw::HeadlessHost host;
+  std::optional<GameWorld> world;
+};
+
+TEST(IslandFrame, TheIslandAndItsHudOffscreen) {
+  OffscreenIsland island(0.25);
+  tw::HeadlessHost& host = island.host;
   const tw::ScreenshotResult shot = host.Screenshot();
   if (!shot.Ok()) GTEST_SKIP() << shot.error;
   EXPECT_EQ(shot.image.width, 1080);
@@ -116,15 +126,8 @@ TEST(IslandFrame, TheIslandAndItsHudOffscreen) {
 // the place where a ground's price badge stood shows the dialog (the fault read as "Music costs
 // 40").
 TEST(IslandFrame, ADialogCoversTheBadgesOverTheIsland) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ProgressStore progress;
-  tw::Engine engine;
-  tw::HeadlessHost host(engine);
-  host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
-  GameWorld world(engine, tw::test::SourceAssets());
-  engine.Scenes().LoadScene("Game");
-  CloseOpeningConversation();
-  host.Advance(0.5);
+  OffscreenIsland island(0.5);
+  tw::HeadlessHost& host = island.host;
   // The offered ground's badge nearest the middle of the screen, where the dialog opens.
   const tw::Camera* camera = tw::Camera::Main();
   ASSERT_NE(camera, nullptr);
