@@ -1,5 +1,7 @@
 #include "platform/core/transform.h"
 
+#include <atomic>
+
 #include "platform/core/game_object.h"
 
 namespace tw {
@@ -66,8 +68,16 @@ void Transform::RefreshPosition() const {
   state_ = State::Current;
 }
 
+std::uint64_t Transform::NextStamp() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Transform::MarkSubtreeStale() {
+  // Only a current transform turns stale here; one already stale has not been read since its
+  // last change, so its stamp already differs from any taken after a read.
   state_ = State::Stale;
+  stamp_ = NextStamp();
   for (int i = 0, n = owner_->ChildCount(); i < n; ++i) owner_->Child(i)->GetTransform().MarkStale();
 }
 

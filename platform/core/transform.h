@@ -3,6 +3,8 @@
 // World values are composed from the parent chain when first read and kept until this transform
 // or an ancestor changes (or the object moves to another parent), so reads are cheap and current.
 
+#include <cstdint>
+
 #include "platform/math/quaternion.h"
 #include "platform/math/vector.h"
 
@@ -19,6 +21,11 @@ class Transform {
   GameObject& GetGameObject() const { return *owner_; }
   /// The parent's transform, or nullptr for a root object.
   Transform* Parent() const;
+
+  /// A number that changes whenever this transform's world pose may have changed: on a change of
+  /// its local pose, an ancestor's or its parent. Equal stamps taken after reading the world pose
+  /// mean the pose is still the one read (lets a cache of world poses skip unchanged ones).
+  std::uint64_t PoseStamp() const { return stamp_; }
 
   Vector3 LocalPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 p) {
@@ -99,6 +106,7 @@ class Transform {
     if (state_ != State::Stale) MarkSubtreeStale();
   }
   void MarkSubtreeStale();
+  static std::uint64_t NextStamp();
 
   GameObject* owner_;
   Vector3 localPosition_;
@@ -107,6 +115,7 @@ class Transform {
   // A stale transform has only stale descendants, because a refresh refreshes the ancestors
   // first; so marking can stop at the first transform that is already stale.
   mutable State state_ = State::Stale;
+  std::uint64_t stamp_ = NextStamp();
   mutable WorldValues world_;
   mutable Vector3 position_;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
@@ -20,9 +19,6 @@ constexpr float kMinCellSize = 0.5f;
 // instead of being written into each cell; a query box covering more visits every volume.
 constexpr int kMaxCellsPerProxy = 1024;
 constexpr int kMaxCellsPerQuery = 256;
-
-bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
-bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof(Quaternion)) == 0; }
 
 bool IsFinite(const Aabb& box) { return box.min.IsFinite() && box.max.IsFinite(); }
 
@@ -72,45 +68,13 @@ void BroadPhase::Clear() {
   refit_ = true;
 }
 
-BroadPhase::Link BroadPhase::LinkOf(const Transform& transform) {
-  return {&transform, transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
-}
-
-bool BroadPhase::Same(const Link& link, const Transform& transform) {
-  return SameBits(transform.LocalPosition(), link.localPosition) &&
-         SameBits(transform.LocalRotation(), link.localRotation) && SameBits(transform.LocalScale(), link.localScale);
-}
-
-bool BroadPhase::IsCurrent(const Proxy& proxy, Slot& slot) {
-  if (!slot.current || slot.shapeRevision != proxy.collider->shapeRevision_) return false;
-  const Transform& own = proxy.collider->GetTransform();
-  if (!Same(slot.own, own)) return false;
-  const Transform* parent = own.Parent();
-  if (!slot.ancestry) return parent == nullptr;
-  return Matches(*slot.ancestry, parent);
-}
-
-bool BroadPhase::Matches(Ancestry& ancestry, const Transform* parent) {
-  if (ancestry.links.front().transform != parent) return false;
-  if (ancestry.checkedIn == sync_) return ancestry.matched;
-  const Transform* t = parent;
-  bool matched = true;
-  for (const Link& link : ancestry.links) {
-    if (t != link.transform || !Same(link, *t)) {
-      matched = false;
-      break;
-    }
-    t = t->Parent();
-  }
-  ancestry.checkedIn = sync_;
-  ancestry.matched = matched && t == nullptr;
-  return ancestry.matched;
+bool BroadPhase::IsCurrent(const Proxy& proxy, const Slot& slot) {
+  return slot.current && slot.shapeRevision == proxy.collider->shapeRevision_ &&
+         slot.poseStamp == proxy.collider->GetTransform().PoseStamp();
 }
 
 void BroadPhase::Sync() {
   const int n = static_cast<int>(proxies_.size());
-  ++sync_;
-  built_.clear();
   // A grid whose edge many volumes have left (the island grew, things were built far out) is
   // drawn again around where the volumes are now.
   if (outsideCount_ > outsideAtFit_ + 8 + n / 8) refit_ = true;
@@ -131,21 +95,9 @@ void BroadPhase::Rebuild(int index) {
   proxy.centre = pose.TransformPoint(c.Center());
   proxy.reach = c.ReachAt(pose);
   proxy.version = nextVersion_++;
-  slot.own = LinkOf(c.GetTransform());
-  slot.ancestry.reset();
-  if (const Transform* parent = c.GetTransform().Parent()) {
-    for (const std::shared_ptr<Ancestry>& a : built_) {
-      if (a->links.front().transform == parent) slot.ancestry = a;
-    }
-    if (!slot.ancestry) {
-      auto fresh = std::make_shared<Ancestry>();
-      for (const Transform* t = parent; t; t = t->Parent()) fresh->links.push_back(LinkOf(*t));
-      fresh->checkedIn = sync_;
-      fresh->matched = true;
-      built_.push_back(fresh);
-      slot.ancestry = std::move(fresh);
-    }
-  }
+  // Taken after the pose was read: a later change of the volume, an ancestor or the parent
+  // changes it.
+  slot.poseStamp = c.GetTransform().PoseStamp();
   slot.shapeRevision = c.shapeRevision_;
   slot.current = true;
   if (refit_) return;  // Refit places everything

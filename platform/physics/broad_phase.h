@@ -2,11 +2,11 @@
 // The physics world's memory of where its volumes are, and a uniform grid over the ground plane
 // (x, z) that lets a query visit only the volumes near it instead of every one.
 //
-// Each volume has a proxy: its world shape, bounds, centre and reach, and the local pose of every
-// transform on its parent chain as they were when the shape was built. Sync() compares those with
-// the transforms as they are now (bit for bit) and rebuilds only the proxies that moved, so a
-// query sees every volume where its transform is now, however it was moved, while the pose of a
-// resting volume is composed once. Shapes are built by the same code as Collider::Shape(), so a
+// Each volume has a proxy: its world shape, bounds, centre and reach, and its transform's pose
+// stamp when the shape was built. Sync() compares the stamps with the transforms' (which change
+// with any change of the local pose, an ancestor's or the parent) and rebuilds only the proxies
+// that moved, so a query sees every volume where its transform is now, however it was moved,
+// while the pose of a resting volume is composed once. Shapes are built by the same code as Collider::Shape(), so a
 // cached shape is bit-identical to a fresh one.
 //
 // Proxies are kept in the world's registry order (index i belongs to the registry's i-th volume),
@@ -31,9 +31,9 @@ class BroadPhase {
   struct Proxy {
     Collider* collider = nullptr;
     WorldShape shape;
-    Aabb bounds;      // shape.Bounds()
-    Vector3 centre;   // the collider's centre in world space
-    float reach = 0;  // Collider::ReachAt for the same pose
+    Aabb bounds;           // shape.Bounds()
+    Vector3 centre;        // the collider's centre in world space
+    float reach = 0;       // Collider::ReachAt for the same pose
     uint64_t version = 0;  // new (never 0) each time the shape is rebuilt
   };
 
@@ -56,39 +56,20 @@ class BroadPhase {
   void Gather(const Aabb& box, std::vector<int>& out);
 
  private:
-  struct Link {
-    const Transform* transform = nullptr;
-    Vector3 localPosition;
-    Quaternion localRotation;
-    Vector3 localScale;
-  };
   struct Placement {
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cell range, inclusive
     bool everywhere = false;               // in the list every query visits
     bool outside = false;                  // the bounds leave the grid and were clamped to its edge
     bool placed = false;
   };
-  // The ancestors of a volume's transform, parent first. Volumes with one parent (a ground's
-  // parts) share one, so each Sync compares a shared ancestry with the transforms only once.
-  // Stored transforms are only ever compared with live ones, never read: an ancestor may have
-  // been destroyed since.
-  struct Ancestry {
-    std::vector<Link> links;
-    uint32_t checkedIn = 0;  // the Sync that last compared it
-    bool matched = false;    // and what that found
-  };
   struct Slot {
-    Link own;
-    std::shared_ptr<Ancestry> ancestry;  // null for a root object
+    uint64_t poseStamp = 0;  // the transform's, when the shape was built
     uint32_t shapeRevision = 0;
     bool current = false;
     Placement placement;
   };
 
-  static Link LinkOf(const Transform& transform);
-  static bool Same(const Link& link, const Transform& transform);
-  bool IsCurrent(const Proxy& proxy, Slot& slot);
-  bool Matches(Ancestry& ancestry, const Transform* parent);
+  static bool IsCurrent(const Proxy& proxy, const Slot& slot);
   void Rebuild(int index);
   Placement PlacementOf(const Aabb& bounds) const;
   void Place(int index, const Placement& placement);
@@ -113,9 +94,7 @@ class BroadPhase {
   std::vector<uint32_t> stamps_;
   uint32_t stamp_ = 0;
   uint64_t nextVersion_ = 1;
-  uint32_t sync_ = 0;
   // Ancestries built in the current Sync, by the parent they start at, for sharing.
-  std::vector<std::shared_ptr<Ancestry>> built_;
 };
 
 }  // namespace tw

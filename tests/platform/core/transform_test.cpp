@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,7 +33,8 @@ Fresh Recompose(const GameObject& go) {
   if (!go.Parent()) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale(), t.LocalPosition()};
   const Fresh up = Recompose(*go.Parent());
   return {FreshPoint(*go.Parent(), t.LocalPosition()), up.rotation * t.LocalRotation(),
-          Vector3::Scale(up.scale, t.LocalScale()), up.composed + up.rotation * Vector3::Scale(up.scale, t.LocalPosition())};
+          Vector3::Scale(up.scale, t.LocalScale()),
+          up.composed + up.rotation * Vector3::Scale(up.scale, t.LocalPosition())};
 }
 
 template <class T>
@@ -187,6 +190,54 @@ TEST_F(TransformCache, ActivationAndCopiesKeepWorldValuesCurrent) {
 
 // Random edits of a random forest; between edits some values are read (so some are kept and
 // some stale), and after each edit every object must agree with a fresh composition.
+// A cache of world poses trusts the stamp: whatever moves a transform in the world (its own
+// change, an ancestor's, a new parent) changes its stamp, read or not in between; reading alone
+// changes nothing.
+TEST_F(TransformCache, ThePoseStampChangesWithEveryChangeOfTheWorldPoseAndOnlyThen) {
+  const std::vector<GameObject*> chain = Chain(6);
+  GameObject* other = scene.CreateObject("Other");
+  Transform& leaf = chain.back()->GetTransform();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"its own position",
+       [&] {
+         leaf.SetLocalPosition(leaf.LocalPosition() + Vector3{1, 0, 0});
+       }},
+      {"its own rotation",
+       [&] {
+         leaf.SetLocalEulerAngles({0, 90, 0});
+       }},
+      {"the root's scale",
+       [&] {
+         chain[0]->GetTransform().SetLocalScale({2, 2, 2});
+       }},
+      {"a middle ancestor's place",
+       [&] {
+         chain[3]->GetTransform().Translate({0, 1, 0});
+       }},
+      {"a new parent", [&] { chain.back()->SetParent(other); }},
+      {"the new parent moving",
+       [&] {
+         other->GetTransform().SetPosition({5, 0, 5});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)leaf.Position();
+    const std::uint64_t read = leaf.PoseStamp();
+    (void)leaf.Rotation();
+    (void)chain[0]->GetTransform().Position();
+    EXPECT_EQ(leaf.PoseStamp(), read) << "reading changes nothing";
+    c.change();
+    EXPECT_NE(leaf.PoseStamp(), read);
+    // A second change before anyone reads keeps it changed.
+    chain[1]->GetTransform().Translate({0, 0, 1});
+    EXPECT_NE(leaf.PoseStamp(), read);
+  }
+}
+
 TEST_F(TransformCache, KeptValuesMatchAFreshCompositionUnderRandomEdits) {
   std::mt19937 rng(20240611);
   auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
@@ -202,20 +253,36 @@ TEST_F(TransformCache, KeptValuesMatchAFreshCompositionUnderRandomEdits) {
     GameObject* go = all[pick(all.size())];
     Transform& t = go->GetTransform();
     switch (pick(9)) {
-      case 0: t.SetLocalPosition({uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)}); break;
-      case 1: t.SetLocalEulerAngles({uniform(0, 360), uniform(0, 360), uniform(0, 360)}); break;
-      case 2: t.SetLocalScale({uniform(0.2f, 3), uniform(0.2f, 3), pick(10) == 0 ? 0.0f : uniform(0.2f, 3)}); break;
-      case 3: t.SetPosition({uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)}); break;
-      case 4: t.SetRotation(Quaternion::Euler(uniform(0, 360), uniform(0, 360), 0)); break;
+      case 0:
+        t.SetLocalPosition({uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)});
+        break;
+      case 1:
+        t.SetLocalEulerAngles({uniform(0, 360), uniform(0, 360), uniform(0, 360)});
+        break;
+      case 2:
+        t.SetLocalScale({uniform(0.2f, 3), uniform(0.2f, 3), pick(10) == 0 ? 0.0f : uniform(0.2f, 3)});
+        break;
+      case 3:
+        t.SetPosition({uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)});
+        break;
+      case 4:
+        t.SetRotation(Quaternion::Euler(uniform(0, 360), uniform(0, 360), 0));
+        break;
       case 5: {
         GameObject* parent = pick(5) == 0 ? nullptr : all[pick(all.size())];
         if (parent && (parent == go || parent->IsChildOf(*go))) parent = nullptr;  // refused anyway
         go->SetParent(parent, pick(2) == 0);
         break;
       }
-      case 6: go->SetSiblingIndex(static_cast<int>(pick(4))); break;
-      case 7: go->SetActive(!go->ActiveSelf()); break;
-      default: t.Translate({uniform(-1, 1), 0, uniform(-1, 1)}); break;
+      case 6:
+        go->SetSiblingIndex(static_cast<int>(pick(4)));
+        break;
+      case 7:
+        go->SetActive(!go->ActiveSelf());
+        break;
+      default:
+        t.Translate({uniform(-1, 1), 0, uniform(-1, 1)});
+        break;
     }
     for (int r = 0; r < 3; ++r) (void)all[pick(all.size())]->GetTransform().Position();
     for (GameObject* g : all) ExpectCurrent(*g);
