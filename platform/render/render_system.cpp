@@ -144,6 +144,13 @@ void RenderSystem::RemoveParticles(ParticleSource& source) {
   source.particleRegistryIndex_ = -1;
 }
 
+RenderSystem::Placed RenderSystem::Place(const GameObject& object, const StoredMesh& mesh) {
+  const Matrix4 model = LocalToWorldMatrix(object.GetTransform());
+  const float scale =
+      std::max({model.Column3(0).Magnitude(), model.Column3(1).Magnitude(), model.Column3(2).Magnitude()});
+  return {model, model.MultiplyPoint3x4(mesh.centre), mesh.radius * scale};
+}
+
 std::vector<MeshRenderer*> RenderSystem::RenderersAlong(Vector3 from, Vector3 to, float margin, float maxRadius) const {
   std::vector<MeshRenderer*> along;
   const Vector3 d = to - from;
@@ -153,14 +160,11 @@ std::vector<MeshRenderer*> RenderSystem::RenderersAlong(Vector3 from, Vector3 to
     if (!object.ActiveInHierarchy() || !r->Enabled()) continue;
     const StoredMesh* mesh = Find(r->ResolveMesh());
     if (!mesh) continue;
-    const Matrix4 model = LocalToWorldMatrix(object.GetTransform());
-    const float scale =
-        std::max({model.Column3(0).Magnitude(), model.Column3(1).Magnitude(), model.Column3(2).Magnitude()});
-    const float radius = mesh->radius * scale;
-    if (radius > maxRadius) continue;
-    const Vector3 centre = model.MultiplyPoint3x4(mesh->centre);
+    const Placed placed = Place(object, *mesh);
+    if (placed.radius > maxRadius) continue;
+    const Vector3 centre = placed.centre;
     const float t = lengthSq > 0 ? std::clamp(Vector3::Dot(centre - from, d) / lengthSq, 0.0f, 1.0f) : 0.0f;
-    const float reach = radius + margin;
+    const float reach = placed.radius + margin;
     if ((from + d * t - centre).SqrMagnitude() <= reach * reach) along.push_back(r);
   }
   return along;
@@ -184,14 +188,11 @@ void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
     if (((camera.cullingMask >> static_cast<unsigned>(object.Layer())) & 1u) == 0) continue;
     const StoredMesh* mesh = Find(r->ResolveMesh());
     if (!mesh) continue;
-    const Matrix4 model = LocalToWorldMatrix(object.GetTransform());
-    const float scale =
-        std::max({model.Column3(0).Magnitude(), model.Column3(1).Magnitude(), model.Column3(2).Magnitude()});
-    const Vector3 centre = model.MultiplyPoint3x4(mesh->centre);
-    if (SphereOutside(planes, centre, mesh->radius * scale)) continue;
+    const Placed placed = Place(object, *mesh);
+    if (SphereOutside(planes, placed.centre, placed.radius)) continue;
     Candidate c{static_cast<std::size_t>(mesh - meshes_.data()),
-                Vector3::Dot(centre - camera.position, camera.forward),
-                {model, r->GetColor()}};
+                Vector3::Dot(placed.centre - camera.position, camera.forward),
+                {placed.model, r->GetColor()}};
     (r->Transparent() ? transparent_ : opaque_).push_back(c);
   }
 

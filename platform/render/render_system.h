@@ -67,6 +67,13 @@ class RenderSystem final : public EngineSystem {
     DrawInstance instance;
   };
   const StoredMesh* Find(MeshId id) const;
+  /// A renderer's model matrix and the world sphere that bounds its mesh.
+  struct Placed {
+    Matrix4 model;
+    Vector3 centre;
+    float radius;
+  };
+  static Placed Place(const GameObject& object, const StoredMesh& mesh);
   using Planes = std::array<std::array<float, 4>, 6>;
   struct GatheredView {
     int64_t frame;
