@@ -20,6 +20,7 @@ constexpr int kMaxDepth = 8;
 // ask for sixteen million objects. The island's largest model has a few dozen.
 constexpr int kMaxParts = 4096;
 constexpr std::string_view kStandIn = "crate";
+constexpr std::string_view kFolder = "models";
 // Low-poly models need few sides; a typo of a few zeros must not ask for a mesh of millions.
 constexpr int kMaxSegments = 64;
 constexpr int kMaxRings = 32;
@@ -134,16 +135,15 @@ tw::MeshRenderer* AddMeshPart(tw::Scene& scene, tw::GameObject* parent, const ch
 ModelKit ModelKit::Load(const tw::AssetSource& assets) {
   tw::Palette palette;
   if (!palette.Load(assets, "palette.json")) tw::Log::Error("The palette cannot be read; colours show as magenta");
-  const std::string path = "models.json";
-  std::string text;
-  if (!assets.ReadText(path, text)) {
-    tw::Log::Error("The model kit ", path, " cannot be opened under ", assets.Root(),
+  ModelKit kit;
+  kit.palette_ = std::move(palette);
+  const std::size_t files = assets.ForEachFile(
+      kFolder, ".json", "Models",
+      [&](const std::string& path, std::string_view text) { kit.Merge(Parse(text, path, kit.palette_), path); });
+  if (files == 0)
+    tw::Log::Error("The model kit ", kFolder, "/ holds no files under ", assets.Root(),
                    "; every building stands as a crate");
-    ModelKit kit;
-    kit.palette_ = std::move(palette);
-    return kit;
-  }
-  return Parse(text, path, std::move(palette));
+  return kit;
 }
 
 ModelKit ModelKit::Parse(std::string_view text, std::string_view source, tw::Palette palette) {
@@ -161,6 +161,16 @@ ModelKit ModelKit::Parse(std::string_view text, std::string_view source, tw::Pal
     kit.kinds_[name] = std::move(kind);
   }
   return kit;
+}
+
+void ModelKit::Merge(ModelKit&& other, std::string_view source) {
+  for (auto& [name, kind] : other.kinds_) {
+    if (kinds_.count(name) != 0) {
+      tw::Log::Warning("Models: ", source, " describes a \"", name, "\" again; the first one is kept");
+      continue;
+    }
+    kinds_[name] = std::move(kind);
+  }
 }
 
 bool ModelKit::Has(std::string_view kind) const { return kinds_.find(kind) != kinds_.end(); }

@@ -1,5 +1,6 @@
 #pragma once
-// The island's low-poly models as designer data (assets/models.json): each kind is a list of
+// The island's low-poly models as designer data (every file in assets/models/, one family of
+// models a file, so that each can be edited on its own): each kind is a list of
 // parts (a mesh shape with a palette colour and a pose), groups of parts, references to other
 // kinds and fences. The island builder raises buildings and props from it; colours come from
 // assets/palette.json.
@@ -44,8 +45,9 @@ struct ModelKind {
 
 class ModelKit {
  public:
-  /// Reads the kit (models.json) and the palette (palette.json) from `assets`. A missing or broken
-  /// file logs one line and leaves the kit empty (every kind then builds as the stand-in crate).
+  /// Reads the kit (every models/*.json, in name order) and the palette (palette.json) from
+  /// `assets`. A missing or broken file logs one line and adds nothing (a kind it would have
+  /// described builds as the stand-in crate); a kind described twice keeps its first description.
   static ModelKit Load(const tw::AssetSource& assets);
   /// The same from text, for tests; `source` names it in log lines.
   static ModelKit Parse(std::string_view text, std::string_view source, tw::Palette palette);
@@ -64,6 +66,8 @@ class ModelKit {
   /// Builds `parts` under `parent`, each taking one from `budget`; a spent budget leaves it at -1.
   void BuildParts(tw::Scene& scene, tw::GameObject* parent, const std::vector<ModelPart>& parts, float surface,
                   int depth, int& budget) const;
+  /// Takes `other`'s kinds that this kit lacks; `source` names `other` in the warning for the rest.
+  void Merge(ModelKit&& other, std::string_view source);
   void BuildFence(tw::Scene& scene, tw::GameObject* parent, const ModelPart& fence) const;
 
   tw::Palette palette_;

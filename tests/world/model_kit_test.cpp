@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "platform/assets/asset_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
+#include "tests/support/temp_dir.h"
 
 namespace tidewater {
 namespace {
@@ -87,6 +91,27 @@ TEST_F(ModelKitTest, AKindThatMultipliesItselfIsCutShortWithOneLogLine) {
   EXPECT_LE(objects, 5000);
   EXPECT_GT(objects, 100) << "what fits is still built";
   EXPECT_TRUE(log.Contains("more than"));
+}
+
+// Families of models live in files of their own; a kind two files describe keeps the first
+// (files are read in name order), and a broken file costs only its own kinds.
+TEST_F(ModelKitTest, EveryFileOfTheFolderAddsItsKindsAndADuplicateKeepsTheFirst) {
+  tw::test::TempDir root;
+  std::filesystem::create_directories(root.Path() / "models");
+  const auto write = [&](const char* name, const char* text) { std::ofstream(root / name) << text; };
+  write("models/a.json", R"({"hut": {"parts": [{"shape": "box"}, {"shape": "box"}]}})");
+  write("models/b.json", R"({"hut": {"parts": [{"shape": "box"}]}, "boat": {"parts": [{"shape": "cone"}]}})");
+  write("models/c.json", R"({"raft": [)");
+  tw::LogCapture log;
+  kit = ModelKit::Load(tw::AssetSource(root.Path().string()));
+  EXPECT_TRUE(kit.Has("hut"));
+  EXPECT_TRUE(kit.Has("boat"));
+  EXPECT_FALSE(kit.Has("raft"));
+  EXPECT_TRUE(log.Contains("models/b.json describes a \"hut\" again"));
+  EXPECT_TRUE(log.Contains("models/c.json cannot be read"));
+  tw::GameObject* hut = scene.CreateObject("Hut");
+  kit.Build(scene, hut, "hut");
+  EXPECT_EQ(hut->GetComponentsInChildren<tw::MeshRenderer>().size(), 2u) << "the first description is built";
 }
 
 }  // namespace
