@@ -23,6 +23,10 @@ struct CameraView {
   Color clearColor = Color::FromBytes(150, 210, 240);
 };
 
+/// What the renderer spends on looks: Low keeps the frame near its plainest cost (no shadow map,
+/// calm water), High is the full look.
+enum class RenderQuality : uint8_t { Low, High };
+
 /// One sun and a soft sky/ground ambient. Directions point from the light towards the scene.
 struct SceneLighting {
   Vector3 sunDirection = Vector3{-0.35f, -0.85f, 0.4f}.Normalized();
@@ -34,6 +38,7 @@ struct SceneLighting {
   /// Distances from the camera over which surfaces fade into its clear colour (end <= start: none).
   float fogStart = 0;
   float fogEnd = 0;
+  RenderQuality quality = RenderQuality::High;
 };
 
 /// Per-instance data as the GL renderer uploads it: 16 floats of model matrix, 4 of colour.
