@@ -338,6 +338,17 @@ TEST_F(PointerRoutingTest, IsPointerOverUiFollowsWhatCatches) {
   EXPECT_FALSE(Ui().IsPointerCaptured());
 }
 
+// An element that does not draw still stops touches: it leaves the frame, not the hit test.
+TEST_F(PointerRoutingTest, AnElementThatDoesNotDrawStillCatchesTouches) {
+  UiImage* image = MakeImage(canvas, "Blocker", {200, 200});
+  image->SetColor(Color(0, 0, 0, 0.5f));
+  EXPECT_FALSE(DrawnFrame().vertices.empty());
+  image->SetDrawn(false);
+  EXPECT_TRUE(DrawnFrame().vertices.empty());
+  EXPECT_TRUE(Ui().IsPointerOverUi(center));
+  EXPECT_EQ(image->GetColor().a, 0.5f) << "its colour is kept for whoever reads it";
+}
+
 TEST_F(PointerRoutingTest, TwoFingersPressTwoElementsIndependently) {
   Target(canvas, "Left", {-300, 0});
   Target(canvas, "Right", {300, 0});
