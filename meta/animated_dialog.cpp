@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "meta/dialog_dim.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "platform/tween/tweens.h"
@@ -21,6 +22,8 @@ AnimatedDialog::AnimatedDialog(tw::GameObject* root, std::string lockHolder)
   if (!root_) return;
   backdrop_ = root_->GetComponent<tw::UiImage>();
   content_ = root_->FindChild(kContent);
+  // The backdrop's fade is kept as the dialog's own state; the canvas's one dim layer draws it.
+  if (backdrop_) DialogBackdrop::On(root_)->SetOpenFlag(false);
   if (!backdrop_ || !content_) {
     tw::Log::Warning("Dialog '", root_->Name(), "' needs a backdrop image and a \"Content\" child");
   }
@@ -49,10 +52,22 @@ void AnimatedDialog::SetLock(bool hold) const {
 void AnimatedDialog::Show() {
   if (!built_) Build();
   open_ = true;
+  if (backdrop_) DialogBackdrop::On(root_)->SetOpenFlag(true);
   SetLock(true);
   if (backdrop_) backdrop_->SetRaycastTarget(true);
   sequence_.PlayForward();
   PlayClick();
+}
+
+void DialogSpring::OnEnable() {
+  GetTransform().SetLocalScale(tw::Vector3::Zero());
+  spring_ = tw::Tweens::Scale(&GetGameObject(), 1.0f, AnimatedDialog::kShowTime).SetEase(tw::Ease::OutBack);
+}
+
+void DialogSpring::OnDisable() {
+  // Shown again later, it springs from nothing again; left at rest meanwhile.
+  spring_.Kill();
+  GetTransform().SetLocalScale(tw::Vector3::One());
 }
 
 void AnimatedDialog::Hide() {
@@ -60,6 +75,7 @@ void AnimatedDialog::Hide() {
   // show has no closing to wait for, and the lock must never outlive the dialog's last hide.
   SetLock(false);
   open_ = false;
+  if (backdrop_) DialogBackdrop::On(root_)->SetOpenFlag(false);
   if (built_) sequence_.PlayBackwards();
   PlayClick();
 }

@@ -1,14 +1,17 @@
 #pragma once
 // The open and close animation every screen dialog shares: the backdrop fades to 0.3 black while
-// the "Content" child springs up from nothing, and the reverse. Built on the first show and kept;
-// a show or hide plays from wherever the animation stands, so a dialog shown while it is closing
-// turns round without a jump. A closed dialog stays active but is invisible and lets touches through.
-// A dialog given a lock holder holds the avatar's movement lock under that name from a show to
-// the next hide, so dialogs open at the same time never free the avatar for each other.
+// the "Content" child springs up from nothing (overshooting, then settling), and the reverse. The
+// backdrop only catches touches: the canvas's one dim layer (dialog_dim.h) draws the shade.
+// Built on the first show and kept; a show or hide plays from wherever the animation stands, so a
+// dialog shown while it is closing turns round without a jump. A closed dialog stays active but
+// is invisible and lets touches through. A dialog given a lock holder holds the avatar's movement
+// lock under that name from a show to the next hide, so dialogs open at the same time never free
+// the avatar for each other.
 
 #include <functional>
 #include <string>
 
+#include "platform/core/component.h"
 #include "platform/tween/sequence.h"
 
 namespace tw {
@@ -56,6 +59,18 @@ class AnimatedDialog {
   bool built_ = false;
   bool open_ = false;
   std::function<void()> onClosed_;
+};
+
+/// The same spring for a panel that is shown by activating it (the map, the video offer, the
+/// tutorial's speech box, the save notice): each time its object becomes active it grows from
+/// nothing with the dialogs' overshoot. Hiding stays instant, as the callers deactivate it whole.
+class DialogSpring final : public tw::Component {
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  tw::Tween spring_;
 };
 
 }  // namespace tidewater

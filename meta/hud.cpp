@@ -1,6 +1,8 @@
 #include "meta/hud.h"
 
 #include "foundation/adaptive.h"
+#include "meta/animated_dialog.h"
+#include "meta/dialog_dim.h"
 #include "meta/localized_text.h"
 #include "meta/save_notice.h"
 #include "meta/ui_builder.h"
@@ -54,13 +56,15 @@ tw::UiText* Term(tw::Scene& scene, tw::GameObject* parent, const char* name, con
   return label;
 }
 
-// A full-screen root with a clear backdrop that lets touches through, as a closed dialog has.
+// A full-screen root with a clear backdrop that lets touches through, as a closed dialog has. The
+// canvas's dim layer draws the shade behind whichever dialog is up.
 tw::GameObject* DialogRoot(tw::Scene& scene, tw::GameObject* canvas, const char* name) {
   tw::GameObject* root = scene.CreateObject(name, canvas);
   root->AddComponent<tw::RectTransform>()->SetStretch();
   auto* backdrop = root->AddComponent<tw::UiImage>();
   backdrop->SetColor(tw::Color(0, 0, 0, 0));
   backdrop->SetRaycastTarget(false);
+  DialogBackdrop::On(root);
   return root;
 }
 
@@ -219,6 +223,7 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   tw::UiImage* notice = Image(scene, root, "SaveNotice", "PanelDark", top, {0, -375}, {960, 150});
   notice->SetSliced(true);
   notice->SetRaycastTarget(false);
+  notice->GetGameObject().AddComponent<DialogSpring>();
   tw::UiText* noticeText = Label(scene, &notice->GetGameObject(), "Text", "", {0.5f, 0.5f}, {}, {900, 130}, 36,
                                  tw::Color::White(), tw::TextAlign::Center);
   auto* saveNotice = root->AddComponent<SaveNotice>();
@@ -258,6 +263,7 @@ void BuildHudDialogs(tw::Scene& scene, UiManager& ui) {
     root->GetComponent<tw::UiImage>()->SetRaycastTarget(true);
     tw::UiImage* content = Image(scene, root, UiManager::kContent, "Panel", {0.5f, 0.5f}, {0, 60}, {860, 1100});
     content->SetSliced(true);
+    content->GetGameObject().AddComponent<DialogSpring>();
     Term(scene, &content->GetGameObject(), "Title", title, {0, 470}, {700, 90}, 64);
     ImageButton(scene, &content->GetGameObject(), UiManager::kClose, "Close", {0.5f, 0.5f}, {380, 500}, {110, 110},
                 Ui(close));

@@ -9,6 +9,7 @@
 
 #include "economy/bag_manager.h"
 #include "foundation/key.h"
+#include "meta/dialog_dim.h"
 #include "meta/hud.h"
 #include "meta/ui_manager.h"
 #include "platform/backend/headless/headless_host.h"
@@ -153,6 +154,50 @@ TEST(IslandFrame, ADialogCoversTheBadgesOverTheIsland) {
   const Rgb covered = At(open.image, badge->x, badge->y);
   EXPECT_GT(covered.r + covered.g + covered.b, 500)
       << "the dialog's panel, not the badge: " << covered.r << "," << covered.g << "," << covered.b;
+}
+
+// The island behind an open dialog is shaded once, by the one dim layer: darker than without the
+// dialog, and no darker again when a second dialog opens over the first.
+TEST(IslandFrame, OneDimShadesTheIslandBehindTheDialogs) {
+  OffscreenIsland island(0.5);
+  tw::HeadlessHost& host = island.host;
+  // The left edge beside the panels, between the HUD's counters and its bottom buttons.
+  const auto brightness = [](const tw::Image& frame) {
+    double sum = 0;
+    int n = 0;
+    for (float y = 500; y < 1450; y += 16) {
+      for (float x = 20; x < 110; x += 8) {
+        const Rgb c = At(frame, x, y);
+        sum += c.r + c.g + c.b;
+        ++n;
+      }
+    }
+    return sum / n;
+  };
+  const tw::ScreenshotResult clear = host.Screenshot();
+  if (!clear.Ok()) GTEST_SKIP() << clear.error;
+  tidewater::UiManager* ui = tidewater::UiManager::Instance();
+  ui->ShowSettingDialog();
+  host.Advance(1.0);
+  const tw::ScreenshotResult one = host.Screenshot();
+  ASSERT_TRUE(one.Ok()) << one.error;
+  ui->ShowDailyTaskDialog();
+  host.Advance(1.0);
+  const tw::ScreenshotResult two = host.Screenshot();
+  ASSERT_TRUE(two.Ok()) << two.error;
+  EXPECT_TRUE(tw::WritePng(two.image, "/tmp/tidewater_dimmed.png"));
+
+  const double base = brightness(clear.image);
+  ASSERT_GT(base, 150) << "the island is lit at the edge";
+  EXPECT_NEAR(brightness(one.image) / base, 1 - tidewater::DialogDim::kAlpha, 0.05) << "shaded by the dim";
+  EXPECT_NEAR(brightness(two.image) / base, 1 - tidewater::DialogDim::kAlpha, 0.05) << "and only once for two";
+
+  ui->HideDailyTaskDialog();
+  ui->HideSettingDialog();
+  host.Advance(1.0);
+  const tw::ScreenshotResult after = host.Screenshot();
+  ASSERT_TRUE(after.Ok()) << after.error;
+  EXPECT_NEAR(brightness(after.image) / base, 1.0, 0.05) << "the island comes back when they close";
 }
 
 TEST(IslandFrame, TheBoatCrossesTheSeaBetweenTheIslands) {

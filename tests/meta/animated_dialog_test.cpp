@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "meta/dialog_dim.h"
 #include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
@@ -92,6 +95,43 @@ TEST_F(AnimatedDialogTest, HidingADialogNeverShownChangesNothing) {
   EXPECT_FALSE(dialog.IsBuilt());
   EXPECT_EQ(Alpha(), 1.0f);
   EXPECT_EQ(closed, 0);
+}
+
+// A panel that is shown by activating it springs as the dialogs do: from nothing, past its size,
+// back to rest. Deactivated mid-spring, it rests at full size and springs again when shown again.
+TEST_F(AnimatedDialogTest, APanelShownWholeSpringsLikeTheDialogsEachTimeItIsShown) {
+  content->SetActive(false);
+  content->AddComponent<DialogSpring>();
+  for (int show = 0; show < 2; ++show) {
+    SCOPED_TRACE(show);
+    content->SetActive(true);
+    EXPECT_EQ(Scale(), 0.0f);
+    float largest = 0;
+    for (int frame = 0; frame < 24; ++frame) {
+      engine.Frame();
+      largest = std::max(largest, Scale());
+    }
+    EXPECT_GT(largest, 1.02f) << "overshoots";
+    EXPECT_NEAR(Scale(), 1.0f, 1e-4) << "and settles";
+    content->SetActive(false);
+    content->SetActive(true);
+    engine.Advance(0.1);
+    content->SetActive(false);
+    EXPECT_EQ(Scale(), 1.0f);
+    engine.Advance(0.5);
+    EXPECT_EQ(Scale(), 1.0f) << "no tween is left acting on it";
+  }
+}
+
+// The backdrop catches touches but leaves the drawing to the canvas's single dim layer.
+TEST_F(AnimatedDialogTest, TheBackdropCatchesTouchesButLeavesTheShadeToTheDim) {
+  AnimatedDialog dialog(root);
+  dialog.Show();
+  engine.Advance(0.35);
+  EXPECT_FALSE(backdrop->Drawn());
+  EXPECT_TRUE(backdrop->RaycastTarget());
+  ASSERT_NE(root->Parent()->GetComponent<DialogDim>(), nullptr);
+  EXPECT_NEAR(root->Parent()->GetComponent<DialogDim>()->Level(), DialogDim::kAlpha, 1e-4);
 }
 
 }  // namespace
