@@ -35,13 +35,21 @@ void AnimatedDialog::Build() {
   backdrop_->SetColor(tw::Color(0, 0, 0, 0));
   content_->GetTransform().SetLocalScale(tw::Vector3::Zero());
   sequence_ = tw::Tweens::Sequence();
+  // The fade keeps the dialog's time: it decides when the closed end is reached. The panel's
+  // scale has a tween of its own, so closing can be quicker than opening.
   sequence_.Insert(0, tw::Tweens::Fade(backdrop_, kFadeValue, kShowTime).SetEase(tw::Ease::Linear));
-  sequence_.Insert(0, tw::Tweens::Scale(content_, 1.0f, kShowTime).SetEase(tw::Ease::OutBack));
   sequence_.SetAutoKill(false).Pause();
   sequence_.OnRewind([this] {
     backdrop_->SetRaycastTarget(false);
     if (onClosed_) onClosed_();
   });
+}
+
+void AnimatedDialog::Spring(float to, float seconds, tw::Ease ease) {
+  if (!content_) return;
+  // From wherever the panel stands, so a turn mid-way has no jump.
+  scale_.Kill();
+  scale_ = tw::Tweens::Scale(content_, to, seconds).SetEase(ease);
 }
 
 void AnimatedDialog::SetLock(bool hold) const {
@@ -56,6 +64,7 @@ void AnimatedDialog::Show() {
   SetLock(true);
   if (backdrop_) backdrop_->SetRaycastTarget(true);
   sequence_.PlayForward();
+  Spring(1, kShowTime, tw::Ease::OutBack);
   PlayClick();
 }
 
@@ -76,7 +85,10 @@ void AnimatedDialog::Hide() {
   SetLock(false);
   open_ = false;
   if (backdrop_) DialogBackdrop::On(root_)->SetOpenFlag(false);
-  if (built_) sequence_.PlayBackwards();
+  if (built_) {
+    sequence_.PlayBackwards();
+    Spring(0, kCloseTime, tw::Ease::InBack);
+  }
   PlayClick();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The open and close animation every screen dialog shares: the backdrop fades to 0.3 black while
-// the "Content" child springs up from nothing (overshooting, then settling), and the reverse. The
-// backdrop only catches touches: the canvas's one dim layer (dialog_dim.h) draws the shade.
+// the "Content" child springs up from nothing (overshooting, then settling); closing fades back
+// and shrinks the panel away in half the time. The backdrop only catches touches: the canvas's
+// one dim layer (dialog_dim.h) draws the shade.
 // Built on the first show and kept; a show or hide plays from wherever the animation stands, so a
 // dialog shown while it is closing turns round without a jump. A closed dialog stays active but
 // is invisible and lets touches through. A dialog given a lock holder holds the avatar's movement
@@ -25,6 +26,8 @@ class AnimatedDialog {
  public:
   static constexpr float kShowTime = 0.3f;
   static constexpr float kFadeValue = 0.3f;
+  /// How long the panel takes to shrink away (the fade and the closed end keep kShowTime).
+  static constexpr float kCloseTime = 0.15f;
   /// The child of a dialog's root that holds its panel.
   static constexpr const char* kContent = "Content";
 
@@ -50,12 +53,15 @@ class AnimatedDialog {
   void Build();
 
   void SetLock(bool hold) const;
+  // Tweens the panel's scale to `to` from where it stands.
+  void Spring(float to, float seconds, tw::Ease ease);
 
   tw::GameObject* root_;
   std::string lockHolder_;
   tw::UiImage* backdrop_ = nullptr;
   tw::GameObject* content_ = nullptr;
   tw::Sequence sequence_{0};
+  tw::Tween scale_;
   bool built_ = false;
   bool open_ = false;
   std::function<void()> onClosed_;

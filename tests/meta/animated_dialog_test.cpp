@@ -85,6 +85,30 @@ TEST_F(AnimatedDialogTest, ShownAgainWhileClosingItTurnsRoundWithoutAJumpOrItsAc
   EXPECT_EQ(closed, 0);
 }
 
+// Opening springs past full size and settles; closing shrinks the panel away in half the time,
+// while the fade and the closed action keep the dialog's own time.
+TEST_F(AnimatedDialogTest, ItOpensWithAnOvershootAndShrinksAwayQuickerThanItOpened) {
+  AnimatedDialog dialog(root);
+  int closed = 0;
+  dialog.SetOnClosed([&] { ++closed; });
+  dialog.Show();
+  float largest = 0;
+  for (int frame = 0; frame < 21; ++frame) {
+    engine.Frame();
+    largest = std::max(largest, Scale());
+  }
+  EXPECT_GT(largest, 1.05f) << "overshoots";
+  EXPECT_NEAR(Scale(), 1.0f, 1e-4) << "and settles";
+
+  dialog.Hide();
+  engine.Advance(AnimatedDialog::kCloseTime + 0.02);
+  EXPECT_NEAR(Scale(), 0.0f, 1e-4) << "the panel is gone";
+  EXPECT_GT(Alpha(), 0.0f) << "while the shade still fades";
+  EXPECT_EQ(closed, 0);
+  engine.Advance(AnimatedDialog::kShowTime);
+  EXPECT_EQ(closed, 1);
+}
+
 TEST_F(AnimatedDialogTest, HidingADialogNeverShownChangesNothing) {
   AnimatedDialog dialog(root);
   int closed = 0;
