@@ -34,8 +34,6 @@ class DialogBackdrop final : public tw::Component, public tw::PointerClickHandle
   /// stops there.
   void SetOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
 
-  tw::UiImage* Image() const { return image_; }
-
   void OnPointerClick(const tw::PointerEventData& event) override;
 
  private:
@@ -45,8 +43,8 @@ class DialogBackdrop final : public tw::Component, public tw::PointerClickHandle
   std::function<void()> onTap_;
 };
 
-/// Lives on the object that holds the dialogs as direct children (the overlay canvas) and keeps its own
-/// full-screen shade among them. Touches pass through the shade: the backdrops catch them.
+/// Lives on the object that holds the dialogs as direct children (the overlay canvas) and keeps
+/// its own full-screen shade among them. Touches pass through the shade: the backdrops catch them.
 class DialogDim final : public tw::Component {
  public:
   /// The shade's alpha while any dialog is up, and the seconds a fade from nothing takes.
