@@ -2,7 +2,6 @@
 
 #include "foundation/adaptive.h"
 #include "meta/animated_dialog.h"
-#include "meta/dialog_dim.h"
 #include "meta/localized_text.h"
 #include "meta/save_notice.h"
 #include "meta/ui_builder.h"
@@ -54,18 +53,6 @@ tw::UiText* Term(tw::Scene& scene, tw::GameObject* parent, const char* name, con
       Label(scene, parent, name, "", {0.5f, 0.5f}, position, size, fontSize, kInk, tw::TextAlign::Center);
   label->GetGameObject().AddComponent<LocalizedText>()->SetTerm(term);
   return label;
-}
-
-// A full-screen root with a clear backdrop that lets touches through, as a closed dialog has. The
-// canvas's dim layer draws the shade behind whichever dialog is up.
-tw::GameObject* DialogRoot(tw::Scene& scene, tw::GameObject* canvas, const char* name) {
-  tw::GameObject* root = scene.CreateObject(name, canvas);
-  root->AddComponent<tw::RectTransform>()->SetStretch();
-  auto* backdrop = root->AddComponent<tw::UiImage>();
-  backdrop->SetColor(tw::Color(0, 0, 0, 0));
-  backdrop->SetRaycastTarget(false);
-  DialogBackdrop::On(root);
-  return root;
 }
 
 // An animated dialog's frame: the panel under "Content" (at nothing, closed), its title and close.

@@ -28,6 +28,15 @@ class AnimatedDialogTest : public ::testing::Test {
     content->AddComponent<tw::RectTransform>()->SetSizeDelta({600, 400});
   }
   float Scale() const { return content->GetTransform().LocalScale().x; }
+  // Plays a spring out over a little more than its time; its largest scale on the way.
+  float LargestScaleOfSpring() {
+    float largest = 0;
+    for (int frame = 0; frame < 24; ++frame) {
+      engine.Frame();
+      largest = std::max(largest, Scale());
+    }
+    return largest;
+  }
   float Alpha() const { return backdrop->GetColor().a; }
 
   tw::Engine engine;
@@ -92,12 +101,7 @@ TEST_F(AnimatedDialogTest, ItOpensWithAnOvershootAndShrinksAwayQuickerThanItOpen
   int closed = 0;
   dialog.SetOnClosed([&] { ++closed; });
   dialog.Show();
-  float largest = 0;
-  for (int frame = 0; frame < 21; ++frame) {
-    engine.Frame();
-    largest = std::max(largest, Scale());
-  }
-  EXPECT_GT(largest, 1.05f) << "overshoots";
+  EXPECT_GT(LargestScaleOfSpring(), 1.05f) << "overshoots";
   EXPECT_NEAR(Scale(), 1.0f, 1e-4) << "and settles";
 
   dialog.Hide();
@@ -130,12 +134,7 @@ TEST_F(AnimatedDialogTest, APanelShownWholeSpringsLikeTheDialogsEachTimeItIsShow
     SCOPED_TRACE(show);
     content->SetActive(true);
     EXPECT_EQ(Scale(), 0.0f);
-    float largest = 0;
-    for (int frame = 0; frame < 24; ++frame) {
-      engine.Frame();
-      largest = std::max(largest, Scale());
-    }
-    EXPECT_GT(largest, 1.02f) << "overshoots";
+    EXPECT_GT(LargestScaleOfSpring(), 1.05f) << "overshoots";
     EXPECT_NEAR(Scale(), 1.0f, 1e-4) << "and settles";
     content->SetActive(false);
     content->SetActive(true);

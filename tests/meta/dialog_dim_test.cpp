@@ -7,6 +7,7 @@
 #include <string>
 
 #include "meta/animated_dialog.h"
+#include "meta/ui_builder.h"
 #include "platform/ui/button.h"
 #include "tests/platform/ui/ui_fixture.h"
 
@@ -46,12 +47,7 @@ class DialogDimTest : public tw::test::UiTest {
 
   // A dialog as the HUD builds one: a full-screen clear backdrop and a panel under "Content".
   tw::GameObject* Root(const std::string& name) {
-    tw::GameObject* root = scene.CreateObject(name, canvas);
-    root->AddComponent<tw::RectTransform>()->SetStretch();
-    auto* backdrop = root->AddComponent<tw::UiImage>();
-    backdrop->SetColor(tw::Color(0, 0, 0, 0));
-    backdrop->SetRaycastTarget(false);
-    DialogBackdrop::On(root);
+    tw::GameObject* root = DialogRoot(scene, canvas, name.c_str());
     MakeImage(root, AnimatedDialog::kContent, {600, 400});
     return root;
   }
