@@ -63,7 +63,7 @@ void AddAvatarProps(tw::Scene& scene, tw::GameObject* avatar, const ModelKit& ki
 
 // The meshes every figure is made of: the same for all, so they are shared and drawn instanced.
 struct Figure {
-  tw::MeshShape leg, shoe, body, head, eye, cheek, nose, smile, hair, hat, hatBand, arm, hand;
+  tw::MeshShape leg, shoe, body, head, eye, smile, hair, hat, arm, hand;
 };
 
 // A crescent open at the top, as the mouth of a smile seen from the front.
@@ -88,15 +88,12 @@ const Figure& FigureShapes() {
       tw::MeshShape::Capsule(0.24f, 0.62f, 10),
       tw::MeshShape::Sphere(0.2f, 12, 9, true),
       tw::MeshShape::Sphere(0.032f, 6, 4, true),
-      tw::MeshShape::Sphere(0.035f, 6, 3, true),
-      tw::MeshShape::Sphere(0.032f, 6, 4, true),
       tw::MeshShape::Extrusion(SmileOutline(), 0.03f),
       // A dome over the crown, its rim a little below the head's middle.
       tw::MeshShape::Lathe({{0.212f, 0.0f}, {0.214f, 0.06f}, {0.19f, 0.14f}, {0.12f, 0.2f}, {0, 0.225f}}, 12, true),
       // A sun hat: a wide brim turned up at its edge and a round crown.
       tw::MeshShape::Lathe({{0.3f, 0.03f}, {0.27f, 0.0f}, {0.2f, 0.02f}, {0.19f, 0.12f}, {0.15f, 0.17f}, {0, 0.18f}},
                            12, true),
-      tw::MeshShape::Cylinder(0.196f, 0.04f, 12),
       tw::MeshShape::Capsule(0.07f, 0.42f, 8),
       tw::MeshShape::Sphere(0.068f, 8, 5, true),
   };
@@ -135,8 +132,8 @@ tw::GameObject* BuildFigure(tw::Scene& scene, tw::GameObject* parent, const char
     return g;
   };
   auto mesh = [&](tw::GameObject* at, const char* partName, const tw::MeshShape& shape, tw::Color color,
-                  tw::Vector3 offset, tw::Vector3 euler = {}) {
-    AddMeshPart(scene, at, partName, shape, color, offset, euler);
+                  tw::Vector3 offset, tw::Vector3 euler = {}, tw::Vector3 scale = tw::Vector3::One()) {
+    AddMeshPart(scene, at, partName, shape, color, offset, euler, scale);
   };
   const Figure& f = FigureShapes();
   for (const auto& [side, x] : {std::pair{"LegL", -0.11f}, std::pair{"LegR", 0.11f}}) {
@@ -153,9 +150,10 @@ tw::GameObject* BuildFigure(tw::Scene& scene, tw::GameObject* parent, const char
   const tw::Color nose = tw::Color::LerpUnclamped(look.skin, tw::Color::FromBytes(0xC8, 0x78, 0x58), 0.35f);
   for (const float x : {-0.075f, 0.075f}) {
     mesh(head, "Eye", f.eye, dark, {x, 0.2f, 0.168f});
-    mesh(head, "Cheek", f.cheek, blush, {x * 1.55f, 0.135f, 0.148f}, {0, x * 400, 0});
+    // The eyes' ball flattened: one mesh fewer for the renderer to batch.
+    mesh(head, "Cheek", f.eye, blush, {x * 1.55f, 0.135f, 0.148f}, {0, x * 400, 0}, {1.2f, 0.8f, 0.6f});
   }
-  mesh(head, "Nose", f.nose, nose, {0, 0.14f, 0.185f});
+  mesh(head, "Nose", f.eye, nose, {0, 0.14f, 0.185f}, {}, tw::Vector3::One() * 1.1f);
   // Tipped with the face's curve below the nose.
   mesh(head, "Smile", f.smile, dark, {0, 0.14f, 0.178f}, {-18, 0, 0});
   // Hair covers the crown and the back of the head, clear of the eyes.
@@ -163,7 +161,6 @@ tw::GameObject* BuildFigure(tw::Scene& scene, tw::GameObject* parent, const char
   if (look.hasHat) {
     // Pushed back on the head, so the face shows under the brim from the camera's height.
     mesh(head, "Hat", f.hat, look.hat, {0, 0.31f, -0.03f}, {-16, 0, 0});
-    mesh(head, "HatBand", f.hatBand, look.shirt, {0, 0.345f, -0.04f}, {-16, 0, 0});
   }
   for (const auto& [side, x] : {std::pair{"ArmL", -0.3f}, std::pair{"ArmR", 0.3f}}) {
     tw::GameObject* arm = joint(side, {x, 0.88f, 0});
