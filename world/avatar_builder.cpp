@@ -83,10 +83,10 @@ std::vector<tw::Vector2> SmileOutline() {
 
 const Figure& FigureShapes() {
   static const Figure figure{
-      tw::MeshShape::BevelBox({0.16f, 0.33f, 0.18f}, 0.04f, 2),
-      tw::MeshShape::BevelBox({0.17f, 0.09f, 0.25f}, 0.04f, 2),
+      tw::MeshShape::BevelBox({0.16f, 0.33f, 0.18f}, 0.035f, 1),
+      tw::MeshShape::BevelBox({0.17f, 0.09f, 0.25f}, 0.035f, 1),
       tw::MeshShape::Capsule(0.24f, 0.62f, 10),
-      tw::MeshShape::Sphere(0.2f, 12, 9, true),
+      tw::MeshShape::Sphere(0.2f, 10, 8, true),
       tw::MeshShape::Sphere(0.032f, 6, 4, true),
       tw::MeshShape::Extrusion(SmileOutline(), 0.03f),
       // A dome over the crown, its rim a little below the head's middle.
