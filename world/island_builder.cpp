@@ -417,21 +417,10 @@ void Builder::BuildShop(const IslandShop& s, std::size_t rows) {
   // The customer's side is in front of the counter (-z); the keeper stands behind it.
   auto* trigger = o->AddComponent<tw::BoxCollider>(Vector3{2.8f, 2.0f, 2.6f}, Vector3{0, 1.0f, -0.5f});
   trigger->SetIsTrigger(true);
-  GameObject* stall = Object("Stall", o);
-  tw::MeshRenderer* counter = Part(stall, "Counter", MeshShape::Box({2.2f, 0.9f, 0.7f}), "wood", {0, 0, 0.3f});
-  // Solid, so the islander stands on the customers' side instead of inside the stall.
-  counter->GetGameObject().AddComponent<tw::BoxCollider>(Vector3{2.2f, 0.9f, 0.7f}, Vector3{0, 0.45f, 0});
-  Part(stall, "Top", MeshShape::Box({2.4f, 0.1f, 0.85f}), "woodDark", {0, 0.9f, 0.3f});
-  for (float x : {-1.05f, 1.05f}) Part(stall, "Post", MeshShape::Box({0.1f, 2.1f, 0.1f}), "woodDark", {x, 0, 1.2f});
-  Part(stall, "Awning", MeshShape::Box({2.6f, 0.12f, 1.5f}), "awning", {0, 2.1f, 0.7f}, {-10, 0, 0});
-  GameObject* crate = Object("Crate", stall, {1.5f, 0, 0.9f}, 15);
-  crate->GetTransform().SetLocalScale(Vector3::One() * 0.45f);
-  kit_.Build(scene_, crate, "box");
-
+  // The stall's counter is solid, so the islander stands on the customers' side instead of inside it.
+  kit_.Build(scene_, Object("Stall", o), "stall");
   GameObject* man = Object(ShopController::kMan, o, {0, 0, 0.9f}, 180);
-  Part(man, "Body", MeshShape::Capsule(0.24f, 0.9f, 8), "shirt", {0, 0.2f, 0});
-  Part(man, "Head", MeshShape::Sphere(0.2f, 8, 6), "skin", {0, 1.15f, 0});
-  Part(man, "Hat", MeshShape::Cylinder(0.24f, 0.1f, 8), "awning", {0, 1.5f, 0});
+  kit_.Build(scene_, man, "shopkeeper");
   GameObject* canvas = BuildCanvas(man, ShopController::kCanvas, {0, 2.3f, 0}, {400, 400});
   // The sale badge: a coin, then the icons of the goods in the bag that this counter buys.
   GameObject* badge = scene_.CreateObject(ShopController::kGoldRemind, canvas);
