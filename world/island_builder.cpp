@@ -43,6 +43,15 @@ constexpr float kBlockInset = 0.2f;
 constexpr float kBasinHalfDepth = 1.8f;  // half the basin's extent across a pond ground (z)
 constexpr float kBasinEnd = 3.05f;       // where a closed end of the basin stands from the centre (x)
 constexpr float kWaterDrop = 0.15f;      // the water lies this far below the land
+// The ghost of land on offer: how far under the land's height it lies, how see-through its slab
+// is, the width, height and inset of its rim and the dashes a side of the rim of a ground that
+// waits for plots.
+constexpr float kGhostDepth = 0.35f;
+constexpr float kGhostAlpha = 0.35f;
+constexpr float kGhostRim = 0.22f;
+constexpr float kGhostInset = 0.35f;  // from the square's edges: two offers side by side show two rims
+constexpr float kGhostRimHeight = 0.12f;
+constexpr int kGhostDashes = 4;
 
 class Builder {
  public:
@@ -68,6 +77,7 @@ class Builder {
   void BuildSea();
   void BuildWalls();
   GameObject* BuildGround(const IslandGround& g);
+  void BuildGhost(GameObject* ground, const IslandGround& g);
   void BuildLand(GameObject* model, float fromX, float toX, float fromZ, float toZ);
   void BuildPondPiece(GameObject* model, const char* name, Vector2 size, bool closedLeft, bool closedRight);
   GameObject* BuildCanvas(GameObject* parent, const char* name, Vector3 at, Vector2 size);
@@ -300,6 +310,8 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
   }
   for (int i = 0; i < roads->ChildCount(); ++i) roads->Child(i)->SetActive(open);
 
+  if (!open) BuildGhost(o, g);
+
   GameObject* canvas = BuildCanvas(o, Ground::kCanvas, {0, 1.6f, 0}, {300, 200});
   GameObject* plot = Badge(canvas, Ground::kPlotBadge, "Plot", {0, 0});
   GameObject* gold = Badge(canvas, Ground::kGoldBadge, "GoldCoin", {0, 0});
@@ -309,6 +321,38 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
   groundObjects_[g.id] = o;
   grounds_[g.id] = ground;
   return o;
+}
+
+// Land on offer shows where it lies before it is bought: a faint sand slab a little under the
+// land's height, the size of the square, and a rim in the colour of what the ground waits for,
+// solid gold while it takes gold, dashed white while it waits for plots. The ground shows the
+// rim of its state; the land that grows when it is bought fills the slab.
+void Builder::BuildGhost(GameObject* ground, const IslandGround& g) {
+  GameObject* ghost = Object(Ground::kGhost, ground, {0, -kGhostDepth, 0});
+  tw::Color sand = Colour("sand");
+  sand.a = kGhostAlpha;
+  const Vector2 half{g.size.x / 2 - kGhostInset, g.size.y / 2 - kGhostInset};
+  AddMeshPart(scene_, ghost, "Slab", MeshShape::Tile({2 * half.x, 2 * half.y}, 0.08f, 0.3f), sand, {})
+      ->SetTransparent(true);
+  const auto bar = [&](GameObject* rim, Vector2 at, Vector2 extent, std::string_view colour) {
+    AddMeshPart(scene_, rim, "Bar", MeshShape::Box({extent.x, kGhostRimHeight, extent.y}), Colour(colour),
+                {at.x, 0, at.y});
+  };
+  GameObject* goldRim = Object(Ground::kGhostGold, ghost);
+  // The sides along x run over the corners, so the rim closes.
+  for (const float z : {-half.y, half.y}) bar(goldRim, {0, z}, {2 * half.x + kGhostRim, kGhostRim}, "uiAccent");
+  for (const float x : {-half.x, half.x}) bar(goldRim, {x, 0}, {kGhostRim, 2 * half.y - kGhostRim}, "uiAccent");
+  GameObject* plotRim = Object(Ground::kGhostPlot, ghost);
+  for (int d = 0; d < kGhostDashes; ++d) {
+    // Dash d of each side, three fifths of its share of the side, centred in it.
+    const float t = (static_cast<float>(d) + 0.5f) / kGhostDashes * 2 - 1;
+    const Vector2 dash{2 * half.x / kGhostDashes * 0.6f, 2 * half.y / kGhostDashes * 0.6f};
+    for (const float z : {-half.y, half.y}) bar(plotRim, {t * half.x, z}, {dash.x, kGhostRim}, "sail");
+    for (const float x : {-half.x, half.x}) bar(plotRim, {x, t * half.y}, {kGhostRim, dash.y}, "sail");
+  }
+  goldRim->SetActive(g.type == GroundType::NeedGold);
+  plotRim->SetActive(g.type == GroundType::NeedPlotOfLand);
+  ghost->SetActive(g.type == GroundType::NeedGold || g.type == GroundType::NeedPlotOfLand);
 }
 
 void Builder::BuildResource(GameObject* parent, const IslandResource& r) {
