@@ -8,17 +8,22 @@
 #include "commerce/shop_controller.h"
 #include "meta/ui_builder.h"
 #include "platform/camera/camera.h"
+#include "platform/camera/camera_brain.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/data/json.h"
 #include "platform/fx/particle_system.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layer_mask.h"
+#include "platform/render/scene_draw_list.h"
+#include "platform/tween/tweens.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "world/avatar_builder.h"
 #include "world/effect.h"
 #include "world/ground.h"
 #include "world/model_kit.h"
@@ -602,10 +607,112 @@ BuiltIsland Builder::Build() {
   return std::move(island_);
 }
 
+// The crossing: the boat leaves the prologue's quay far south of the main island and ends off its
+// landing, where the first landing on the main island takes over.
+constexpr float kCrossingFrom = -48;    // z of the quay
+constexpr float kCrossingTo = -14;      // z where the boat arrives
+constexpr float kCrossingSpan = 260;    // the sea's side
+constexpr float kSwellDegrees = 2.5f;   // how far the boat rolls and pitches on the swell
+constexpr float kSwellSeconds = 1.3f;   // one roll from side to side
+
+void AddCrossingSea(tw::Scene& scene, tw::GameObject* parent, const ModelKit& kit, float middleZ) {
+  tw::Color deep = kit.Colour("sea");
+  deep = {deep.r * 0.45f, deep.g * 0.55f, deep.b * 0.7f, 1};
+  // The sea is see-through, as round the island: a deep floor under it gives it its colour.
+  AddMeshPart(scene, parent, "SeaFloor", MeshShape::Tile({kCrossingSpan, kCrossingSpan}, 0.2f), deep,
+              {0, -4.0f, middleZ});
+  AddMeshPart(scene, parent, "Sea", MeshShape::Water({kCrossingSpan, kCrossingSpan}, 64, 64), kit.Colour("sea"),
+              {0, 0, middleZ})
+      ->SetTransparent(true);
+}
+
+// The main island as it is seen from the sea: the land of its open grounds with their
+// sandbanks and what stands on them, without anything that plays.
+tw::GameObject* AddDistantIsland(tw::Scene& scene, const IslandLayout& layout, const ModelKit& kit) {
+  tw::GameObject* island = scene.CreateObject("MainIsland");
+  for (const IslandGround& g : layout.grounds) {
+    if (g.type != GroundType::Show) continue;
+    const Vector3 at{g.place.x, layout.surface, g.place.y};
+    AddMeshPart(scene, island, "Sandbank", MeshShape::Tile({g.size.x + 2.4f, g.size.y + 2.4f}, 0.4f, 1.6f),
+                kit.Colour("seaShallow"), {g.place.x, -0.55f, g.place.y});
+    AddMeshPart(scene, island, "Cliff", MeshShape::Tile(g.size, layout.surface + 0.4f, 0.15f), kit.Colour("sand"),
+                at + Vector3{0, -0.12f, 0});
+    AddMeshPart(scene, island, "Grass", MeshShape::Tile({g.size.x - 0.15f, g.size.y - 0.15f}, 0.3f, 0.15f),
+                kit.Colour("grass"), at);
+    for (const IslandResource& r : g.resources) {
+      tw::GameObject* prop = scene.CreateObject(r.kind, island);
+      prop->GetTransform().SetLocalPosition(at + Vector3{r.place.x, 0, r.place.y});
+      prop->GetTransform().SetLocalEulerAngles({0, r.turn, 0});
+      kit.Build(scene, prop, r.kind, layout.surface);
+    }
+  }
+  return island;
+}
+
 }  // namespace
 
 BuiltIsland BuildIsland(tw::Scene& scene, const IslandLayout& layout, const ModelKit& kit) {
   return Builder(scene, layout, kit).Build();
+}
+
+BuiltCrossing BuildCrossing(tw::Scene& scene, const IslandLayout& mainIsland, const ModelKit& kit) {
+  BuiltCrossing crossing;
+  const float x = mainIsland.hasLanding ? mainIsland.landingFrom.x : 0;
+  crossing.boatTarget = {x, 0, kCrossingTo};
+  const Vector3 quay{x, 0, kCrossingFrom};
+
+  crossing.camera = scene.CreateObject("Main Camera");
+  crossing.camera->SetTag("MainCamera");
+  auto* camera = crossing.camera->AddComponent<tw::Camera>();
+  camera->SetFieldOfView(42);
+  camera->SetNearClipPlane(0.5f);
+  camera->SetFarClipPlane(220);
+  camera->SetBackgroundColor(kit.Colour("sky"));
+  crossing.camera->AddComponent<tw::CameraBrain>();
+  tw::SceneLighting& light = tw::RenderSystem::Current().Lighting();
+  light.fogStart = 45;
+  light.fogEnd = 110;
+
+  tw::GameObject* world = scene.CreateObject("Crossing");
+  AddCrossingSea(scene, world, kit, (kCrossingFrom + kCrossingTo) / 2);
+  crossing.island = AddDistantIsland(scene, mainIsland, kit);
+  tw::GameObject* prologue = scene.CreateObject("Quay", world);
+  prologue->GetTransform().SetPosition(quay + Vector3{-2.0f, 0, 0});
+  kit.Build(scene, prologue, "crossingQuay");
+
+  crossing.boat = scene.CreateObject("Boat");
+  crossing.boat->GetTransform().SetPosition(quay);
+  // The boat rolls and pitches on the swell inside its object, which the crossing moves.
+  tw::GameObject* hull = scene.CreateObject("Swell", crossing.boat);
+  kit.Build(scene, hull, "crossingBoat");
+  hull->GetTransform().SetLocalEulerAngles({-kSwellDegrees * 0.5f, 0, -kSwellDegrees});
+  tw::Tweens::LocalRotate(hull, {kSwellDegrees * 0.5f, 0, kSwellDegrees}, kSwellSeconds)
+      .SetEase(tw::Ease::InOutSine)
+      .SetLoops(-1, tw::LoopType::Yoyo);
+  crossing.gangway = scene.CreateObject("Gangway", hull);
+  crossing.gangway->GetTransform().SetLocalPosition({-0.6f, 0.48f, -0.4f});
+  kit.Build(scene, crossing.gangway, "crossingGangway");
+  crossing.pennant = scene.CreateObject("Pennant", hull);
+  crossing.pennant->GetTransform().SetLocalPosition({0, 3.25f, 0.6f});
+  kit.Build(scene, crossing.pennant, "crossingPennant");
+  // Aboard, turned half towards the camera astern so the face shows, looking out to the island.
+  crossing.islander = BuildFigure(scene, hull, "Islander", IslanderLook());
+  crossing.islander->GetTransform().SetLocalPosition({0.15f, 0.51f, -0.3f});
+  crossing.islander->GetTransform().SetLocalEulerAngles({0, 150, 0});
+
+  tw::GameObject* view = scene.CreateObject("FollowCamera");
+  // From astern and to starboard, looking ahead past the bow to the island on the port side.
+  const Vector3 offset{4.0f, 12.0f, -15.5f};
+  view->GetTransform().SetPosition(quay + offset);
+  view->GetTransform().LookAt(quay + Vector3{-3.0f, 0, 10.0f});
+  auto* follow = view->AddComponent<tw::VirtualCamera>();
+  follow->SetCameraPriority(10);
+  follow->SetFieldOfView(42);
+  follow->SetFollow(crossing.boat);
+  follow->SetFollowOffset(offset);
+  crossing.camera->GetTransform().SetPosition(view->GetTransform().Position());
+  crossing.camera->GetTransform().SetRotation(view->GetTransform().Rotation());
+  return crossing;
 }
 
 }  // namespace tidewater
