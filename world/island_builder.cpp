@@ -48,11 +48,12 @@ constexpr float kBlockInset = 0.2f;
 constexpr float kBasinHalfDepth = 1.8f;  // half the basin's extent across a pond ground (z)
 constexpr float kBasinEnd = 3.05f;       // where a closed end of the basin stands from the centre (x)
 constexpr float kWaterDrop = 0.15f;      // the water lies this far below the land
-// The ghost of land on offer: how far under the land's height it lies, how see-through its slab
-// is, the width, height and inset of its rim and the dashes a side of the rim of a ground that
+// The ghost of land on offer: how far under the land's height it lies, how much sand its slab's
+// shoal colour has, the width, height and inset of its rim and the dashes a side of the rim of a ground that
 // waits for plots.
 constexpr float kGhostDepth = 0.35f;
-constexpr float kGhostAlpha = 0.35f;
+constexpr float kGhostSand = 0.35f;
+constexpr float kGhostShade = 0.9f;  // a little darker than the shallows, so it stays faint
 constexpr float kGhostRim = 0.22f;
 constexpr float kGhostInset = 0.35f;  // from the square's edges: two offers side by side show two rims
 constexpr float kGhostRimHeight = 0.12f;
@@ -328,17 +329,19 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
   return o;
 }
 
-// Land on offer shows where it lies before it is bought: a faint sand slab a little under the
+// Land on offer shows where it lies before it is bought: a pale shoal a little under the
 // land's height, the size of the square, and a rim in the colour of what the ground waits for,
 // solid gold while it takes gold, dashed white while it waits for plots. The ground shows the
 // rim of its state; the land that grows when it is bought fills the slab.
 void Builder::BuildGhost(GameObject* ground, const IslandGround& g) {
   GameObject* ghost = Object(Ground::kGhost, ground, {0, -kGhostDepth, 0});
-  tw::Color sand = Colour("sand");
-  sand.a = kGhostAlpha;
+  // A shoal's pale colour, between the shallows and the sand, and opaque: a see-through slab
+  // would blend over a third of the screen again after the sea, which software GL feels.
+  const tw::Color shallow = Colour("seaShallow"), sand = Colour("sand");
+  const auto mix = [](float a, float b) { return (a + (b - a) * kGhostSand) * kGhostShade; };
+  const tw::Color shoal{mix(shallow.r, sand.r), mix(shallow.g, sand.g), mix(shallow.b, sand.b)};
   const Vector2 half{g.size.x / 2 - kGhostInset, g.size.y / 2 - kGhostInset};
-  AddMeshPart(scene_, ghost, "Slab", MeshShape::Tile({2 * half.x, 2 * half.y}, 0.08f, 0.3f), sand, {})
-      ->SetTransparent(true);
+  AddMeshPart(scene_, ghost, "Slab", MeshShape::Tile({2 * half.x, 2 * half.y}, 0.08f, 0.3f), shoal, {});
   const auto bar = [&](GameObject* rim, Vector2 at, Vector2 extent, std::string_view colour) {
     AddMeshPart(scene_, rim, "Bar", MeshShape::Box({extent.x, kGhostRimHeight, extent.y}), Colour(colour),
                 {at.x, 0, at.y});
