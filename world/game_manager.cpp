@@ -84,7 +84,6 @@ void GameManager::SetSailAndLeave(tw::GameObject* model) {
   });
 }
 
-
 void GameManager::CastOff(tw::GameObject* ship) {
   if (!ship) return;
   const tw::Vector3 quay = ship->GetTransform().Position();

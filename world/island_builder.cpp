@@ -15,10 +15,10 @@
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layer_mask.h"
-#include "platform/render/scene_draw_list.h"
-#include "platform/tween/tweens.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
+#include "platform/render/scene_draw_list.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
@@ -48,6 +48,7 @@ constexpr float kBlockInset = 0.2f;
 constexpr float kBasinHalfDepth = 1.8f;  // half the basin's extent across a pond ground (z)
 constexpr float kBasinEnd = 3.05f;       // where a closed end of the basin stands from the centre (x)
 constexpr float kWaterDrop = 0.15f;      // the water lies this far below the land
+constexpr float kCameraFieldOfView = 42;  // degrees, top to bottom
 // The ghost of land on offer: how far under the land's height it lies, how much sand its slab's
 // shoal colour has, the width, height and inset of its rim and the dashes a side of the rim of a ground that
 // waits for plots.
@@ -58,6 +59,18 @@ constexpr float kGhostRim = 0.22f;
 constexpr float kGhostInset = 0.35f;  // from the square's edges: two offers side by side show two rims
 constexpr float kGhostRimHeight = 0.12f;
 constexpr int kGhostDashes = 4;
+
+// The rendering camera, tagged MainCamera, with the island's lens and the sky behind.
+GameObject* AddMainCamera(tw::Scene& scene, tw::Color sky) {
+  GameObject* o = scene.CreateObject("Main Camera");
+  o->SetTag("MainCamera");
+  auto* camera = o->AddComponent<tw::Camera>();
+  camera->SetFieldOfView(kCameraFieldOfView);
+  camera->SetNearClipPlane(0.5f);
+  camera->SetFarClipPlane(220);
+  camera->SetBackgroundColor(sky);
+  return o;
+}
 
 class Builder {
  public:
@@ -106,13 +119,7 @@ class Builder {
 };
 
 void Builder::BuildCamera() {
-  island_.camera = scene_.CreateObject("Main Camera");
-  island_.camera->SetTag("MainCamera");
-  auto* camera = island_.camera->AddComponent<tw::Camera>();
-  camera->SetFieldOfView(42);
-  camera->SetNearClipPlane(0.5f);
-  camera->SetFarClipPlane(220);
-  camera->SetBackgroundColor(Colour("sky"));
+  island_.camera = AddMainCamera(scene_, Colour("sky"));
   // The same view of the avatar as the follow camera keeps: from behind and high above.
   island_.camera->GetTransform().SetPosition(island_.spawnPoint + Vector3{0, 19.5f, -17.5f});
   island_.camera->GetTransform().LookAt(island_.spawnPoint + Vector3{0, 0, 1.0f});
@@ -612,11 +619,11 @@ BuiltIsland Builder::Build() {
 
 // The crossing: the boat leaves the prologue's quay far south of the main island and ends off its
 // landing, where the first landing on the main island takes over.
-constexpr float kCrossingFrom = -48;    // z of the quay
-constexpr float kCrossingTo = -14;      // z where the boat arrives
-constexpr float kCrossingSpan = 260;    // the sea's side
-constexpr float kSwellDegrees = 2.5f;   // how far the boat rolls and pitches on the swell
-constexpr float kSwellSeconds = 1.3f;   // one roll from side to side
+constexpr float kCrossingFrom = -48;   // z of the quay
+constexpr float kCrossingTo = -14;     // z where the boat arrives
+constexpr float kCrossingSpan = 260;   // the sea's side
+constexpr float kSwellDegrees = 2.5f;  // how far the boat rolls and pitches on the swell
+constexpr float kSwellSeconds = 1.3f;  // one roll from side to side
 
 void AddCrossingSea(tw::Scene& scene, tw::GameObject* parent, const ModelKit& kit, float middleZ) {
   tw::Color deep = kit.Colour("sea");
@@ -664,13 +671,7 @@ BuiltCrossing BuildCrossing(tw::Scene& scene, const IslandLayout& mainIsland, co
   crossing.boatTarget = {x, 0, kCrossingTo};
   const Vector3 quay{x, 0, kCrossingFrom};
 
-  crossing.camera = scene.CreateObject("Main Camera");
-  crossing.camera->SetTag("MainCamera");
-  auto* camera = crossing.camera->AddComponent<tw::Camera>();
-  camera->SetFieldOfView(42);
-  camera->SetNearClipPlane(0.5f);
-  camera->SetFarClipPlane(220);
-  camera->SetBackgroundColor(kit.Colour("sky"));
+  crossing.camera = AddMainCamera(scene, kit.Colour("sky"));
   crossing.camera->AddComponent<tw::CameraBrain>();
   tw::SceneLighting& light = tw::RenderSystem::Current().Lighting();
   light.fogStart = 45;
@@ -710,7 +711,7 @@ BuiltCrossing BuildCrossing(tw::Scene& scene, const IslandLayout& mainIsland, co
   view->GetTransform().LookAt(quay + Vector3{-3.0f, 0, 10.0f});
   auto* follow = view->AddComponent<tw::VirtualCamera>();
   follow->SetCameraPriority(10);
-  follow->SetFieldOfView(42);
+  follow->SetFieldOfView(kCameraFieldOfView);
   follow->SetFollow(crossing.boat);
   follow->SetFollowOffset(offset);
   crossing.camera->GetTransform().SetPosition(view->GetTransform().Position());

@@ -31,13 +31,13 @@ struct BuiltIsland {
 /// What the loading screen of the crossing moves: the boat with the islander aboard, sailing from
 /// the prologue island's quay to `boatTarget` off the main island's coast.
 struct BuiltCrossing {
-  tw::GameObject* camera = nullptr;   // tagged MainCamera, following the boat from astern
-  tw::GameObject* boat = nullptr;     // at the quay, bow towards the main island (+z)
-  tw::GameObject* gangway = nullptr;  // from the boat's deck to the quay, pulled in on leaving
-  tw::GameObject* pennant = nullptr;  // at the masthead, run up on arrival
-  tw::GameObject* islander = nullptr; // standing on the boat's deck
-  tw::GameObject* island = nullptr;   // the main island's open land and what stands on it
-  tw::Vector3 boatTarget;             // where the crossing ends, off the main island's landing
+  tw::GameObject* camera = nullptr;    // tagged MainCamera, following the boat from astern
+  tw::GameObject* boat = nullptr;      // at the quay, bow towards the main island (+z)
+  tw::GameObject* gangway = nullptr;   // from the boat's deck to the quay, pulled in on leaving
+  tw::GameObject* pennant = nullptr;   // at the masthead, run up on arrival
+  tw::GameObject* islander = nullptr;  // standing on the boat's deck
+  tw::GameObject* island = nullptr;    // the main island's open land and what stands on it
+  tw::Vector3 boatTarget;              // where the crossing ends, off the main island's landing
 };
 
 /// Builds the crossing between the prologue island and `mainIsland` into `scene`: the open sea,

@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/key.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
-#include "foundation/key.h"
 #include "platform/camera/camera.h"
-#include "platform/storage/prefs_store.h"
-#include "platform/storage/save_file.h"
+#include "tests/support/bound_stores.h"
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
 #include "world/game_world.h"
@@ -34,8 +33,6 @@ struct Rgb {
 class LandFrameTest : public ::testing::Test {
  protected:
   LandFrameTest() : host(engine) {
-    previousStore = tw::PrefsStore::Bind(&store);
-    previousSave = tw::SaveFile::Bind(&save);
     host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
     world.emplace(engine, tw::test::SourceAssets());
   }
@@ -45,11 +42,7 @@ class LandFrameTest : public ::testing::Test {
       while (guide->IsShowing()) guide->Next();
     }
   }
-  ~LandFrameTest() override {
-    engine.Scenes().UnloadAll();
-    tw::PrefsStore::Bind(previousStore);
-    tw::SaveFile::Bind(previousSave);
-  }
+  ~LandFrameTest() override { engine.Scenes().UnloadAll(); }
 
   Ground& GroundNamed(int id) {
     const tw::GameObject* grounds = DataManager::Instance()->groundContent;
@@ -85,10 +78,7 @@ class LandFrameTest : public ::testing::Test {
   }
 
   bool silent = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;  // before the host opens a device
-  tw::PrefsStore store;
-  tw::SaveFile save;
-  tw::PrefsStore* previousStore = nullptr;
-  tw::SaveFile* previousSave = nullptr;
+  tw::test::BoundStores stores;
   tw::Engine engine;
   tw::HeadlessHost host;
   std::optional<GameWorld> world;
@@ -97,8 +87,9 @@ class LandFrameTest : public ::testing::Test {
 // In the opening view: ground 5 waits for gold, as it does at the start; ground 4 beside it was
 // saved as not offered yet; ground 6 is offered here while the player has too few plots for it.
 TEST_F(LandFrameTest, AnOfferedGroundsOutlineLiesOnItsSquareAndSaysWhatItWaitsFor) {
-  ASSERT_TRUE(save.Save(Key::groundData, tw::OrderedMap<int, GroundData>{{4, GroundData{GroundType::NotShow, 40}}})
-                  .Ok());
+  ASSERT_TRUE(
+      stores.save.Save(Key::groundData, tw::OrderedMap<int, GroundData>{{4, GroundData{GroundType::NotShow, 40}}})
+          .Ok());
   Load();
   Ground& gold = GroundNamed(5);
   Ground& hidden = GroundNamed(4);
