@@ -57,7 +57,7 @@ void AddAvatarProps(tw::Scene& scene, tw::GameObject* avatar, const ModelKit& ki
   canvas->SetWorldSize({400, 300});
   canvas->SetWorldScale(0.006f);
   tw::GameObject* ship = scene.CreateObject(Player::kShip, avatar);
-  kit.Build(scene, ship, "ship");
+  kit.Build(scene, ship, "arrivalShip");
   ship->SetActive(false);
 }
 

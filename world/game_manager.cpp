@@ -84,4 +84,20 @@ void GameManager::SetSailAndLeave(tw::GameObject* model) {
   });
 }
 
+void GameManager::CastOff(tw::GameObject* ship) {
+  if (!ship) return;
+  const tw::Vector3 quay = ship->GetTransform().Position();
+  // Out along its bow, bearing away from the island (+x) and out of the camera's sight.
+  const std::vector<tw::Vector3> course = {quay + tw::Vector3{0.6f, 0, 5}, quay + tw::Vector3{5, 0, 12},
+                                           quay + tw::Vector3{16, 0, 18}, quay + tw::Vector3{34, 0, 22}};
+  tw::Ref<tw::GameObject> shipRef(ship);
+  tw::Tweens::Path(ship, course, kSailOffSeconds, tw::PathType::CatmullRom)
+      .SetOrientToPath()
+      .SetEase(tw::Ease::InSine)
+      .SetDelay(kMooredSeconds)
+      .OnComplete([shipRef] {
+        if (tw::GameObject* s = shipRef.Get()) s->SetActive(false);
+      });
+}
+
 }  // namespace tidewater

@@ -58,6 +58,13 @@ class GameManager : public Singleton<GameManager> {
   /// tutorial-island flag is cleared, Config::IsFirstLanding set, the pool emptied and
   /// "GuideLoading" loaded. The avatar stays frozen (and without its collider) throughout.
   void SetSailAndLeave(tw::GameObject* model);
+  /// The first landing's ship, moored at the main island with the islander ashore, casts off: it
+  /// lies a moment at the quay, then sails out to sea along a curve and is hidden out of sight.
+  /// Call once the islander has stepped off; the ship must no longer carry the avatar.
+  void CastOff(tw::GameObject* ship);
+  /// How long the arrival ship stays moored after the islander is ashore, and then sails.
+  static constexpr float kMooredSeconds = 0.8f;
+  static constexpr float kSailOffSeconds = 5.0f;
   /// The movement-lock holder of the departure.
   static constexpr const char* kSailAwayLock = "sailAway";
   /// Asked for at 20 bought grounds; a store-rating prompt has no place on the desktop.

@@ -87,31 +87,30 @@ void BuildBoot(tw::Scene& scene) {
   scene.CreateObject("Loading")->AddComponent<LoadingManager>()->progress = fill;
 }
 
-// The boat crossing between the two islands: the sailor on the quay, the boat, the sailor waving
-// on arrival, over a sea-blue screen.
-void BuildGuideLoading(tw::Scene& scene) {
-  auto* camera = scene.CreateObject("Main Camera")->AddComponent<tw::Camera>();
-  camera->GetGameObject().SetTag("MainCamera");
-  camera->SetBackgroundColor(tw::Color::FromBytes(0x2E, 0x9C, 0xD8));
-
+// The boat crossing between the two islands: the islander aboard the boat on the open sea, the
+// main island ahead, and the loading line at the foot of the screen.
+void BuildGuideLoading(tw::Scene& scene, const IslandLayout& mainIsland, const ModelKit& kit) {
+  const BuiltCrossing crossing = BuildCrossing(scene, mainIsland, kit);
   tw::GameObject* canvas = scene.CreateObject("Canvas");
   canvas->AddComponent<tw::CanvasScaler>();
   canvas->AddComponent<tw::Canvas>();
-  tw::GameObject* bgObject = Element(scene, canvas, "Bg", {0.5f, 0.5f}, {}, {1080, 4000});
+  tw::GameObject* bgObject = Element(scene, canvas, "Bg", {0.5f, 0}, {0, 110}, {1080, 120});
   auto* bg = bgObject->AddComponent<tw::UiImage>();
-  bg->SetColor(tw::Color::FromBytes(0x3F, 0xB4, 0xE6));
-  tw::GameObject* boat = Element(scene, canvas, "Boat", {0.5f, 0.5f}, {-300, -40}, {384, 288});
-  boat->AddComponent<tw::UiImage>()->SetSprite("Boat");
-  tw::GameObject* man = Element(scene, canvas, "Man", {0.5f, 0.5f}, {-300, 40}, {128, 160});
-  man->AddComponent<tw::UiImage>()->SetSprite("Sailor");
-  tw::GameObject* man2 = Element(scene, canvas, "Man2", {0.5f, 0.5f}, {300, 140}, {128, 160});
-  man2->AddComponent<tw::UiImage>()->SetSprite("Sailor");
+  bg->SetColor({0, 0, 0, 0.3f});
+  auto* label = Element(scene, bgObject, "Label", {0.5f, 0.5f}, {}, {900, 80})->AddComponent<tw::UiText>();
+  tw::TextStyle style;
+  style.fontSize = 44;
+  style.align = tw::TextAlign::Center;
+  style.color = tw::Color::White();
+  label->SetStyle(style);
+  label->GetGameObject().AddComponent<LocalizedText>()->SetTerm("Loading");
 
   auto* loading = scene.CreateObject("Loading")->AddComponent<LoadingManager2>();
   loading->bg = bg;
-  loading->boat = boat;
-  loading->man = man;
-  loading->man2 = man2;
+  loading->boat = crossing.boat;
+  loading->man = crossing.gangway;
+  loading->man2 = crossing.pennant;
+  loading->boatTarget = crossing.boatTarget;
 }
 
 // The icon of a good as it flies: in the world, a small canvas that faces the camera; on the
@@ -188,7 +187,8 @@ GameWorld::GameWorld(tw::Engine& engine, const tw::AssetSource& assets) {
   engine.Scenes().Register(kBootScene, BuildBoot);
   engine.Scenes().Register("Game", [this](tw::Scene& scene) { BuildIsland(scene, layouts_.at("Game")); });
   engine.Scenes().Register("FirstGame", [this](tw::Scene& scene) { BuildIsland(scene, layouts_.at("FirstGame")); });
-  engine.Scenes().Register("GuideLoading", BuildGuideLoading);
+  engine.Scenes().Register("GuideLoading",
+                           [this](tw::Scene& scene) { BuildGuideLoading(scene, layouts_.at("Game"), kit_); });
 }
 
 void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {

@@ -76,7 +76,8 @@ void Player::FirstLanding() {
   tw::GameObject* self = &GetGameObject();
   GetTransform().SetPosition(landingFrom);
   tw::Ref<tw::GameObject> shipRef(ship);
-  tw::Tweens::MoveZ(self, landingTo.z, 2.0f).SetEase(tw::Ease::Linear).OnComplete([this, self, shipRef] {
+  // The ship slows as it comes alongside, and docks with its deck against the land.
+  tw::Tweens::MoveZ(self, landingTo.z, 2.0f).SetEase(tw::Ease::OutSine).OnComplete([this, self, shipRef] {
     if (tw::GameObject* s = shipRef.Get()) {
       const GameManager* game = GameManager::Instance();
       s->SetParent(game ? game->Content() : nullptr, /*worldPositionStays=*/true);
@@ -84,7 +85,13 @@ void Player::FirstLanding() {
     isMove = true;
     tw::Tweens::Rotate(self, {0, -120, 0}, 0.2f).SetEase(tw::Ease::Linear);
     tw::Tweens::Move(self, ashore, 1.5f).SetEase(tw::Ease::Linear).OnComplete([this, shipRef] {
-      if (tw::GameObject* s = shipRef.Get()) s->SetActive(false);
+      // Ashore: the ship that brought the islander leaves.
+      if (tw::GameObject* s = shipRef.Get()) {
+        if (GameManager* game = GameManager::Instance())
+          game->CastOff(s);
+        else
+          s->SetActive(false);
+      }
       SetMovementLock(kLandingLock, false);
       isMove = false;
       if (collider) collider->SetEnabled(true);
