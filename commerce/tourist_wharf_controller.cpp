@@ -70,7 +70,10 @@ void TouristWharfController::Launch(int position, tw::GameObject* prefab, bool i
   if (!boat) return;
   o->GetTransform().SetPosition(arrival.front());
   boat->Init(landing, std::move(leave), position, booth, isBig);
-  std::erase_if(boats_, [](const tw::Ref<TouristBoat>& b) { return !b.Get() || !b.Get()->GetGameObject().ActiveSelf(); });
+  // A recycled boat may still be listed from its last trip.
+  std::erase_if(boats_, [boat](const tw::Ref<TouristBoat>& b) {
+    return !b.Get() || b.Get() == boat || !b.Get()->GetGameObject().ActiveSelf();
+  });
   boats_.emplace_back(boat);
   tw::Ref<TouristBoat> ref(boat);
   // The tween starts where the boat stands, at the first point.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,17 @@ TEST_F(TourismTest, TheNextBoatSailsInTheFrameTheLastTouristSitsDown) {
   // The old boat sails off and goes back to the pool with its tourists.
   ASSERT_TRUE(RunUntil([&] { return OnBerth(0).size() == 1; }, 20));
   EXPECT_FALSE(first->GetGameObject().ActiveSelf());
+  // The recycled boat sails the berth's later trips, listed once each time.
+  bool once = true;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const std::vector<TouristBoat*> all = wharf->Boats();
+        once = once && std::set<TouristBoat*>(all.begin(), all.end()).size() == all.size();
+        return relaunches[0] >= 4 && relaunches[1] >= 4;
+      },
+      400));
+  EXPECT_TRUE(once);
+  EXPECT_LE(OnBerth(0).size(), 2u);
 }
 
 TEST_F(TourismTest, TouristsBuyUntilTheStockIsGoneThenGoHomeAngry) {
