@@ -18,6 +18,8 @@
 
 namespace {
 
+// Every start opens on the islander's opening lines; two taps close them.
+const std::string kOpening = "wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nwait 0.5\n";
 const char* const kCans[] = {"ClownfishCab", "PurpleFishCan", "PinkFishCan", "YellowFishCan", "RedFishCan"};
 
 std::map<std::string, int> CanPrices() {
@@ -43,7 +45,7 @@ class BoothEndToEnd : public ::testing::Test {
     // One save for every test: 10000 developer gold, the wharf's and the booth's grounds bought.
     ready_ = new tw::test::TempDir;
     const auto run = Run(*ready_ / "data",
-                         "wait 1\nkey 1\nwalk-to Ground_6\nwait 4\nwalk-to Ground_7\nwait 4\nwalk-to Ground_1\nwait 1\n"
+                         kOpening + "key 1\nwalk-to Ground_6\nwait 4\nwalk-to Ground_7\nwait 4\nwalk-to Ground_1\nwait 1\n"
                          "state\nquit\n",
                          *ready_);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -101,7 +103,7 @@ TEST_F(BoothEndToEnd, CansGoToTheBoothTouristsBuyThemAndTheGoldIsCollectedAndKep
   const std::map<std::string, int> prices = CanPrices();
   ASSERT_EQ(prices.size(), 5u);
   const auto run = Run(data,
-                       "wait 1\nkey 8\nwait 0.5\nstate\n"
+                       kOpening + "key 8\nwait 0.5\nstate\n"
                        "walk-to Booth\nwait 4\nstate\n"
                        "walk-to Ground_1\nwait 240\nstate\n"
                        "walk-to Booth\nwait 5\nstate\nquit\n",
@@ -142,55 +144,46 @@ TEST_F(BoothEndToEnd, CansGoToTheBoothTouristsBuyThemAndTheGoldIsCollectedAndKep
 }
 
 TEST_F(BoothEndToEnd, AKillDuringStockingOrPayoutLosesNothing) {
-  // Stocking, tourists buying, the payout and a second stocking, cut short before commit n.
+  // Fifty cans in the stored bag; then stocking, tourists buying and the payout, cut short before
+  // commit n. The emptying key at the end (the bag holds no cans by then) makes one more commit, so
+  // some cut lands after the payout's.
   const std::string script =
-      "wait 1\nkey 8\nwalk-to Booth\nwait 4\nwalk-to Ground_1\nwait 90\nwalk-to Booth\nwait 4\nkey 8\nwait 4\nquit\n";
+      kOpening + "walk-to Booth\nwait 4\nwalk-to Ground_1\nwait 90\nwalk-to Booth\nwait 4\nwalk-to Ground_1\nkey 0\nwait 1\nquit\n";
+  const std::map<std::string, int> prices = CanPrices();
   int cuts = 0;
-  for (int commit = 2; commit <= 80; commit += 6) {
+  bool paidOut = false;
+  // Every commit of the run in turn, until the run makes no more.
+  for (int commit = 1; commit <= 60; ++commit) {
     SCOPED_TRACE("killed before commit " + std::to_string(commit));
     tw::test::TempDir run;
     const std::string data = run / "data";
     std::filesystem::copy(*ready_ / "data", data, std::filesystem::copy_options::recursive);
-    const auto before = Run(data, "wait 1\nstate\nquit\n", run);
+    const auto before = Run(data, kOpening + "key 8\nwait 0.5\nstate\nquit\n", run);
     const std::vector<tw::JsonValue> b = States(before.out);
     ASSERT_EQ(b.size(), 1u);
+    ASSERT_EQ(BagCans(b[0]), 50);
     const int gold = b[0]["gold"].AsInt() + b[0]["booth"]["gold"].AsInt();
     setenv("TIDEWATER_KILL_AT_COMMIT", std::to_string(commit).c_str(), 1);
     const auto killed = Run(data, script, run);
     unsetenv("TIDEWATER_KILL_AT_COMMIT");
-    if (killed.exitCode != 137) continue;
+    if (killed.exitCode != 137) break;
     ++cuts;
     const auto after = Run(data, "wait 1\nstate\nquit\n", run, "1000900");
     ASSERT_EQ(after.exitCode, 0) << after.err;
     const std::vector<tw::JsonValue> a = States(after.out);
     ASSERT_EQ(a.size(), 1u);
     // Every can is in the bag, on the booth, or was sold; a sale's gold waits or is in the purse.
-    const int cans = BagCans(a[0]) + Stock(a[0]);
-    const int moneyNow = a[0]["gold"].AsInt() + a[0]["booth"]["gold"].AsInt();
-    const std::map<std::string, int> prices = CanPrices();
     int soldValue = 0;
-    int keyPresses = 0;
-    // The developer key gives 10 of each kind, once or twice: find how often from the totals.
-    for (int presses = 0; presses <= 2; ++presses) {
-      int value = 0;
-      bool possible = true;
-      for (const char* can : kCans) {
-        const int left = a[0]["bag"][can].AsInt(0) + a[0]["booth"]["stock"][can].AsInt(0);
-        const int sold = 10 * presses - left;
-        if (sold < 0) possible = false;
-        value += sold * prices.at(can);
-      }
-      if (possible && moneyNow == gold + value) {
-        keyPresses = presses;
-        soldValue = value;
-        break;
-      }
-      keyPresses = -1;
+    for (const char* can : kCans) {
+      const int left = a[0]["bag"][can].AsInt(0) + a[0]["booth"]["stock"][can].AsInt(0);
+      EXPECT_LE(left, 10) << can;
+      soldValue += (10 - left) * prices.at(can);
     }
-    EXPECT_NE(keyPresses, -1) << "cans " << cans << ", gold " << moneyNow << " from " << gold << ": " << after.out;
-    EXPECT_GE(soldValue, 0);
+    EXPECT_EQ(a[0]["gold"].AsInt() + a[0]["booth"]["gold"].AsInt(), gold + soldValue) << after.out;
+    paidOut = paidOut || a[0]["gold"].AsInt() > b[0]["gold"].AsInt();
   }
-  EXPECT_GE(cuts, 5);
+  EXPECT_GE(cuts, 8);
+  EXPECT_TRUE(paidOut) << "some cut came after the payout";
 }
 
 }  // namespace
