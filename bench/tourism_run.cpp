@@ -67,7 +67,7 @@ Figures Measure(bool tourism, double seconds) {
   std::vector<double> micros;
   std::vector<double> ashore;
   const long long frames = static_cast<long long>(seconds * 60);
-  for (long long i = 0; i < frames * 4 && static_cast<long long>(micros.size()) < frames; ++i) {
+  for (long long i = 0; i < frames * 40 && static_cast<long long>(micros.size()) < frames; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
     island.Host().Step();
     const auto t1 = std::chrono::steady_clock::now();

@@ -58,13 +58,13 @@ GameObject* FindDeep(GameObject* root, const std::string& name) {
 }
 
 GameObject* WorldCanvas(tw::Scene& scene, GameObject* parent, const char* name, Vector3 at, Vector2 size,
-                        bool panel) {
+                        bool panel, float scale = 0.01f) {
   GameObject* o = Child(scene, parent, name, at);
   o->AddComponent<tw::RectTransform>()->SetSizeDelta(size);
   auto* canvas = o->AddComponent<tw::Canvas>();
   canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
   canvas->SetWorldSize(size);
-  canvas->SetWorldScale(0.01f);
+  canvas->SetWorldScale(scale);
   canvas->SetSortOrder(3);
   if (panel) o->AddComponent<WorldPanel>();
   if (const tw::Camera* camera = tw::Camera::Main()) o->GetTransform().SetRotation(camera->GetTransform().Rotation());
@@ -109,7 +109,7 @@ void BuildBooth(tw::Scene& scene, GameObject* booth) {
   Child(scene, booth, BoothController::kMan, kManAt);
   Child(scene, booth, BoothController::kTarget, {0, 1.1f, 0.9f});
 
-  GameObject* canvas = WorldCanvas(scene, booth, BoothController::kCanvas, {0, 3.6f, 0}, {600, 700}, true);
+  GameObject* canvas = WorldCanvas(scene, booth, BoothController::kCanvas, {0, 4.6f, 0.6f}, {600, 700}, true, 0.0055f);
   GameObject* dialog = Element(scene, canvas, BoothController::kDialog, {0.5f, 0.5f}, {0, 0}, {600, 700});
   dialog->GetTransform().SetLocalScale(Vector3::Zero());
   GameObject* storage = Board(scene, dialog, "Storage", {-130, -40});
@@ -124,7 +124,7 @@ void BuildBooth(tw::Scene& scene, GameObject* booth) {
   tw::UiText* worthText = Label(scene, worth, "Text", {35, 0}, {140, 80}, 44, kInk);
 
   // The badge over the booth while gold waits, and the floating change markers.
-  GameObject* badgeCanvas = WorldCanvas(scene, booth, "Badge", {0, 2.9f, -0.6f}, {200, 200}, true);
+  GameObject* badgeCanvas = WorldCanvas(scene, booth, "Badge", {-1.9f, 2.4f, -0.6f}, {200, 200}, true);
   GameObject* badge = Element(scene, badgeCanvas, "GoldMessage", {0.5f, 0.5f}, {}, {150, 150});
   badge->AddComponent<tw::UiImage>()->SetSprite("ButtonRound");
   Image(scene, badge, "Icon", {0, 0}, {100, 100}, "GoldCoin");
@@ -153,7 +153,7 @@ GameObject* BuildTouristTemplate(tw::Scene& scene, GameObject* holder) {
   auto* agent = o->AddComponent<tw::PathAgent>();
   agent->SetMaxSpeed(3.5f);
   agent->SetEndReachedDistance(0.2f);
-  GameObject* canvas = WorldCanvas(scene, o, Tourist::kCanvas, {0, 1.9f, 0}, {300, 300}, true);
+  GameObject* canvas = WorldCanvas(scene, o, Tourist::kCanvas, {0, 1.9f, 0}, {460, 300}, true, 0.008f);
   GameObject* ringBack = Element(scene, canvas, Tourist::kProgressBg, {0.5f, 0.5f}, {0, 0}, {110, 110});
   ringBack->AddComponent<tw::UiImage>()->SetSprite("ButtonRound");
   auto* ring = Element(scene, ringBack, Tourist::kProgress, {0.5f, 0.5f}, {}, {110, 110})->AddComponent<tw::UiImage>();
@@ -162,11 +162,11 @@ GameObject* BuildTouristTemplate(tw::Scene& scene, GameObject* holder) {
   ring->SetFillOrigin(tw::FillOrigin::Top);
   ring->SetFillAmount(0);
   Image(scene, ringBack, "Icon", {0, 0}, {70, 70}, "ClownfishCab");
-  GameObject* bubble = Element(scene, canvas, Tourist::kDialogueBg, {0.5f, 0.5f}, {0, 90}, {300, 80});
+  GameObject* bubble = Element(scene, canvas, Tourist::kDialogueBg, {0.5f, 0.5f}, {0, 95}, {440, 70});
   auto* bubbleBack = bubble->AddComponent<tw::UiImage>();
   bubbleBack->SetSprite("Panel");
   bubbleBack->SetSliced(true);
-  Label(scene, bubble, Tourist::kDialogue, {0, 0}, {280, 70}, 30, kInk);
+  Label(scene, bubble, Tourist::kDialogue, {0, 0}, {420, 60}, 24, kInk);
   Element(scene, canvas, Tourist::kEmoji, {0.5f, 0.5f}, {0, 40}, {10, 10});
   GameObject* sign = Element(scene, canvas, Tourist::kSign, {0.5f, 0.5f}, {0, 60}, {80, 80});
   sign->AddComponent<tw::UiImage>()->SetSprite("Remind");
