@@ -13,7 +13,6 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -167,12 +166,6 @@ void BoothController::Update() {
   }
   // Real time, like every other debounced save, so it still lands while the game is paused.
   if (isNeedSaveBoothCan && (saveBoothCanTime -= tw::Time::UnscaledDeltaTime()) <= 0) SaveNow();
-  if (GameManager::devKeys && tw::Input::GetKeyDown(kCansKey)) {
-    if (BagManager* bag = BagManager::Instance()) {
-      for (ResourceType type : kCanOrder) bag->AddBagItemNum(type, false, kDevCans);
-      bag->SaveAll();
-    }
-  }
 }
 
 void BoothController::LateUpdate() {
@@ -229,9 +222,8 @@ CanMap BoothController::Consume() {
     goldNum += price;
     storagePriceNum -= price;
   }
-  // Stock and gold are written in one step at once: a kill right after a sale must find both
-  // the cans gone and the gold waiting, or neither.
-  isNeedSaveBoothCan = false;
+  // Stock and gold are written in one step at once (the waiting gold's save writes both): a kill
+  // right after a sale must find both the cans gone and the gold waiting, or neither.
   RefreshGoldMessage();
   RefreshStorageUi();
   std::vector<std::pair<ResourceType, int>> sold(result.begin(), result.end());
@@ -287,7 +279,6 @@ void BoothController::CollectGold() {
   }
   // The badge and text show the booth emptied; the store keeps the coins still flying.
   RefreshGoldMessage();
-  if (!ui && bag) BagManager::Instance()->SaveAll();
 }
 
 tw::Routine BoothController::PutCan() {

@@ -49,9 +49,6 @@ class BoothController : public tw::Component {
   /// A tourist buys a whole number of cans drawn from [kLeastBought, kMostBought].
   static constexpr int kLeastBought = 8;
   static constexpr int kMostBought = 19;
-  /// The developer key (with --dev-keys) that puts ten cans of each kind into the bag.
-  static constexpr const char* kCansKey = "8";
-  static constexpr int kDevCans = 10;
   // The children the builder makes and Start looks up, by name.
   static constexpr const char* kMan = "Man";
   static constexpr const char* kTarget = "Target";
