@@ -68,15 +68,6 @@ class BoothTest : public ::testing::Test {
   }
   ~BoothTest() override { tw::PrefsStore::Bind(previous); }
 
-  static std::unique_ptr<tw::GameObject> Icon(const char* name) {
-    auto icon = tw::GameObject::CreateDetached(name);
-    icon->AddComponent<tw::RectTransform>()->SetSizeDelta({100, 100});
-    tw::GameObject* image = icon->CreateChild(GameManager::kTokenIcon);
-    image->AddComponent<tw::RectTransform>();
-    image->AddComponent<tw::UiImage>();
-    return icon;
-  }
-
   void Start(bool withFlyingCoins = true) {
     tw::GameObject* canvas = nullptr;
     tw::GameObject* layer = testing::AddFlyingIconLayer(scene, canvas);
@@ -86,8 +77,8 @@ class BoothTest : public ::testing::Test {
     managers->SetActive(false);
     auto* game = managers->AddComponent<GameManager>();
     game->content = scene.CreateObject("Content");
-    game->resourcePrefab = game->AdoptTemplate(Icon("Resource"));
-    game->uiResourcePrefab = game->AdoptTemplate(Icon("UiResource"));
+    game->resourcePrefab = game->AdoptTemplate(testing::FlyingIconTemplate("Resource"));
+    game->uiResourcePrefab = game->AdoptTemplate(testing::FlyingIconTemplate("UiResource"));
     if (withFlyingCoins) managers->AddComponent<UiManager>()->uiContent = layer;
     managers->AddComponent<ObserverManager>();
     managers->AddComponent<DataManager>();
