@@ -37,6 +37,14 @@ void GameManager::Update() {
     if (bag) bag->AddGoldCoinNum(10000, true);
   } else if (tw::Input::GetKeyDown("2")) {
     tw::Time::SetTimeScale(tw::Time::TimeScale() == 3.0f ? 1.0f : 3.0f);
+  } else if (tw::Input::GetKeyDown(kCansKey)) {
+    if (bag) {
+      for (int type = static_cast<int>(ResourceType::ClownfishCab); type <= static_cast<int>(ResourceType::RedFishCan);
+           ++type) {
+        bag->AddBagItemNum(static_cast<ResourceType>(type), false, kDevCans);
+      }
+      bag->SaveAll();
+    }
   }
 }
 

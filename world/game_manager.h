@@ -1,7 +1,7 @@
 #pragma once
 // The island's holder of shared templates and scene nodes, of the prologue's departure by ship,
 // and of the developer keys: "0" empties the bag, "1" adds 10000 gold, "2" switches the time
-// scale between 1 and 3.
+// scale between 1 and 3, "8" puts ten cans of each kind into the bag.
 
 #include <memory>
 #include <vector>
@@ -15,6 +15,9 @@ class GameManager : public Singleton<GameManager> {
   static constexpr int StartupPriority = -1000;
   /// The child of every flying-token template that shows its good.
   static constexpr const char* kTokenIcon = "Icon";
+  /// The developer key that puts kDevCans cans of each kind into the bag (saved at once).
+  static constexpr const char* kCansKey = "8";
+  static constexpr int kDevCans = 10;
   /// Whether the developer keys work in this run (--dev-keys; on by default in debug builds).
   static inline bool devKeys =
 #ifdef NDEBUG

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "commerce/booth_builder.h"
 #include "economy/bag_manager.h"
 #include "foundation/adaptive.h"
 #include "foundation/designer_assets.h"
@@ -267,6 +268,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
     sea->SetActive(true);
   }
   AddIslandNav(*managers, layout);
+  BuildTourism(scene, kit_, built.groundContent, managers, *game);
 
   const BagList bagList = BuildBagList(scene, ui->ui->FindChild(UiManager::kLeftContent));
   ui->bagContent = bagList.bagContent;

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "app/driver/game_probe.h"
+#include "commerce/booth_controller.h"
 #include "commerce/shop_controller.h"
 #include "economy/bag_manager.h"
 #include "platform/core/game_object.h"
@@ -24,6 +26,9 @@ constexpr int kFrames = 60;    // a second of fixed frames
 constexpr int kHeavyBag = 60;  // goods in the bag that send the bot to a counter
 // A spot on the customers' side of a counter (its -z), well outside its volume (2.6 m deep).
 constexpr tw::Vector3 kOffTheCounter{0, 0, -4.5f};
+// The booth's customer side: inside its trigger, and well clear of it.
+constexpr tw::Vector3 kAtTheBooth{0, 0, -1.9f};
+constexpr tw::Vector3 kOffTheBooth{0, 0, -5.0f};
 
 float FlatDistance(tw::Vector3 a, tw::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -99,6 +104,22 @@ tw::Vector3 StepOff(tw::Vector3 at, tw::Vector3 centre) {
   return at + (away.SqrMagnitude() > 0 ? away.Normalized() : tw::Vector3{0, 0, -1}) * 2.5f;
 }
 
+int HeldCans(const BagManager& bag) {
+  int cans = 0;
+  for (const ResourcesData& row : bag.GetBagData().resourcesData) {
+    if (BagManager::IsCan(row.type) && row.num > 0) cans += row.num;
+  }
+  return cans;
+}
+
+// The open booth, when a visit there would stock it or collect its gold.
+BoothController* BoothWorthAVisit(const BagManager& bag) {
+  BoothController* booth = FindBooth();
+  if (!booth || !booth->GetGameObject().ActiveInHierarchy()) return nullptr;
+  if (HeldCans(bag) > 0 || booth->GoldNum() > BoothController::kPayoutAbove) return booth;
+  return nullptr;
+}
+
 long long HeldGoods(const BagManager& bag) {
   long long held = 0;
   for (const ResourcesData& row : bag.GetBagData().resourcesData) held += row.num;
@@ -126,6 +147,8 @@ const char* AutoplayBot::TaskName(Task task) {
       return "wait";
     case Task::StepBack:
       return "step back";
+    case Task::Booth:
+      return "booth";
     default:
       return "think";
   }
@@ -178,6 +201,20 @@ void AutoplayBot::Choose() {
     return;
   }
 
+  // Cans go to the booth, and gold waiting there is collected, as soon as there is any.
+  BoothController* booth = missedBooth_ < 2 ? BoothWorthAVisit(*bag) : nullptr;
+  if (booth) {
+    if (booth->IsPutting()) {
+      // Still in its trigger from the last visit: a visit counts only on walking in.
+      task_ = Task::StepBack;
+      spot_ = booth->GetTransform().TransformPoint(kOffTheBooth);
+      return;
+    }
+    task_ = Task::Booth;
+    spot_ = booth->GetTransform().TransformPoint(kAtTheBooth);
+    return;
+  }
+
   // The nearest pond with a ripe section, unless the bag already pays for that ground.
   const ShopController* bestShop = nullptr;
   long long bestValue = 0;
@@ -211,6 +248,7 @@ void AutoplayBot::Choose() {
     }
     if (nearest) {
       missedSales_ = 0;
+      missedBooth_ = 0;
       task_ = Task::Harvest;
       pond_ = nearest;
       spot_ = nearestSpot;
@@ -310,6 +348,20 @@ bool AutoplayBot::Continue() {
     }
     case Task::StepBack:
       return false;
+    case Task::Booth: {
+      const BoothController* booth = FindBooth();
+      if (!booth) return false;
+      if (!booth->IsPutting()) {
+        if (framesAtSpot_ < kFrames) return true;
+        ++missedBooth_;
+        return false;
+      }
+      missedBooth_ = 0;
+      // Stand by until the bag holds no more cans (or the booth stopped taking them).
+      if (HeldCans(*bag) > 0 && framesAtSpot_ < 30 * kFrames) return true;
+      ++tally_.boothVisits;
+      return false;
+    }
     case Task::Wait: {
       for (WholeFishPondController* pond : Ponds()) {
         if (pond->States() == PoolStates::Collect && !OpenSections(*pond).empty()) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // A simple bot that plays like a person, for --autoplay, the end-to-end tests and the benchmark:
 // it walks to a ripe pond and nets it, walks to a counter and sells, and walks onto the cheapest
-// offered ground it can afford and pays; with nothing to do it waits by the quickest pond.
+// offered ground it can afford and pays; it stocks the booth with the cans it carries and
+// collects the gold waiting there; with nothing to do it waits by the quickest pond.
 // It only ever holds the joystick, as a finger would.
 
 #include <ostream>
@@ -23,6 +24,7 @@ struct AutoplayTally {
   int groundsBought = 0;
   int harvests = 0;
   int sales = 0;
+  int boothVisits = 0;  // visits that stocked the booth or collected its gold
 };
 
 class AutoplayBot {
@@ -34,7 +36,7 @@ class AutoplayBot {
   const AutoplayTally& Tally() const { return tally_; }
 
  private:
-  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait };
+  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth };
 
   void Choose();
   bool Continue();
@@ -47,6 +49,7 @@ class AutoplayBot {
   tw::Ref<Ground> lastPaid_;            // the ground of the last payment, while it has not opened
   tw::Ref<ShopController> missedSale_;  // the counter of the last sale that did not start
   int missedSales_ = 0;                 // sales in a row that did not start
+  int missedBooth_ = 0;                 // booth visits in a row that never got into its trigger
   long long sellValue_ = 0;             // what the counter would pay when the sale was chosen
   tw::Vector3 spot_;
   bool arrived_ = false;

@@ -3,8 +3,14 @@
 #include <cmath>
 #include <string>
 
+#include "app/driver/avatar_walker.h"
+#include "commerce/booth_controller.h"
+#include "commerce/tourist.h"
+#include "commerce/tourist_boat.h"
+#include "commerce/tourist_wharf_controller.h"
 #include "economy/bag_manager.h"
 #include "foundation/key.h"
+#include "foundation/player_prefs_utils.h"
 #include "platform/data/json.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/storage_hooks.h"
@@ -32,6 +38,64 @@ bool HoldJoystick(float x, float y) {
   knob->GetTransform().SetLocalPosition({x * scale, y * scale, 0});
   return true;
 }
+
+BoothController* FindBooth() {
+  tw::GameObject* booth = AvatarWalker::FindNamed("Booth");
+  return booth ? booth->GetComponent<BoothController>() : nullptr;
+}
+
+TouristWharfController* FindWharf() {
+  tw::GameObject* wharf = AvatarWalker::FindNamed("Wharf");
+  return wharf ? wharf->GetComponent<TouristWharfController>() : nullptr;
+}
+
+namespace {
+
+void WriteTourism(tw::JsonWriter& out) {
+  const tw::PrefsStore& prefs = tw::PrefsStore::Current();
+  if (const BoothController* booth = FindBooth()) {
+    out.BeginObject("booth");
+    out.Member("open", booth->GetGameObject().ActiveInHierarchy());
+    out.BeginObject("stock");
+    for (const auto& [type, count] : booth->CanStorage()) out.Member(ResourceTypeName(type), count);
+    out.End();
+    out.Member("gold", booth->GoldNum()).Member("paying", booth->PayingGold());
+    // What a kill right now would leave at the booth.
+    int storedCans = 0;
+    const CanMap stored = BoothController::MergeStock(PlayerPrefsUtils::GetDictionary(Key::boothCan, CanMap{}));
+    for (const auto& entry : stored) storedCans += entry.second;
+    out.BeginObject("saved").Member("cans", storedCans).Member("gold", prefs.GetInt(Key::boothGoldNum, 0)).End();
+    out.End();
+  }
+  const TouristWharfController* wharf = FindWharf();
+  if (!wharf) return;
+  int ashore = 0;
+  int queued = 0;
+  const std::vector<TouristBoat*> boats = wharf->Boats();
+  for (const TouristBoat* boat : boats) {
+    for (const Tourist* t : boat->TouristOnAshore()) {
+      ++ashore;
+      if (t->States() == TouristStates::Shop) ++queued;
+    }
+  }
+  out.BeginObject("tourists").Member("ashore", ashore).Member("queued", queued).End();
+  // Per berth, each boat out on it as [phase, tourists aboard], in launch order.
+  out.BeginObject("boats");
+  for (int berth = 0; berth <= TouristWharfController::kBigBerth; ++berth) {
+    out.BeginArray(std::to_string(berth));
+    for (const TouristBoat* boat : boats) {
+      if (boat->Position() != berth) continue;
+      out.BeginArray()
+          .Element(BoatPhaseName(boat->Phase()))
+          .Element(static_cast<int>(boat->TouristOnBoat().size()))
+          .End();
+    }
+    out.End();
+  }
+  out.End();
+}
+
+}  // namespace
 
 void WriteGameState(tw::JsonWriter& out) {
   const BagManager* bag = BagManager::Instance();
@@ -76,6 +140,7 @@ void WriteGameState(tw::JsonWriter& out) {
     }
     out.End();
   }
+  WriteTourism(out);
 }
 
 }  // namespace tidewater::app
