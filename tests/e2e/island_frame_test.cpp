@@ -18,6 +18,7 @@
 #include "platform/camera/camera.h"
 #include "platform/input/screen.h"
 #include "platform/log/log.h"
+#include "platform/sprite/png_writer.h"
 #include "platform/storage/prefs_store.h"
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
