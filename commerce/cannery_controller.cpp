@@ -410,7 +410,7 @@ void CanneryController::SaveStocks() {
 }
 
 void CanneryController::RefreshProgress() {
-  const int shown = fishShelf.Total();
+  const int shown = fishShelf.Settled();
   const int capacity = storageData.fishUpperLimit;
   if (progressText) progressText->SetText(std::to_string(shown) + "/" + std::to_string(capacity));
   if (progressFill) {
