@@ -1,7 +1,9 @@
 #pragma once
 // A simple bot that plays like a person, for --autoplay, the end-to-end tests and the benchmark:
 // it walks to a ripe pond and nets it, walks to a counter and sells, and walks onto the cheapest
-// offered ground it can afford and pays; with nothing to do it waits by the quickest pond.
+// offered ground it can afford and pays; with nothing to do it waits by the quickest pond. With
+// the cannery open it takes there the fish it does not need to pay for the next ground, and
+// collects the cans that wait at the outlet.
 // It only ever holds the joystick, as a finger would.
 
 #include <ostream>
@@ -23,6 +25,8 @@ struct AutoplayTally {
   int groundsBought = 0;
   int harvests = 0;
   int sales = 0;
+  int canneryLoads = 0;  // visits to the cannery's intake
+  int canCollections = 0;  // visits to its outlet
 };
 
 class AutoplayBot {
@@ -34,9 +38,11 @@ class AutoplayBot {
   const AutoplayTally& Tally() const { return tally_; }
 
  private:
-  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait };
+  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, LoadCannery, CollectCans };
 
   void Choose();
+  /// Picks a cannery task when one is worth the walk; false otherwise.
+  bool ChooseCannery(long long goldNeeded);
   bool Continue();
   static const char* TaskName(Task task);
 

@@ -230,5 +230,17 @@ TEST_F(CanneryTest, AKillAtAnyMomentOfLoadingCanningAndCollectingKeepsEveryFishA
   EXPECT_GE(cut, 6) << "most cuts land inside the run";
 }
 
+TEST_F(CanneryTest, TheBotCansTheFishItDoesNotNeedForTheNextGroundAndCollectsTheCans) {
+  // 200 clownfish (600 gold) against a next ground of 40: most of the catch is spare.
+  Seed({{ResourceType::Clownfish, 200}}, 0);
+  const Run run = Play("autoplay 150\nstate\nquit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.states.size(), 1u) << run.err;
+  const tw::JsonValue& s = run.states[0];
+  EXPECT_GT(s["cannery"]["transfers"].AsInt(0), 20) << run.lines[0];
+  EXPECT_GT(s["bag"]["ClownfishCab"].AsInt(0), 10) << "cans came back into the bag: " << run.lines[0];
+  EXPECT_GT(s["gold"].AsInt(0) + s["saved"]["gold"].AsInt(0), 0) << "the fish it needed were still sold";
+}
+
 }  // namespace
 }  // namespace tidewater
