@@ -104,14 +104,15 @@ CanneryController* BuildCannery(tw::Scene& scene, tw::GameObject& building, cons
   }
 
   // Framing the machine in the upper half of the screen, above the upgrade dialog.
-  tw::GameObject* view = Child(scene, &building, kHallCamera, {0, 7.5f, -8.5f});
-  view->GetTransform().LookAt(building.GetTransform().TransformPoint({0, -1.2f, -3.2f}));
+  // A phone's narrow width decides the distance: the whole front of the hall fits across.
+  tw::GameObject* view = Child(scene, &building, kHallCamera, {0, 13, -15});
+  view->GetTransform().LookAt(building.GetTransform().TransformPoint({0, -2.6f, -2.6f}));
   cannery->hallCamera = view->AddComponent<tw::VirtualCamera>();
   cannery->hallCamera->SetCameraPriority(CameraManager::kShownPriority);
   cannery->hallCamera->SetFieldOfView(42);
   view->SetActive(false);
 
-  tw::GameObject* canvasObject = Child(scene, &building, "Canvas", {0, 3.6f, -1.0f});
+  tw::GameObject* canvasObject = Child(scene, &building, "Canvas", {0, 4.2f, 2.0f});
   canvasObject->AddComponent<tw::RectTransform>()->SetSizeDelta({300, 80});
   cannery->canvas = canvasObject;
   auto* canvas = canvasObject->AddComponent<tw::Canvas>();
