@@ -242,7 +242,9 @@ void Player::OnTriggerEnter(tw::Collider& other) {
 }
 
 void Player::QuitFactory() {
-  if (CanneryController* cannery = fc.Get()) cannery->LeaveHall();
+  // The hall may have been entered without walking in (a scripted view): the island's cannery then.
+  CanneryController* cannery = fc.Get() ? fc.Get() : CanneryController::Instance();
+  if (cannery) cannery->LeaveHall();
 }
 
 void Player::OnTriggerExit(tw::Collider& other) {

@@ -413,8 +413,12 @@ std::string AutoplayBot::ProgressLine(int minute) const {
   const long long held = bag ? HeldGoods(*bag) : 0;
   std::ostringstream s;
   s << "minute " << minute << ": gold " << (bag ? bag->GoldCoinNum() : 0) << ", plots " << (bag ? bag->PlotNum() : 0)
-    << ", grounds bought " << tally_.groundsBought << ", open " << open << ", bag " << held << ", doing "
-    << TaskName(task_);
+    << ", grounds bought " << tally_.groundsBought << ", open " << open << ", bag " << held;
+  if (const CanneryController* cannery = CanneryController::Instance()) {
+    s << ", canned " << cannery->Transfers() << " (loads " << tally_.canneryLoads << ", collections "
+      << tally_.canCollections << ")";
+  }
+  s << ", doing " << TaskName(task_);
   return s.str();
 }
 

@@ -33,7 +33,8 @@ class AutoplayBot {
  public:
   /// Decides and steers for the coming frame; call it once before every frame.
   void Step();
-  /// "minute 3: gold 120, plots 5, grounds bought 2, open 5, bag 6, doing harvest".
+  /// "minute 3: gold 120, plots 5, grounds bought 2, open 5, bag 6, doing harvest"; with the
+  /// cannery open, "canned 40 (loads 3, collections 2)" comes before "doing".
   std::string ProgressLine(int minute) const;
   const AutoplayTally& Tally() const { return tally_; }
 

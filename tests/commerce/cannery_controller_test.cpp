@@ -8,6 +8,9 @@
 #include "foundation/notification_manager.h"
 #include "foundation/observer_manager.h"
 #include "foundation/player_prefs_utils.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/virtual_camera.h"
+#include "services/camera_manager.h"
 #include "platform/core/engine.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/ui/ui_text.h"
@@ -15,6 +18,7 @@
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
 #include "world/model_kit.h"
+#include "world/player.h"
 
 namespace tidewater {
 namespace {
@@ -27,7 +31,7 @@ class CanneryControllerTest : public ::testing::Test {
   CanneryControllerTest()
       : scene(engine.Scenes().CreateRunningScene("Game")), kit(ModelKit::Load(tw::test::SourceAssets())) {
     previous = tw::PrefsStore::Bind(&store);
-    testing::AddIslandCamera(scene);
+    camera = testing::AddIslandCamera(scene);
     tw::GameObject* managers = scene.CreateObject("Managers");
     managers->AddComponent<ObserverManager>();
     managers->AddComponent<NotificationManager>();
@@ -60,6 +64,7 @@ class CanneryControllerTest : public ::testing::Test {
   tw::Engine engine;
   tw::Scene& scene;
   ModelKit kit;
+  tw::GameObject* camera = nullptr;
   tw::PrefsStore store;
   tw::PrefsStore* previous = nullptr;
   BagManager* bag = nullptr;
@@ -180,6 +185,26 @@ TEST_F(CanneryControllerTest, TheConveyorWaitsForBothRestoresThenRunsAtTheBought
   EXPECT_EQ(c.Transfers(), 3);
   EXPECT_EQ(Stored(Key::factoryFish, RT::Clownfish), 0);
   EXPECT_EQ(Stored(Key::factoryCan, RT::ClownfishCab), 3) << "a fish on the belt is stored as its can";
+}
+
+TEST_F(CanneryControllerTest, TheHallHoldsTheAvatarUnderItsCameraWithTheRoofHiddenAndLeavingGivesAllBack) {
+  auto* cameras = scene.CreateObject("Cameras")->AddComponent<CameraManager>();
+  cameras->mainCamera = camera;
+  cameras->main = camera->GetComponent<tw::Camera>();
+  Player* player = scene.CreateObject("Player")->AddComponent<Player>();
+  CanneryController& c = Open();
+  const auto roofShown = [&] { return (cameras->main->CullingMask() >> CameraManager::kIndoorLayer & 1u) != 0; };
+  ASSERT_TRUE(roofShown());
+  c.EnterHall();
+  EXPECT_TRUE(player->IsGame());
+  EXPECT_TRUE(player->IsIndoor());
+  EXPECT_TRUE(c.hallCamera->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(roofShown());
+  player->QuitFactory();
+  EXPECT_FALSE(player->IsGame());
+  EXPECT_FALSE(player->IsIndoor());
+  EXPECT_FALSE(c.hallCamera->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(roofShown());
 }
 
 }  // namespace
