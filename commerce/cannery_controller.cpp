@@ -520,45 +520,38 @@ void CanneryController::InitFactoryDialogData() {
                     });
 }
 
-void CanneryController::UpgradeSpeed() {
+bool CanneryController::PayForUpgrade(std::optional<int> price, const std::function<void()>& storeRecord) {
   BagManager* bag = BagManager::Instance();
-  const std::optional<int> price = bag ? cannery::BuySpeed(speedData, bag->GoldCoinNum()) : std::nullopt;
-  if (!price) {
+  if (!price || !bag) {
     InitFactoryDialogData();
-    return;
+    return false;
   }
   {
     tw::StorageTransaction step;
     bag->AddGoldCoinNum(-*price, false);
     bag->SaveAll();
-    PlayerPrefsUtils::SetRecord(Key::factorySpeed, speedData);
+    storeRecord();
   }
   InitFactoryDialogData();
   Sound(AudiosType::CLICK);
   Sound(AudiosType::LEVEL_UP);
-  Pulse(canContent);
+  return true;
+}
+
+void CanneryController::UpgradeSpeed() {
+  const BagManager* bag = BagManager::Instance();
+  const std::optional<int> price = bag ? cannery::BuySpeed(speedData, bag->GoldCoinNum()) : std::nullopt;
+  if (PayForUpgrade(price, [this] { PlayerPrefsUtils::SetRecord(Key::factorySpeed, speedData); })) Pulse(canContent);
 }
 
 void CanneryController::UpgradeStorage() {
-  BagManager* bag = BagManager::Instance();
+  const BagManager* bag = BagManager::Instance();
   const std::optional<int> price = bag ? cannery::BuyStorage(storageData, bag->GoldCoinNum()) : std::nullopt;
-  if (!price) {
-    InitFactoryDialogData();
-    return;
-  }
-  {
-    tw::StorageTransaction step;
-    bag->AddGoldCoinNum(-*price, false);
-    bag->SaveAll();
-    PlayerPrefsUtils::SetRecord(Key::factoryStorage, storageData);
-  }
-  InitFactoryDialogData();
+  if (!PayForUpgrade(price, [this] { PlayerPrefsUtils::SetRecord(Key::factoryStorage, storageData); })) return;
   const int piles = fishShelf.Piles();
   fishShelf.SetMaxLayers(piles > 0 ? storageData.fishUpperLimit / piles : 0);
   RefreshProgress();
   Pulse(fishContent);
-  Sound(AudiosType::CLICK);
-  Sound(AudiosType::LEVEL_UP);
 }
 
 }  // namespace tidewater

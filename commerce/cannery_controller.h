@@ -13,6 +13,7 @@
 // waypoint paths of the belt and the miniature line, and the templates of the fish and can models.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,6 +116,9 @@ class CanneryController : public Singleton<CanneryController> {
   void LandFish(tw::Ref<tw::GameObject> fish, ShelfSlot slot, ResourceType type);
   void CanArrived(ResourceType can);
   void SaveStocks();
+  /// Takes `price` and stores the bought record with it in one step, refills the dialog and
+  /// sounds the purchase; without a price (not buyable now) only refills. True when paid.
+  bool PayForUpgrade(std::optional<int> price, const std::function<void()>& storeRecord);
   void RefreshProgress();
   tw::GameObject* SpawnFish(ResourceType type, tw::GameObject* parent);
   tw::GameObject* SpawnCan(ResourceType can, tw::GameObject* parent);

@@ -124,20 +124,27 @@ UpgradeRowView StorageRow(const FactoryStorageData& storage, int gold) {
              std::to_string(storage.fishUpperLimit), "(+" + std::to_string(storage.upgradeAddUpperLimit) + ")");
 }
 
-std::optional<int> BuySpeed(FactorySpeedData& speed, int gold) {
-  const std::optional<int> price = UpgradeCost(speed.cost, speed.speedLevel, speed.speedMaxLevel);
+namespace {
+
+// The next level of a record whose level, maximum, value and increment are `level` ... `add`.
+template <class V>
+std::optional<int> Buy(int& level, int maxLevel, V& value, V add, const std::vector<std::string>& cost, int gold) {
+  const std::optional<int> price = UpgradeCost(cost, level, maxLevel);
   if (!price || gold < *price) return std::nullopt;
-  ++speed.speedLevel;
-  speed.fishUpperLimit += speed.upgradeAddUpperLimit;
+  ++level;
+  value += add;
   return price;
 }
 
+}  // namespace
+
+std::optional<int> BuySpeed(FactorySpeedData& speed, int gold) {
+  return Buy(speed.speedLevel, speed.speedMaxLevel, speed.fishUpperLimit, speed.upgradeAddUpperLimit, speed.cost, gold);
+}
+
 std::optional<int> BuyStorage(FactoryStorageData& storage, int gold) {
-  const std::optional<int> price = UpgradeCost(storage.cost, storage.storageLevel, storage.storageMaxLevel);
-  if (!price || gold < *price) return std::nullopt;
-  ++storage.storageLevel;
-  storage.fishUpperLimit += storage.upgradeAddUpperLimit;
-  return price;
+  return Buy(storage.storageLevel, storage.storageMaxLevel, storage.fishUpperLimit, storage.upgradeAddUpperLimit,
+             storage.cost, gold);
 }
 
 }  // namespace tidewater::cannery
