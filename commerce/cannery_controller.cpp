@@ -89,8 +89,8 @@ void Pulse(tw::GameObject* part) {
 void CanneryController::Start() {
   storageData = cannery::Merge(cannery::DesignerStorage(),
                                PlayerPrefsUtils::GetRecord(Key::factoryStorage, cannery::DesignerStorage()));
-  speedData =
-      cannery::Merge(cannery::DesignerSpeed(), PlayerPrefsUtils::GetRecord(Key::factorySpeed, cannery::DesignerSpeed()));
+  speedData = cannery::Merge(cannery::DesignerSpeed(),
+                             PlayerPrefsUtils::GetRecord(Key::factorySpeed, cannery::DesignerSpeed()));
   const int piles = fishContent ? fishContent->ChildCount() : 0;
   fishShelf = FishShelf(piles, piles > 0 ? storageData.fishUpperLimit / piles : 0);
   canShelf = CanShelf(canContent ? canContent->ChildCount() : 0);
@@ -108,7 +108,8 @@ void CanneryController::Start() {
     });
   }
   if (canvas) {
-    if (const tw::Camera* camera = tw::Camera::Main()) canvas->GetTransform().SetRotation(camera->GetTransform().Rotation());
+    if (const tw::Camera* camera = tw::Camera::Main())
+      canvas->GetTransform().SetRotation(camera->GetTransform().Rotation());
   }
   RefreshProgress();
   // Each restore walks its own copy: fish the player adds meanwhile land in slots of their own and
@@ -480,7 +481,8 @@ void CanneryController::EnterHall() {
     player->SetMovementLock(kHallLock, true);
     player->SetIsIndoor(true);
   }
-  if (CameraManager* cameras = CameraManager::Instance()) cameras->AddMainCullingMask(false, CameraManager::kIndoorLayer);
+  if (CameraManager* cameras = CameraManager::Instance())
+    cameras->AddMainCullingMask(false, CameraManager::kIndoorLayer);
   if (hallCamera) hallCamera->GetGameObject().SetActive(true);
   InitFactoryDialogData();
   if (UiManager* ui = UiManager::Instance()) {
@@ -493,7 +495,8 @@ void CanneryController::LeaveHall() {
   if (!inHall) return;
   inHall = false;
   if (hallCamera) hallCamera->GetGameObject().SetActive(false);
-  if (CameraManager* cameras = CameraManager::Instance()) cameras->AddMainCullingMask(true, CameraManager::kIndoorLayer);
+  if (CameraManager* cameras = CameraManager::Instance())
+    cameras->AddMainCullingMask(true, CameraManager::kIndoorLayer);
   if (UiManager* ui = UiManager::Instance()) {
     ui->HideFactoryDialog();
     ui->ShowTemporaryUi(true);
@@ -511,13 +514,14 @@ void CanneryController::InitFactoryDialogData() {
   const UiManager* ui = UiManager::Instance();
   if (!ui || !ui->FactoryDialog()) return;
   const tw::Ref<CanneryController> self(this);
-  FillCanneryDialog(*ui->FactoryDialog(), cannery::SpeedRow(speedData, gold), cannery::StorageRow(storageData, gold),
-                    [self] {
-                      if (CanneryController* c = self.Get()) c->UpgradeSpeed();
-                    },
-                    [self] {
-                      if (CanneryController* c = self.Get()) c->UpgradeStorage();
-                    });
+  FillCanneryDialog(
+      *ui->FactoryDialog(), cannery::SpeedRow(speedData, gold), cannery::StorageRow(storageData, gold),
+      [self] {
+        if (CanneryController* c = self.Get()) c->UpgradeSpeed();
+      },
+      [self] {
+        if (CanneryController* c = self.Get()) c->UpgradeStorage();
+      });
 }
 
 bool CanneryController::PayForUpgrade(std::optional<int> price, const std::function<void()>& storeRecord) {

@@ -54,8 +54,8 @@ class CanneryController : public Singleton<CanneryController> {
   static constexpr const char* kHallLock = "Factory";
 
   // Scene settings (BuildCannery).
-  tw::GameObject* fishContent = nullptr;  // piles of fish
-  tw::GameObject* canContent = nullptr;   // piles of cans
+  tw::GameObject* fishContent = nullptr;                                      // piles of fish
+  tw::GameObject* canContent = nullptr;                                       // piles of cans
   std::vector<tw::Vector3> pathEntrance, pathInside1, pathInside2, pathExit;  // local to the cannery
   tw::GameObject* fishTemplate = nullptr;
   std::array<tw::GameObject*, 5> canTemplates{};  // by can index (ClownfishCab 0 ... RedFishCan 4)

@@ -35,7 +35,8 @@ struct ShelfSlot {
 class FishShelf {
  public:
   FishShelf() = default;
-  FishShelf(int piles, int maxLayers) : piles_(static_cast<std::size_t>(piles < 0 ? 0 : piles)), maxLayers_(maxLayers) {}
+  FishShelf(int piles, int maxLayers)
+      : piles_(static_cast<std::size_t>(piles < 0 ? 0 : piles)), maxLayers_(maxLayers) {}
 
   int Piles() const { return static_cast<int>(piles_.size()); }
   int MaxLayers() const { return maxLayers_; }

@@ -63,8 +63,8 @@ FactorySpeedData DesignerSpeed() {
 FactoryStorageData Merge(const FactoryStorageData& designer, const FactoryStorageData& stored) {
   FactoryStorageData merged = designer;
   merged.storageLevel = KeptLevel(stored.storageLevel, designer.storageLevel, designer.storageMaxLevel, "capacity");
-  merged.fishUpperLimit = designer.fishUpperLimit + (merged.storageLevel - designer.storageLevel) *
-                                                        designer.upgradeAddUpperLimit;
+  merged.fishUpperLimit =
+      designer.fishUpperLimit + (merged.storageLevel - designer.storageLevel) * designer.upgradeAddUpperLimit;
   return merged;
 }
 
@@ -120,8 +120,8 @@ UpgradeRowView SpeedRow(const FactorySpeedData& speed, int gold) {
 }
 
 UpgradeRowView StorageRow(const FactoryStorageData& storage, int gold) {
-  return Row(storage.storageLevel, storage.storageMaxLevel, storage.cost, gold,
-             std::to_string(storage.fishUpperLimit), "(+" + std::to_string(storage.upgradeAddUpperLimit) + ")");
+  return Row(storage.storageLevel, storage.storageMaxLevel, storage.cost, gold, std::to_string(storage.fishUpperLimit),
+             "(+" + std::to_string(storage.upgradeAddUpperLimit) + ")");
 }
 
 namespace {

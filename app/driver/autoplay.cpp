@@ -119,7 +119,8 @@ long long FishValue(const BagManager& bag) {
   const std::vector<ResourcesData>& rows = bag.GetBagData().resourcesData;
   long long value = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (BagManager::IsFish(rows[i].type)) value += static_cast<long long>(bag.ShownNum(static_cast<int>(i))) * rows[i].unitPrice;
+    if (!BagManager::IsFish(rows[i].type)) continue;
+    value += static_cast<long long>(bag.ShownNum(static_cast<int>(i))) * rows[i].unitPrice;
   }
   return value;
 }

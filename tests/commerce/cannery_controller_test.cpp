@@ -10,10 +10,10 @@
 #include "foundation/player_prefs_utils.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/virtual_camera.h"
-#include "services/camera_manager.h"
 #include "platform/core/engine.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/ui/ui_text.h"
+#include "services/camera_manager.h"
 #include "tests/support/hud_scene.h"
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
@@ -117,8 +117,9 @@ TEST_F(CanneryControllerTest, TheLoaderSendsOneFishOfEachKindAPassAndStopsAtAFul
   EXPECT_EQ(bag->GetResourceNum(RT::Clownfish) + shelved, 60);
   EXPECT_EQ(Stored(Key::factoryFish, RT::Clownfish) + Stored(Key::factoryCan, RT::ClownfishCab), shelved);
   const auto storedBag = PlayerPrefsUtils::GetRecord(Key::bagData, BagData{});
-  EXPECT_EQ(storedBag.resourcesData[static_cast<std::size_t>(BagManager::GetResourcesForBagPosition(RT::Clownfish))].num,
-            60 - shelved);
+  EXPECT_EQ(
+      storedBag.resourcesData[static_cast<std::size_t>(BagManager::GetResourcesForBagPosition(RT::Clownfish))].num,
+      60 - shelved);
 }
 
 TEST_F(CanneryControllerTest, ACapacityUpgradeOnAFullShelfMakesRoomForTheNextFishAtOnce) {

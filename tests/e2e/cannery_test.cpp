@@ -146,7 +146,8 @@ TEST_F(CanneryTest, ASpeedUpgradeRaisesTheConveyorsRateByTheTablesIncrementAndIs
   // The hall lies up and to the right of the intake pad; the avatar stops there, held.
   // The player keeps the shelf stocked, so the conveyor always has a fish to take.
   const char* const kHall =
-      "walk-to Cannery\njoystick 0.74 0.67 0.6\nwait 0.6\nstate\ntap Canvas/FactoryDialog/Content/ListContent/Speed/Upgrade\n"
+      "walk-to Cannery\njoystick 0.74 0.67 0.6\nwait 0.6\nstate\ntap "
+      "Canvas/FactoryDialog/Content/ListContent/Speed/Upgrade\n"
       "state\ntap Canvas/FactoryDialog/Content/Close\nwait 0.5\n";
   const Run run = Play(std::string("walk-to Cannery\nwait 6\nstate\nwait 30\nstate\n") + kHall +
                        "walk-to Cannery\nwait 6\nstate\nwait 30\nstate\nquit\n");
@@ -178,7 +179,8 @@ TEST_F(CanneryTest, ARestartKeepsTheShelfTheCansAndTheLevels) {
   const auto table = Table<FactoryStorageData>("FactoryStorageData");
   Seed({{ResourceType::Clownfish, 50}}, 100000);
   const Run first = Play(
-      "walk-to Cannery\njoystick 0.74 0.67 0.6\nwait 0.6\ntap Canvas/FactoryDialog/Content/ListContent/Storage/Upgrade\n"
+      "walk-to Cannery\njoystick 0.74 0.67 0.6\nwait 0.6\ntap "
+      "Canvas/FactoryDialog/Content/ListContent/Storage/Upgrade\n"
       "tap Canvas/FactoryDialog/Content/ListContent/Speed/Upgrade\ntap Canvas/FactoryDialog/Content/Close\n"
       "walk-to Cannery\nwait 12\nwalk-to CanneryOutlet\nwait 1.5\nstate\nquit\n");
   ASSERT_EQ(first.exitCode, 0) << first.err;

@@ -43,7 +43,8 @@ class CanneryDialogTest : public ::testing::Test {
 TEST_F(CanneryDialogTest, AnOpenRowShowsItsPriceAndAMaxRowOnlyItsMarkWithTheButtonOff) {
   const UpgradeRowView open{"Lv.1", true, true, "x150", "100%(+20%)"};
   const UpgradeRowView max{"Lv.5", false, false, "", "88"};
-  FillCanneryDialog(*root, open, max, [] {}, [] {});
+  FillCanneryDialog(
+      *root, open, max, [] {}, [] {});
   EXPECT_EQ(Text(Part(0, cd::kLevel)), "Lv.1");
   EXPECT_TRUE(Part(0, cd::kText)->ActiveSelf());
   EXPECT_TRUE(Part(0, cd::kCost)->ActiveSelf());
@@ -59,7 +60,8 @@ TEST_F(CanneryDialogTest, AnOpenRowShowsItsPriceAndAMaxRowOnlyItsMarkWithTheButt
   EXPECT_EQ(Text(Row(1)->FindChild({cd::kMessage, cd::kValue})), "88");
 
   // An open row without the gold for it is shown but cannot be pressed.
-  FillCanneryDialog(*root, {"Lv.1", true, false, "x150", "100%"}, max, [] {}, [] {});
+  FillCanneryDialog(
+      *root, {"Lv.1", true, false, "x150", "100%"}, max, [] {}, [] {});
   EXPECT_TRUE(Part(0, cd::kCost)->ActiveSelf());
   EXPECT_FALSE(Buy(0)->Interactable());
 }
@@ -68,8 +70,10 @@ TEST_F(CanneryDialogTest, RefillingReplacesTheHandlersAndTheCloseButtonLeavesThe
   const UpgradeRowView open{"Lv.1", true, true, "x1", "1"};
   int first = 0;
   int second = 0;
-  FillCanneryDialog(*root, open, open, [&] { ++first; }, [] {});
-  FillCanneryDialog(*root, open, open, [&] { ++second; }, [] {});
+  FillCanneryDialog(
+      *root, open, open, [&] { ++first; }, [] {});
+  FillCanneryDialog(
+      *root, open, open, [&] { ++second; }, [] {});
   Buy(0)->OnClick().Raise();
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);
