@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "commerce/booth_builder.h"
+#include "commerce/cannery_builder.h"
 #include "economy/bag_manager.h"
 #include "foundation/adaptive.h"
 #include "foundation/designer_assets.h"
@@ -12,6 +13,7 @@
 #include "foundation/observer_manager.h"
 #include "foundation/sprites_manager.h"
 #include "meta/bag_list.h"
+#include "meta/cannery_dialog.h"
 #include "meta/dialogue_panel.h"
 #include "meta/hud.h"
 #include "meta/localized_text.h"
@@ -234,6 +236,13 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   const SettingsPanel settings = BuildSettingsPanel(scene, hud.canvas);
   ui->settingDialog = settings.root;
   BuildHudDialogs(scene, *ui);
+  if (ui->factoryDialog) {
+    BuildCanneryDialog(scene, *ui->factoryDialog, [] {
+      if (UiManager* manager = UiManager::Instance()) manager->QuitFactory();
+      if (Player* player = Player::Instance()) player->QuitFactory();
+    });
+  }
+  BuildCanneries(scene, *built.groundContent, kit_);
   // One picture for every piece and every item until each has its own.
   auto* sprites = managers->AddComponent<SpritesManager>();
   sprites->illustrationSprites.assign(15, "FurnitureBox");

@@ -8,6 +8,8 @@
 
 #include "app/driver/game_probe.h"
 #include "commerce/booth_controller.h"
+#include "commerce/cannery_builder.h"
+#include "commerce/cannery_controller.h"
 #include "commerce/shop_controller.h"
 #include "economy/bag_manager.h"
 #include "platform/core/game_object.h"
@@ -133,6 +135,29 @@ long long UnsoldGoods(const BagManager& bag) {
   return held;
 }
 
+// The value of the fish in the bag not yet counted into a sale.
+long long FishValue(const BagManager& bag) {
+  const std::vector<ResourcesData>& rows = bag.GetBagData().resourcesData;
+  long long value = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!BagManager::IsFish(rows[i].type)) continue;
+    value += static_cast<long long>(bag.ShownNum(static_cast<int>(i))) * rows[i].unitPrice;
+  }
+  return value;
+}
+
+// The most valuable fish's unit price: a bag worth less than this beyond the need holds no spare fish.
+int DearestFish(const BagManager& bag) {
+  int dearest = 0;
+  for (const ResourcesData& row : bag.GetBagData().resourcesData) {
+    if (BagManager::IsFish(row.type)) dearest = std::max(dearest, row.unitPrice);
+  }
+  return dearest;
+}
+
+constexpr int kCansWorthAWalk = 5;
+constexpr int kSpareFishWorthAWalk = 5;  // in fish of the dearest kind
+
 }  // namespace
 
 const char* AutoplayBot::TaskName(Task task) {
@@ -149,6 +174,10 @@ const char* AutoplayBot::TaskName(Task task) {
       return "step back";
     case Task::Booth:
       return "booth";
+    case Task::LoadCannery:
+      return "load cannery";
+    case Task::CollectCans:
+      return "collect cans";
     default:
       return "think";
   }
@@ -161,6 +190,11 @@ void AutoplayBot::Step() {
     walker_.Stop();
     if (++readingFrames_ % (kFrames / 2) == 0) guide->Next();
     return;
+  }
+  // The hall holds the avatar in the upgrade dialog; a person would close it again.
+  if (CanneryController* cannery = CanneryController::Instance(); cannery && cannery->InHall()) {
+    walker_.Stop();
+    Player::Instance()->QuitFactory();
   }
   if (task_ == Task::None || !Continue()) {
     walker_.Stop();
@@ -214,6 +248,8 @@ void AutoplayBot::Choose() {
     spot_ = booth->GetTransform().TransformPoint(kAtTheBooth);
     return;
   }
+  const long long goldNeeded = cheapest ? std::max(0, cheapest->RequiredCost() - bag->GoldCoinNum()) : 0;
+  if (ChooseCannery(goldNeeded)) return;
 
   // The nearest pond with a ripe section, unless the bag already pays for that ground.
   const ShopController* bestShop = nullptr;
@@ -280,6 +316,29 @@ void AutoplayBot::Choose() {
   task_ = Task::Wait;
   pond_ = quickest;
   spot_ = quickest ? quickest->GetTransform().Position() : at;
+}
+
+bool AutoplayBot::ChooseCannery(long long goldNeeded) {
+  const CanneryController* cannery = CanneryController::Instance();
+  if (!cannery || !cannery->IsRestored() || !cannery->GetGameObject().ActiveInHierarchy()) return false;
+  tw::GameObject* building = &cannery->GetGameObject();
+  if (cannery->Cans().Total() >= kCansWorthAWalk) {
+    if (tw::GameObject* outlet = building->FindChild(cannery_parts::kOutletPad)) {
+      task_ = Task::CollectCans;
+      spot_ = outlet->GetTransform().Position();
+      return true;
+    }
+  }
+  const BagManager* bag = BagManager::Instance();
+  const long long spare = FishValue(*bag) - goldNeeded;
+  if (!cannery->FishIsFull() && spare >= static_cast<long long>(kSpareFishWorthAWalk) * DearestFish(*bag)) {
+    if (tw::GameObject* intake = building->FindChild(cannery_parts::kIntakePad)) {
+      task_ = Task::LoadCannery;
+      spot_ = intake->GetTransform().Position();
+      return true;
+    }
+  }
+  return false;
 }
 
 bool AutoplayBot::Continue() {
@@ -361,6 +420,31 @@ bool AutoplayBot::Continue() {
       if (HeldCans(*bag) > 0 && framesAtSpot_ < 30 * kFrames) return true;
       ++tally_.boothVisits;
       return false;
+    case Task::LoadCannery: {
+      const CanneryController* cannery = CanneryController::Instance();
+      if (!cannery) return false;
+      // Off the pad once the fish left over beyond the next ground's price are all on the way.
+      const Ground* next = nullptr;
+      for (const Ground* g : Grounds()) {
+        if (g->Type() != GroundType::NeedGold || g->RequiredCost() <= 0) continue;
+        if (!next || g->RequiredCost() < next->RequiredCost()) next = g;
+      }
+      const long long needed = next ? std::max(0, next->RequiredCost() - bag->GoldCoinNum()) : 0;
+      const bool spare = FishValue(*bag) - needed >= DearestFish(*bag);
+      if (cannery->FishIsFull() || !spare || framesAtSpot_ > 10 * kFrames) {
+        ++tally_.canneryLoads;
+        return false;
+      }
+      return true;
+    }
+    case Task::CollectCans: {
+      const CanneryController* cannery = CanneryController::Instance();
+      if (!cannery) return false;
+      if (cannery->Cans().Total() == 0 || framesAtSpot_ > 10 * kFrames) {
+        ++tally_.canCollections;
+        return false;
+      }
+      return true;
     }
     case Task::Wait: {
       for (WholeFishPondController* pond : Ponds()) {
@@ -380,8 +464,12 @@ std::string AutoplayBot::ProgressLine(int minute) const {
   const long long held = bag ? HeldGoods(*bag) : 0;
   std::ostringstream s;
   s << "minute " << minute << ": gold " << (bag ? bag->GoldCoinNum() : 0) << ", plots " << (bag ? bag->PlotNum() : 0)
-    << ", grounds bought " << tally_.groundsBought << ", open " << open << ", bag " << held << ", doing "
-    << TaskName(task_);
+    << ", grounds bought " << tally_.groundsBought << ", open " << open << ", bag " << held;
+  if (const CanneryController* cannery = CanneryController::Instance()) {
+    s << ", canned " << cannery->Transfers() << " (loads " << tally_.canneryLoads << ", collections "
+      << tally_.canCollections << ")";
+  }
+  s << ", doing " << TaskName(task_);
   return s.str();
 }
 

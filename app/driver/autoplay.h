@@ -1,8 +1,10 @@
 #pragma once
 // A simple bot that plays like a person, for --autoplay, the end-to-end tests and the benchmark:
 // it walks to a ripe pond and nets it, walks to a counter and sells, and walks onto the cheapest
-// offered ground it can afford and pays; it stocks the booth with the cans it carries and
-// collects the gold waiting there; with nothing to do it waits by the quickest pond.
+// offered ground it can afford and pays; with nothing to do it waits by the quickest pond. With
+// the cannery open it takes there the fish it does not need to pay for the next ground, and
+// collects the cans that wait at the outlet; it stocks the booth with the cans it carries and
+// collects the gold waiting there.
 // It only ever holds the joystick, as a finger would.
 
 #include <ostream>
@@ -25,20 +27,25 @@ struct AutoplayTally {
   int harvests = 0;
   int sales = 0;
   int boothVisits = 0;  // visits that stocked the booth or collected its gold
+  int canneryLoads = 0;  // visits to the cannery's intake
+  int canCollections = 0;  // visits to its outlet
 };
 
 class AutoplayBot {
  public:
   /// Decides and steers for the coming frame; call it once before every frame.
   void Step();
-  /// "minute 3: gold 120, plots 5, grounds bought 2, open 5, bag 6, doing harvest".
+  /// "minute 3: gold 120, plots 5, grounds bought 2, open 5, bag 6, doing harvest"; with the
+  /// cannery open, "canned 40 (loads 3, collections 2)" comes before "doing".
   std::string ProgressLine(int minute) const;
   const AutoplayTally& Tally() const { return tally_; }
 
  private:
-  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth };
+  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth, LoadCannery, CollectCans };
 
   void Choose();
+  /// Picks a cannery task when one is worth the walk; false otherwise.
+  bool ChooseCannery(long long goldNeeded);
   bool Continue();
   static const char* TaskName(Task task);
 

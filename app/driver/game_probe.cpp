@@ -8,6 +8,7 @@
 #include "commerce/tourist.h"
 #include "commerce/tourist_boat.h"
 #include "commerce/tourist_wharf_controller.h"
+#include "commerce/cannery_controller.h"
 #include "economy/bag_manager.h"
 #include "foundation/key.h"
 #include "foundation/player_prefs_utils.h"
@@ -128,6 +129,33 @@ void WriteGameState(tw::JsonWriter& out) {
       if (!ground || ground->Type() == GroundType::NotShow) continue;
       out.BeginArray(std::to_string(ground->Id())).Element(ground->Type()).Element(ground->RequiredCost()).End();
     }
+    out.End();
+  }
+  // The cannery once its ground is open: fish on the shelf and cans waiting (on the can shelf or
+  // flying to the bag) per type, cans still on the belt, the two levels and what they give.
+  if (const CanneryController* cannery = CanneryController::Instance()) {
+    out.BeginObject("cannery");
+    out.BeginObject("shelf");
+    for (const auto& [type, count] : cannery->FishStock()) {
+      if (count != 0) out.Member(ResourceTypeName(type), count);
+    }
+    out.End();
+    int belt = 0;
+    for (const auto& [type, count] : cannery->OnBelt()) belt += count;
+    out.Member("belt", belt);
+    out.BeginObject("cans");
+    for (const auto& [type, count] : cannery->CanStock()) {
+      const int* riding = cannery->OnBelt().Find(type);
+      const int waiting = count - (riding ? *riding : 0);
+      if (waiting != 0) out.Member(ResourceTypeName(type), waiting);
+    }
+    out.End();
+    out.Member("speedLevel", cannery->SpeedData().speedLevel)
+        .Member("storageLevel", cannery->StorageData().storageLevel)
+        .Member("rate", cannery->SpeedData().fishUpperLimit)
+        .Member("capacity", cannery->StorageData().fishUpperLimit)
+        .Member("transfers", cannery->Transfers())
+        .Member("restored", cannery->IsRestored());
     out.End();
   }
   // Ponds as [state, open grounds].
