@@ -420,6 +420,7 @@ bool AutoplayBot::Continue() {
       if (HeldCans(*bag) > 0 && framesAtSpot_ < 30 * kFrames) return true;
       ++tally_.boothVisits;
       return false;
+    }
     case Task::LoadCannery: {
       const CanneryController* cannery = CanneryController::Instance();
       if (!cannery) return false;

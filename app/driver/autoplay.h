@@ -26,8 +26,8 @@ struct AutoplayTally {
   int groundsBought = 0;
   int harvests = 0;
   int sales = 0;
-  int boothVisits = 0;  // visits that stocked the booth or collected its gold
-  int canneryLoads = 0;  // visits to the cannery's intake
+  int boothVisits = 0;     // visits that stocked the booth or collected its gold
+  int canneryLoads = 0;    // visits to the cannery's intake
   int canCollections = 0;  // visits to its outlet
 };
 

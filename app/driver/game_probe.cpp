@@ -5,10 +5,10 @@
 
 #include "app/driver/avatar_walker.h"
 #include "commerce/booth_controller.h"
+#include "commerce/cannery_controller.h"
 #include "commerce/tourist.h"
 #include "commerce/tourist_boat.h"
 #include "commerce/tourist_wharf_controller.h"
-#include "commerce/cannery_controller.h"
 #include "economy/bag_manager.h"
 #include "foundation/key.h"
 #include "foundation/player_prefs_utils.h"
