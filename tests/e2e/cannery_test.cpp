@@ -240,7 +240,9 @@ TEST_F(CanneryTest, TheBotCansTheFishItDoesNotNeedForTheNextGroundAndCollectsThe
   ASSERT_EQ(run.states.size(), 1u) << run.err;
   const tw::JsonValue& s = run.states[0];
   EXPECT_GT(s["cannery"]["transfers"].AsInt(0), 20) << run.lines[0];
-  EXPECT_GT(s["bag"]["ClownfishCab"].AsInt(0), 10) << "cans came back into the bag: " << run.lines[0];
+  // The cans left the outlet: into the bag, and from there on to the open booth and its tourists.
+  EXPECT_LT(s["cannery"]["cans"]["ClownfishCab"].AsInt(0), 10) << "cans were collected: " << run.lines[0];
+  EXPECT_TRUE(s["booth"]["open"].AsBool(false)) << run.lines[0];
   EXPECT_GT(s["gold"].AsInt(0) + s["saved"]["gold"].AsInt(0), 0) << "the fish it needed were still sold";
 }
 
