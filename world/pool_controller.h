@@ -14,6 +14,8 @@ class ParticleSystem;
 
 namespace tidewater {
 
+class DroneController;
+
 class PoolController : public tw::Component {
  public:
   // The section's particle children the island builder makes, by name.
@@ -32,6 +34,10 @@ class PoolController : public tw::Component {
   void ChangeStates(PoolStates s);
   /// Makes the section ripe from any state.
   void Fry();
+  /// A drone's net reached the section: ripe, it empties (as a harvest, its pond re-derives its
+  /// state) and its three fish fly into `drone`, counted at launch; otherwise the drone is only
+  /// told it is done here. Either way a harvested section is never netted twice.
+  void DroneFishing(DroneController& drone);
 
  protected:
   void Awake() override;
@@ -39,6 +45,8 @@ class PoolController : public tw::Component {
  private:
   void ApplyVisuals();
   void Harvest();
+  /// Empties a ripe section and stops its catch effect.
+  void ClearCatch();
   void DropFish();
 
   ResourceType resourceType = ResourceType::Clownfish;

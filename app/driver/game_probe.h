@@ -13,6 +13,9 @@ namespace tidewater::app {
 /// the grounds on offer or bought and the ponds. Nothing before
 /// the island has started.
 void WriteGameState(tw::JsonWriter& out);
+/// Writes the members "warehouses" (per warehouse, per slot: fish, stock, capacity and drone level,
+/// null without a drone) and "drones" (per "warehouse/slot": state and fish carried).
+void WriteWarehouseState(tw::JsonWriter& out);
 /// Holds the joystick towards (x, y) (screen right and up, length at most 1) for the next frame;
 /// (0, 0) lets go. False when there is no joystick.
 bool HoldJoystick(float x, float y);
