@@ -150,6 +150,7 @@ bool DroneController::StartFishing() {
 }
 
 void DroneController::FishingComplete() {
+  if (states != DroneStates::Fishing) return;
   if (StartFishing()) return;
   states = DroneStates::Wait;
   recheckTimer = kRecheckTime;
@@ -171,6 +172,12 @@ void DroneController::AddResourcesNum() {
   if (nowResourcesNum < resourceUpperLimit || homeward) return;
   states = DroneStates::GoWarehouse;
   if (WarehouseController* wc = workWarehouse.Get()) SetDestination(wc->CircleLight()->GetTransform().Position());
+}
+
+bool DroneController::TakeNetContact() {
+  if (!contactOpen || states != DroneStates::Fishing) return false;
+  contactOpen = false;
+  return true;
 }
 
 void DroneController::PoolStatesChangeNotify(PoolStates s) {
@@ -213,7 +220,9 @@ void DroneController::NetLanded() {
   PoolController* target = smallPoolTarget.Get();
   // One contact a cast: the section is netted once, and a net that missed tries again.
   if (target && FlatDistance(target->GetTransform().Position(), GetTransform().Position()) <= kNetReach) {
+    contactOpen = true;
     target->DroneFishing(*this);
+    contactOpen = false;
   } else {
     FishingComplete();
   }

@@ -63,7 +63,11 @@ class DroneController : public tw::Component, public PoolObserver {
   /// is on its way home.
   void AddResourcesNum();
   /// The section netted has been dealt with: on to the next ripe one, or wait at the centre.
+  /// Only a drone that is fishing moves on; others ignore it.
   void FishingComplete();
+  /// Whether a net contact counts: true once per cast, while the net is over its section; later
+  /// contacts of the same cast, and contacts in any other state, change nothing.
+  bool TakeNetContact();
   void PoolStatesChangeNotify(PoolStates s) override;
   /// A slot of `type` became full: a drone of that fish goes to wait at its pond.
   void WarehouseFullNotify(ResourceType type);
@@ -120,6 +124,7 @@ class DroneController : public tw::Component, public PoolObserver {
   bool isRectify = false;
   bool isShowMessage = false;
   bool netOut = false;    // a cast is falling
+  bool contactOpen = false;  // the cast that landed may still be counted once
   float netTimer = 0;
   float recheckTimer = 0;
   int unloadsInFlight = 0;  // items of this drone's unloadings not yet counted in

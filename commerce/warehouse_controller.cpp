@@ -121,11 +121,9 @@ void WarehouseController::SaveRecord() const {
   PlayerPrefsUtils::SetRecord(Key::Warehouse(warehouseId), stored);
 }
 
-void WarehouseController::Awake() {
-  if (!loaded) Load(0);
-}
-
 void WarehouseController::Start() {
+  // A warehouse the manager did not load (made after the island started) reads its record now.
+  if (!loaded) Load(0);
   tw::GameObject& self = GetGameObject();
   circleLight = self.FindChild(kCircleLight);
   canvas = self.FindChild(kCanvas);

@@ -84,7 +84,6 @@ class WarehouseController : public tw::Component {
   void ShowWarehouseDialog();
 
  protected:
-  void Awake() override;
   void Start() override;
   void Update() override;
   void OnTriggerEnter(tw::Collider& other) override;

@@ -68,7 +68,7 @@ void WarehouseManager::GrantOffline() {
 void WarehouseManager::OnAwake() {
   GrantOffline();
   focusListener_ = tw::Engine::Current().FocusChanged().AddScoped([this](bool focused) {
-    if (!focused) StampLastGameTime();
+    if (!focused) SavePending();
   });
 }
 
@@ -102,6 +102,15 @@ void WarehouseManager::Update() {
   }
 }
 
-void WarehouseManager::OnDestroying() { StampLastGameTime(); }
+void WarehouseManager::SavePending() {
+  // Units unloaded since the last save are kept with the clock, in one step.
+  tw::StorageTransaction step;
+  for (WarehouseController* wc : warehouseList) wc->SaveRecord();
+  StampLastGameTime();
+}
+
+void WarehouseManager::OnDisable() { SavePending(); }
+
+void WarehouseManager::OnDestroying() { SavePending(); }
 
 }  // namespace tidewater

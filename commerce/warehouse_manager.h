@@ -52,6 +52,8 @@ class WarehouseManager : public Singleton<WarehouseManager> {
   void NotifyWarehouseDroneAudioStateChange();
   /// Writes the last-play time (now) and moves the paid mark up to it; never moves it back.
   void StampLastGameTime();
+  /// Writes every warehouse's record and the clock marks now (focus lost, closing).
+  void SavePending();
   /// Units the warehouses produced while the game was closed, as granted at this load.
   int AwayProduction() const { return awayProduction; }
   /// The seconds of absence paid at this load.
@@ -63,6 +65,7 @@ class WarehouseManager : public Singleton<WarehouseManager> {
   void OnAwake() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void OnDestroying() override;
 
  private:

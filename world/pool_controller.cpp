@@ -107,6 +107,7 @@ void PoolController::Harvest() {
 }
 
 void PoolController::DroneFishing(DroneController& drone) {
+  if (!drone.TakeNetContact()) return;
   if (states != PoolStates::Collect) {
     drone.FishingComplete();
     return;

@@ -34,9 +34,10 @@ class PoolController : public tw::Component {
   void ChangeStates(PoolStates s);
   /// Makes the section ripe from any state.
   void Fry();
-  /// A drone's net reached the section: ripe, it empties (as a harvest, its pond re-derives its
-  /// state) and its three fish fly into `drone`, counted at launch; otherwise the drone is only
-  /// told it is done here. Either way a harvested section is never netted twice.
+  /// A drone's net reached the section: a contact the drone does not take (a late one of the same
+  /// cast) changes nothing; otherwise, ripe, the section empties (as a harvest, its pond re-derives
+  /// its state) and its three fish fly into `drone`, counted at launch, and unripe, the drone is
+  /// only told it is done here. A harvested section is never netted twice.
   void DroneFishing(DroneController& drone);
 
  protected:
