@@ -72,7 +72,8 @@ void DroneController::Init(WholeFishPondController* pond, WarehouseController* w
   for (int i = 0; mode && i < 8; ++i) {
     if (tw::GameObject* rotor = mode->FindChild(std::string(kRotor) + std::to_string(i))) propellers.push_back(rotor);
   }
-  messageContent = self.FindChild({kCanvas, kMessage});
+  canvas = self.FindChild(kCanvas);
+  messageContent = canvas ? canvas->FindChild(kMessage) : nullptr;
   if (messageContent) messageContent->GetTransform().SetLocalScale(tw::Vector3::Zero());
   speed = WarehouseMath::FlySpeed(speedPercent);
   workPoolC = pond;
@@ -403,7 +404,7 @@ void DroneController::Update() {
     ShowMessage(false);
   }
   MarkPondUnder();
-  if (tw::GameObject* canvas = GetGameObject().FindChild(kCanvas)) {
+  if (canvas) {
     if (const tw::Camera* camera = tw::Camera::Main()) canvas->GetTransform().SetRotation(camera->GetTransform().Rotation());
   }
 }

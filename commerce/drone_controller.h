@@ -116,6 +116,7 @@ class DroneController : public tw::Component, public PoolObserver {
   tw::GameObject* mode = nullptr;
   tw::GameObject* box = nullptr;
   tw::GameObject* net = nullptr;
+  tw::GameObject* canvas = nullptr;
   tw::GameObject* messageContent = nullptr;
   tw::AudioSource* hum = nullptr;
   tw::Vector3 destination;
