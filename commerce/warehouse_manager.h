@@ -30,8 +30,10 @@ class WarehouseManager : public Singleton<WarehouseManager> {
   /// The stored end of the clock span already paid for offline (seconds since 1970, UTC); only
   /// ever moves forward.
   static constexpr std::string_view kPaidUntilKey = "WarehousePaidUntil";
-  /// Seconds between two stamps of the last play.
-  static constexpr float kStampInterval = 1.0f;
+  /// Seconds between two stamps of the last play. Focus loss and quitting stamp at once, so this
+  /// only bounds what a kill can count as time away (at most one unit a slot), against a database
+  /// commit every stamp.
+  static constexpr float kStampInterval = 5.0f;
   /// Seconds the "while you were away" note stays up.
   static constexpr float kAwayNoteTime = 5.0f;
 

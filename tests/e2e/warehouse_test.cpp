@@ -143,7 +143,7 @@ TEST_F(WarehouseTest, AClockMovedWhileRunningIsNotPaidAgainAfterARestart) {
   const State open = OpenWithADrone(kStart);
   ASSERT_EQ(open.Level(), 1);
   // Collect nothing; move the clock a year forward while playing, then back, and restart.
-  std::vector<State> s = Run("wait 0.7\nstate\nutc +31536000\nwait 2\nutc -31536000\nwait 2\nstate\n", open.Utc());
+  std::vector<State> s = Run("wait 0.7\nstate\nutc +31536000\nwait 6\nutc -31536000\nwait 6\nstate\n", open.Utc());
   ASSERT_EQ(s.size(), 2u);
   const int before = s[0].Stock();
   EXPECT_LE(s[1].Stock() - before, 20) << "a running clock grants nothing: only live unloading adds";
