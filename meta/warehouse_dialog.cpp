@@ -86,7 +86,8 @@ tw::GameObject* BuildWarehouseDialog(tw::Scene& scene, UiManager& ui, tw::GameOb
   tw::UiImage* note = Image(scene, canvas, "AwayNote", "Panel", {0, 520}, {840, 150});
   note->SetSliced(true);
   note->SetRaycastTarget(false);
-  tw::UiText* words = Text(scene, &note->GetGameObject(), "Text", {0, 0}, {800, 120}, 40);
+  tw::UiText* words =
+      AddText(Element(scene, &note->GetGameObject(), "Text", kCentre, {}, {780, 120}), 36, kInk, tw::TextAlign::Center);
   words->SetText("");
   note->GetGameObject().SetActive(false);
   return &note->GetGameObject();

@@ -212,3 +212,22 @@ TEST_F(WarehouseDialogTest, ACollectionStaysStoredUntilItsItemsAreInTheBag) {
 
 }  // namespace
 }  // namespace tidewater
+
+namespace tidewater {
+namespace {
+
+TEST_F(WarehouseDialogTest, ASlotWhosePondOpenedBeforeTheWarehouseListenedIsUnlockedAndBuyable) {
+  // The pond's notice came before any warehouse heard it: the record still says locked.
+  auto& slot = const_cast<WarehouseData&>(b->Data()).warehouseStorageData.warehouseResourcesData[0];
+  slot.unlock = false;
+  Gold(500);
+  b->InitWarehouseDialogData();
+  EXPECT_TRUE(b->Data().warehouseStorageData.warehouseResourcesData[0].unlock) << "pond 1 has an open section";
+  EXPECT_FALSE(SlotRow(0)->FindChild(L::kMask)->ActiveSelf());
+  Buy(SlotRow(0))->Click();
+  EXPECT_EQ(Drone(b, 0).level, 1);
+  EXPECT_TRUE(Stored(2).warehouseStorageData.warehouseResourcesData[0].unlock);
+}
+
+}  // namespace
+}  // namespace tidewater
