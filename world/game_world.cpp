@@ -4,6 +4,7 @@
 
 #include "commerce/booth_builder.h"
 #include "commerce/cannery_builder.h"
+#include "commerce/warehouse_builder.h"
 #include "economy/bag_manager.h"
 #include "foundation/adaptive.h"
 #include "foundation/designer_assets.h"
@@ -321,6 +322,11 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   audio->upgradeAudio = sounds->CreateChild("Upgrades");
   audio->upgradeClip = clips_.Get("upgrade");
   audio->audio = sounds->CreateChild("Effects");
+  // Only the main island has warehouses; the first landing's island must not stamp the clock.
+  if (scene.Name() == "Game") {
+    BuildWarehouses(scene, {kit_, built.groundContent, managers, hud.canvas, *ui, *cameras, clips_.Get("propeller"),
+                            follow->FieldOfView()});
+  }
   audio->audioData.data = {
       {AudiosType::CLICK, clips_.Get("click"), 0.8f},           {AudiosType::TYPING, clips_.Get("typing"), 0.5f},
       {AudiosType::UNLOCK, clips_.Get("unlock"), 0.8f},         {AudiosType::GET_MONEY, clips_.Get("coin"), 0.3f},

@@ -11,8 +11,13 @@
 #include "commerce/cannery_builder.h"
 #include "commerce/cannery_controller.h"
 #include "commerce/shop_controller.h"
+#include "commerce/warehouse_controller.h"
+#include "commerce/warehouse_manager.h"
 #include "economy/bag_manager.h"
+#include "meta/ui_manager.h"
+#include "meta/warehouse_dialog.h"
 #include "platform/core/game_object.h"
+#include "platform/ui/button.h"
 #include "world/data_manager.h"
 #include "world/ground.h"
 #include "world/guide_manager.h"
@@ -122,6 +127,48 @@ BoothController* BoothWorthAVisit(const BagManager& bag) {
   return nullptr;
 }
 
+constexpr int kWorthCollecting = 40;  // stored goods that send the bot to a warehouse
+
+std::vector<WarehouseController*> OpenWarehouses() {
+  std::vector<WarehouseController*> open;
+  if (const WarehouseManager* manager = WarehouseManager::Instance()) {
+    for (WarehouseController* wc : manager->warehouseList) {
+      if (wc->GetGameObject().ActiveInHierarchy() && wc->HasStarted()) open.push_back(wc);
+    }
+  }
+  return open;
+}
+
+int Stored(const WarehouseController& wc, bool* anyFull = nullptr) {
+  int stored = 0;
+  if (anyFull) *anyFull = false;
+  for (const auto& slot : wc.Data().warehouseStorageData.warehouseResourcesData) {
+    stored += slot.resourceQuantity;
+    if (anyFull && slot.resourceQuantity >= slot.totalResource) *anyFull = true;
+  }
+  return stored;
+}
+
+// The cheapest purchase of `wc` that `gold` pays: a drone or its speed in an open slot, or storage.
+int CheapestUpgrade(const WarehouseController& wc, int gold) {
+  const WarehouseData& data = wc.Data();
+  int best = -1;
+  auto consider = [&](int level, const std::vector<int>& cost) {
+    if (!WarehouseMath::IsOpen(level, cost)) return;
+    const int price = cost[static_cast<std::size_t>(level)];
+    if (price <= gold && (best < 0 || price < best)) best = price;
+  };
+  for (int i = 0; i < wc.SlotCount(); ++i) {
+    const auto& d = data.warehouseDronesData[static_cast<std::size_t>(i)];
+    if (data.warehouseStorageData.warehouseResourcesData[static_cast<std::size_t>(i)].unlock) consider(d.level, d.cost);
+  }
+  // Storage only matters once a drone works there.
+  const bool built = std::any_of(data.warehouseDronesData.begin(), data.warehouseDronesData.end(),
+                                 [](const WarehouseDroneData& d) { return d.level > 0; });
+  if (built) consider(data.warehouseStorageData.level, data.warehouseStorageData.cost);
+  return best;
+}
+
 long long HeldGoods(const BagManager& bag) {
   long long held = 0;
   for (const ResourcesData& row : bag.GetBagData().resourcesData) held += row.num;
@@ -178,6 +225,10 @@ const char* AutoplayBot::TaskName(Task task) {
       return "load cannery";
     case Task::CollectCans:
       return "collect cans";
+    case Task::Collect:
+      return "collect";
+    case Task::Upgrade:
+      return "upgrade";
     default:
       return "think";
   }
@@ -250,6 +301,7 @@ void AutoplayBot::Choose() {
   }
   const long long goldNeeded = cheapest ? std::max(0, cheapest->RequiredCost() - bag->GoldCoinNum()) : 0;
   if (ChooseCannery(goldNeeded)) return;
+  if (ChooseWarehouse()) return;
 
   // The nearest pond with a ripe section, unless the bag already pays for that ground.
   const ShopController* bestShop = nullptr;
@@ -285,6 +337,7 @@ void AutoplayBot::Choose() {
     if (nearest) {
       missedSales_ = 0;
       missedBooth_ = 0;
+      missedUpgrades_ = 0;
       task_ = Task::Harvest;
       pond_ = nearest;
       spot_ = nearestSpot;
@@ -447,6 +500,9 @@ bool AutoplayBot::Continue() {
       }
       return true;
     }
+    case Task::Collect:
+    case Task::Upgrade:
+      return ContinueWarehouse();
     case Task::Wait: {
       for (WholeFishPondController* pond : Ponds()) {
         if (pond->States() == PoolStates::Collect && !OpenSections(*pond).empty()) return false;
@@ -458,6 +514,73 @@ bool AutoplayBot::Continue() {
   }
 }
 
+bool AutoplayBot::ChooseWarehouse() {
+  const BagManager* bag = BagManager::Instance();
+  const Player* player = Player::Instance();
+  // A warehouse entered while the dialog is up cannot be entered again until the avatar leaves.
+  if (player && player->IsGame()) return false;
+  for (WarehouseController* wc : OpenWarehouses()) {
+    bool anyFull = false;
+    const int stored = Stored(*wc, &anyFull);
+    const int upgrade = CheapestUpgrade(*wc, bag->GoldCoinNum());
+    // Walking in empties it first; the dialog opens only on an empty warehouse.
+    Task want = Task::None;
+    if (stored > 0 && (anyFull || stored >= kWorthCollecting || upgrade >= 0)) want = Task::Collect;
+    if (stored == 0 && upgrade >= 0) want = Task::Upgrade;
+    if (want == Task::None) continue;
+    // Twice in a row in without buying anything: leave the warehouses alone until a harvest.
+    if (want == Task::Upgrade && missedUpgrades_ >= 2) continue;
+    task_ = want;
+    warehouse_ = wc;
+    spot_ = wc->GetTransform().Position();
+    return true;
+  }
+  return false;
+}
+
+bool AutoplayBot::ContinueWarehouse() {
+  WarehouseController* wc = warehouse_.Get();
+  if (!wc) return false;
+  if (task_ == Task::Collect) {
+    if (Stored(*wc) == 0) {
+      ++tally_.collections;
+      // Step out, so that coming back in opens the dialog if a purchase is wanted.
+      task_ = Task::StepBack;
+      spot_ = wc->GetTransform().TransformPoint({0, 0, -5.5f});
+      arrived_ = false;
+      return true;
+    }
+    return framesAtSpot_ < 3 * kFrames;
+  }
+  // The dialog is up: tap what the gold pays, slot rows first, the way a finger goes down the list.
+  if (framesAtSpot_ < kFrames / 2) return true;
+  if (framesAtSpot_ % (kFrames / 4) != 0) return true;
+  const UiManager* ui = UiManager::Instance();
+  tw::GameObject* list =
+      ui && ui->warehouseDialog
+          ? ui->warehouseDialog->FindChild({UiManager::kContent, WarehouseDialogLayout::kListContent})
+          : nullptr;
+  if (!list || framesAtSpot_ > 6 * kFrames) return false;
+  for (int i = 0; i < list->ChildCount(); ++i) {
+    tw::GameObject* row = list->Child(i);
+    if (!row->ActiveInHierarchy()) continue;
+    tw::GameObject* upgrade = row->FindChild(WarehouseDialogLayout::kUpgrade);
+    auto* button = upgrade && upgrade->ActiveInHierarchy() ? upgrade->GetComponent<tw::Button>() : nullptr;
+    if (button && button->IsInteractableInHierarchy()) {
+      button->Click();
+      ++tally_.upgrades;
+      missedUpgrades_ = -1;
+      return true;
+    }
+  }
+  missedUpgrades_ = missedUpgrades_ < 0 ? 0 : missedUpgrades_ + 1;
+  // Nothing more to buy: walk out, which closes the dialog.
+  task_ = Task::StepBack;
+  spot_ = wc->GetTransform().TransformPoint({0, 0, -5.5f});
+  arrived_ = false;
+  return true;
+}
+
 std::string AutoplayBot::ProgressLine(int minute) const {
   const BagManager* bag = BagManager::Instance();
   int open = 0;
@@ -465,7 +588,8 @@ std::string AutoplayBot::ProgressLine(int minute) const {
   const long long held = bag ? HeldGoods(*bag) : 0;
   std::ostringstream s;
   s << "minute " << minute << ": gold " << (bag ? bag->GoldCoinNum() : 0) << ", plots " << (bag ? bag->PlotNum() : 0)
-    << ", grounds bought " << tally_.groundsBought << ", open " << open << ", bag " << held;
+    << ", grounds bought " << tally_.groundsBought << ", open " << open << ", bag " << held << ", collected "
+    << tally_.collections << ", upgrades " << tally_.upgrades;
   if (const CanneryController* cannery = CanneryController::Instance()) {
     s << ", canned " << cannery->Transfers() << " (loads " << tally_.canneryLoads << ", collections "
       << tally_.canCollections << ")";

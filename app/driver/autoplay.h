@@ -16,6 +16,7 @@
 namespace tidewater {
 class Ground;
 class ShopController;
+class WarehouseController;
 class WholeFishPondController;
 }  // namespace tidewater
 
@@ -29,6 +30,8 @@ struct AutoplayTally {
   int boothVisits = 0;     // visits that stocked the booth or collected its gold
   int canneryLoads = 0;    // visits to the cannery's intake
   int canCollections = 0;  // visits to its outlet
+  int collections = 0;     // warehouses emptied into the bag
+  int upgrades = 0;        // drones, drone speeds and warehouse storage bought
 };
 
 class AutoplayBot {
@@ -41,22 +44,27 @@ class AutoplayBot {
   const AutoplayTally& Tally() const { return tally_; }
 
  private:
-  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth, LoadCannery, CollectCans };
+  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth, LoadCannery, CollectCans, Collect, Upgrade };
 
   void Choose();
   /// Picks a cannery task when one is worth the walk; false otherwise.
   bool ChooseCannery(long long goldNeeded);
+  /// Picks a warehouse to empty or to buy in; false when none is worth the walk.
+  bool ChooseWarehouse();
   bool Continue();
+  bool ContinueWarehouse();
   static const char* TaskName(Task task);
 
   Task task_ = Task::None;
   tw::Ref<WholeFishPondController> pond_;
   tw::Ref<ShopController> shop_;
   tw::Ref<Ground> ground_;
+  tw::Ref<WarehouseController> warehouse_;
   tw::Ref<Ground> lastPaid_;            // the ground of the last payment, while it has not opened
   tw::Ref<ShopController> missedSale_;  // the counter of the last sale that did not start
   int missedSales_ = 0;                 // sales in a row that did not start
   int missedBooth_ = 0;                 // booth visits in a row that never got into its trigger
+  int missedUpgrades_ = 0;              // visits in a row to a warehouse dialog that bought nothing
   long long sellValue_ = 0;             // what the counter would pay when the sale was chosen
   tw::Vector3 spot_;
   bool arrived_ = false;

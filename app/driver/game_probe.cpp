@@ -6,9 +6,12 @@
 #include "app/driver/avatar_walker.h"
 #include "commerce/booth_controller.h"
 #include "commerce/cannery_controller.h"
+#include "commerce/drone_controller.h"
 #include "commerce/tourist.h"
 #include "commerce/tourist_boat.h"
 #include "commerce/tourist_wharf_controller.h"
+#include "commerce/warehouse_controller.h"
+#include "commerce/warehouse_manager.h"
 #include "economy/bag_manager.h"
 #include "foundation/key.h"
 #include "foundation/player_prefs_utils.h"
@@ -169,6 +172,45 @@ void WriteGameState(tw::JsonWriter& out) {
     out.End();
   }
   WriteTourism(out);
+  WriteWarehouseState(out);
+}
+
+void WriteWarehouseState(tw::JsonWriter& out) {
+  const WarehouseManager* warehouses = WarehouseManager::Instance();
+  if (!warehouses) return;
+  // Per warehouse, per slot: [fish, stock, capacity, drone level or null for none].
+  out.BeginObject("warehouses");
+  for (const WarehouseController* wc : warehouses->warehouseList) {
+    const WarehouseData& data = wc->Data();
+    out.BeginArray(std::to_string(data.warehouseId));
+    for (int i = 0; i < wc->SlotCount(); ++i) {
+      const auto& drone = data.warehouseDronesData[static_cast<std::size_t>(i)];
+      const auto& slot = data.warehouseStorageData.warehouseResourcesData[static_cast<std::size_t>(i)];
+      out.BeginArray()
+          .Element(ResourceTypeName(slot.resourceType))
+          .Element(slot.resourceQuantity)
+          .Element(slot.totalResource);
+      if (drone.level > 0) {
+        out.Element(drone.level);
+      } else {
+        out.Element(nullptr);
+      }
+      out.End();
+    }
+    out.End();
+  }
+  out.End();
+  // Per drone ("warehouse/slot"): [state, fish carried].
+  out.BeginObject("drones");
+  for (const WarehouseController* wc : warehouses->warehouseList) {
+    for (const DroneController* d : wc->Drones()) {
+      out.BeginArray(std::to_string(wc->Data().warehouseId) + "/" + std::to_string(d->Slot()))
+          .Element(DroneStatesName(d->States()))
+          .Element(d->NowResourcesNum())
+          .End();
+    }
+  }
+  out.End();
 }
 
 }  // namespace tidewater::app

@@ -19,6 +19,9 @@ namespace tidewater::app {
 /// stored), the tourists (ashore, queued at the booth) and the boats per berth (phase and tourists
 /// aboard). Nothing before the island has started.
 void WriteGameState(tw::JsonWriter& out);
+/// Writes the members "warehouses" (per warehouse, per slot: fish, stock, capacity and drone level,
+/// null without a drone) and "drones" (per "warehouse/slot": state and fish carried).
+void WriteWarehouseState(tw::JsonWriter& out);
 /// Holds the joystick towards (x, y) (screen right and up, length at most 1) for the next frame;
 /// (0, 0) lets go. False when there is no joystick.
 bool HoldJoystick(float x, float y);
