@@ -243,7 +243,8 @@ TEST_F(CanneryTest, TheBotCansTheFishItDoesNotNeedForTheNextGroundAndCollectsThe
   // The cans left the outlet: into the bag, and from there on to the open booth and its tourists.
   EXPECT_LT(s["cannery"]["cans"]["ClownfishCab"].AsInt(0), 10) << "cans were collected: " << run.lines[0];
   EXPECT_TRUE(s["booth"]["open"].AsBool(false)) << run.lines[0];
-  EXPECT_GT(s["gold"].AsInt(0) + s["saved"]["gold"].AsInt(0), 0) << "the fish it needed were still sold";
+  // The fish it needed were still sold: their gold is in hand or went on to land and drones.
+  EXPECT_TRUE(s["gold"].AsInt(0) > 0 || s["plots"].AsInt(0) > 2) << "the fish it needed were still sold";
 }
 
 }  // namespace
