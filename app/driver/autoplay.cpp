@@ -35,7 +35,8 @@ constexpr int kHeavyBag = 60;  // goods in the bag that send the bot to a counte
 constexpr tw::Vector3 kOffTheCounter{0, 0, -4.5f};
 // The booth's customer side: inside its trigger, and well clear of it.
 constexpr tw::Vector3 kAtTheBooth{0, 0, -1.9f};
-constexpr tw::Vector3 kOffTheBooth{0, 0, -5.0f};
+// Ways out of its trigger, tried in turn: where the land ends in front of a booth, to either side.
+constexpr tw::Vector3 kOffTheBooth[] = {{0, 0, -5.0f}, {-4.5f, 0, -1.5f}, {4.5f, 0, -1.5f}};
 
 float FlatDistance(tw::Vector3 a, tw::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -292,9 +293,11 @@ void AutoplayBot::Choose() {
     if (booth->IsPutting()) {
       // Still in its trigger from the last visit: a visit counts only on walking in.
       task_ = Task::StepBack;
-      spot_ = booth->GetTransform().TransformPoint(kOffTheBooth);
+      const std::size_t way = static_cast<std::size_t>(boothStepBacks_++) % std::size(kOffTheBooth);
+      spot_ = booth->GetTransform().TransformPoint(kOffTheBooth[way]);
       return;
     }
+    boothStepBacks_ = 0;
     task_ = Task::Booth;
     spot_ = booth->GetTransform().TransformPoint(kAtTheBooth);
     return;

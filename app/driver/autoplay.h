@@ -64,6 +64,7 @@ class AutoplayBot {
   tw::Ref<ShopController> missedSale_;  // the counter of the last sale that did not start
   int missedSales_ = 0;                 // sales in a row that did not start
   int missedBooth_ = 0;                 // booth visits in a row that never got into its trigger
+  int boothStepBacks_ = 0;              // tries in a row to step out of the booth's trigger
   int missedUpgrades_ = 0;              // visits in a row to a warehouse dialog that bought nothing
   long long sellValue_ = 0;             // what the counter would pay when the sale was chosen
   tw::Vector3 spot_;
