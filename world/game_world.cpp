@@ -36,6 +36,7 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "services/ads_manager.h"
 #include "services/all_ads_manager.h"
 #include "services/audio_manager.h"
 #include "services/camera_manager.h"
@@ -292,6 +293,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   guide->messageText = dialogue.message;
   guide->openingSceneDialogue = {{0, DialogueType::RichMan}, {1, DialogueType::RichMan}};
   managers->AddComponent<AllAdsManager>();
+  managers->AddComponent<AdsManager>();
   auto* settingManager = managers->AddComponent<SettingManager>();
   settingManager->ivMusic = settings.music;
   settingManager->ivSound = settings.sound;
