@@ -17,6 +17,7 @@
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 #include "world/game_world.h"
+#include "world/guide_manager.h"
 #include "world/player.h"
 
 namespace tidewater::app {
@@ -95,7 +96,14 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
     hooks.walkTowards = [&walker, &heldFrames](const std::string& name) -> std::variant<bool, std::string> {
       const tw::GameObject* target = AvatarWalker::FindNamed(name);
       if (!target) return "there is no object named '" + name + "'";
-      // A conversation or a dialog holds the avatar; say so rather than wait out the timeout.
+      // A person reads a conversation through before walking on: each line is tapped once typed.
+      if (GuideManager* guide = GuideManager::Instance(); guide && guide->IsShowing()) {
+        heldFrames = 0;
+        walker.Stop();
+        if (guide->IsCanNext()) guide->Next();
+        return false;
+      }
+      // A dialog holds the avatar; say so rather than wait out the timeout.
       const Player* player = Player::Instance();
       heldFrames = player && player->IsGame() ? heldFrames + 1 : 0;
       if (heldFrames > 2 * 60) {

@@ -57,8 +57,8 @@ GameObject* FindDeep(GameObject* root, const std::string& name) {
   return nullptr;
 }
 
-GameObject* WorldCanvas(tw::Scene& scene, GameObject* parent, const char* name, Vector3 at, Vector2 size,
-                        bool panel, float scale = 0.01f) {
+GameObject* WorldCanvas(tw::Scene& scene, GameObject* parent, const char* name, Vector3 at, Vector2 size, bool panel,
+                        float scale = 0.01f) {
   GameObject* o = Child(scene, parent, name, at);
   o->AddComponent<tw::RectTransform>()->SetSizeDelta(size);
   auto* canvas = o->AddComponent<tw::Canvas>();
@@ -93,8 +93,8 @@ GameObject* Board(tw::Scene& scene, GameObject* dialog, const char* name, Vector
   back->SetSprite("PanelDark");
   back->SetSliced(true);
   for (int i = 0; i < 5; ++i) {
-    GameObject* row = Element(scene, board, ("Row" + std::to_string(i)).c_str(), {0.5f, 1}, {0, -60.0f - 100 * i},
-                              {210, 90});
+    GameObject* row =
+        Element(scene, board, ("Row" + std::to_string(i)).c_str(), {0.5f, 1}, {0, -60.0f - 100 * i}, {210, 90});
     Image(scene, row, BoothController::kRowIcon, {-55, 0}, {80, 80}, "ClownfishCab");
     Label(scene, row, BoothController::kRowText, {45, 0}, {110, 80}, 44);
   }
@@ -171,6 +171,7 @@ GameObject* BuildTouristTemplate(tw::Scene& scene, GameObject* holder) {
   GameObject* sign = Element(scene, canvas, Tourist::kSign, {0.5f, 0.5f}, {0, 60}, {80, 80});
   sign->AddComponent<tw::UiImage>()->SetSprite("Remind");
   GameObject* check = Child(scene, o, Tourist::kCheck, {0, 0.8f, 0});
+  check->SetTag(Tourist::kCheckTag);
   check->AddComponent<tw::SphereCollider>(1.0f)->SetIsTrigger(true);
   GameObject* fx = Child(scene, o, Tourist::kEffect, {0, 1.4f, 0});
   auto* ps = fx->AddComponent<tw::ParticleSystem>();
@@ -227,8 +228,7 @@ void BuildBerths(tw::Scene& scene, GameObject* wharf) {
        {{-2.0f, sea, 4.0f}, {-4, sea, 9}, {-12, sea, 20}, {-34, sea, 40}}},
       {{{30, sea, 30}, {10, sea, 16}, {2.0f, sea, 6.5f}, {2.0f, sea, 4.0f}},
        {{2.0f, sea, 4.0f}, {4, sea, 9}, {12, sea, 20}, {34, sea, 40}}},
-      {{{0, sea, 45}, {0, sea, 20}, {0.0f, sea, 11.5f}},
-       {{0.0f, sea, 11.5f}, {-8, sea, 20}, {-20, sea, 45}}},
+      {{{0, sea, 45}, {0, sea, 20}, {0.0f, sea, 11.5f}}, {{0.0f, sea, 11.5f}, {-8, sea, 20}, {-20, sea, 45}}},
   };
   int index = 0;
   for (const Berth& b : berths) {

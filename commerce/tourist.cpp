@@ -5,8 +5,10 @@
 
 #include "commerce/booth_controller.h"
 #include "commerce/tourist_boat.h"
+#include "foundation/notification_manager.h"
 #include "foundation/object_pool.h"
 #include "meta/event_manager.h"
+#include "meta/ui_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
@@ -22,6 +24,8 @@
 #include "platform/ui/ui_text.h"
 #include "world/avatar_builder.h"
 #include "world/game_manager.h"
+#include "world/guide_manager.h"
+#include "world/player.h"
 
 namespace tidewater {
 namespace {
@@ -34,7 +38,7 @@ constexpr float kSitDrop = 0.35f;
 }  // namespace
 
 const char* TouristStateName(TouristStates state) {
-  static constexpr const char* names[] = {"Normal", "WanderingAround", "ReturnBoat", "GoBooth",
+  static constexpr const char* names[] = {"Normal", "WanderingAround", "ReturnBoat",   "GoBooth",
                                           "Shop",   "Event",           "FollowPlayer", "Wait"};
   const auto i = static_cast<std::size_t>(state);
   return i < std::size(names) ? names[i] : "Normal";
@@ -49,9 +53,11 @@ void Tourist::Bind() {
   ai = self.GetComponent<tw::PathAgent>();
   canvas = self.FindChild(kCanvas);
   progressBg = self.FindChild({kCanvas, kProgressBg});
-  if (tw::GameObject* ring = self.FindChild({kCanvas, kProgressBg, kProgress})) progress = ring->GetComponent<tw::UiImage>();
+  if (tw::GameObject* ring = self.FindChild({kCanvas, kProgressBg, kProgress}))
+    progress = ring->GetComponent<tw::UiImage>();
   dialogueBg = self.FindChild({kCanvas, kDialogueBg});
-  if (tw::GameObject* text = self.FindChild({kCanvas, kDialogueBg, kDialogue})) dialogue = text->GetComponent<tw::UiText>();
+  if (tw::GameObject* text = self.FindChild({kCanvas, kDialogueBg, kDialogue}))
+    dialogue = text->GetComponent<tw::UiText>();
   emojiContent = self.FindChild({kCanvas, kEmoji});
   sign = self.FindChild({kCanvas, kSign});
   if (tw::GameObject* fx = self.FindChild(kEffect)) effect = fx->GetComponent<tw::ParticleSystem>();
@@ -83,6 +89,10 @@ void Tourist::Dress(const FigureLook& look) {
 
 void Tourist::SitDown() {
   states = TouristStates::Normal;
+  talking_ = false;
+  isOpenEvent = false;
+  if (checkCollider) checkCollider->SetEnabled(false);
+  if (sign) sign->SetActive(false);
   isWalk = false;
   isSit = true;
   touristBoat = nullptr;
@@ -168,7 +178,11 @@ bool Tourist::WalkDone() {
 void Tourist::Update() {
   if (anim) anim->SetBool("Move", isWalk);
   if (mode) mode->GetTransform().SetLocalPosition({0, isSit ? -kSitDrop : 0.0f, 0});
-  if (states == TouristStates::Normal || states == TouristStates::FollowPlayer) return;
+  if (states == TouristStates::FollowPlayer) {
+    FollowPlayer();
+    return;
+  }
+  if (states == TouristStates::Normal) return;
   if (states == TouristStates::Shop || states == TouristStates::Event || states == TouristStates::Wait) return;
   if (!WalkDone()) {
     isWalk = true;
@@ -219,7 +233,14 @@ void Tourist::Arrived() {
         Wander();
         break;
       }
-      // A wanderer turns into a scene event only while the events allow one; else it shops.
+      // A wanderer that got there may turn into a scene event while the events allow one; the
+      // event is claimed at the draw, so a second wanderer arriving during the turn shops.
+      EventManager* events = EventManager::Instance();
+      if (reached && events && events->IsCanCreateSceneEvent() && tw::Random::Range(0, 2) == 1 &&
+          events->ReserveSceneEvent()) {
+        BecomeSceneEvent();
+        break;
+      }
       GoShopping();
       break;
     }
@@ -228,10 +249,132 @@ void Tourist::Arrived() {
   }
 }
 
+void Tourist::BecomeSceneEvent() {
+  states = TouristStates::Event;
+  isWalk = false;
+  if (ai) ai->ClearDestination();
+  tw::Ref<Tourist> self(this);
+  tw::Tweens::Rotate(&GetGameObject(), {0, 180, 0}, kTurnTime).SetEase(tw::Ease::Linear).OnComplete([self] {
+    if (Tourist* t = self.Get()) t->SceneEventShown();
+  });
+}
+
+void Tourist::SceneEventShown() {
+  if (states != TouristStates::Event) return;
+  if (sign) sign->SetActive(true);
+  isOpenEvent = false;
+  talking_ = false;
+  if (checkCollider) checkCollider->SetEnabled(true);
+  if (EventManager* events = EventManager::Instance()) events->SetIsHaveSceneEvent(true);
+  if (NotificationManager* hub = NotificationManager::Instance()) hub->refreshSceneEventAction.Raise(this);
+  sceneEventType = static_cast<SceneEventType>(tw::Random::Range(0, 5));
+}
+
+void Tourist::MeetPlayer() {
+  if (states != TouristStates::Event || talking_) return;
+  GuideManager* guide = GuideManager::Instance();
+  if (!guide) return;
+  tw::Ref<Tourist> self(this);
+  Player* player = Player::Instance();
+  if (player && player->ReturnLostProperty(sceneEventType)) {
+    // Thanked once: the touch volume goes at once, so walking in again cannot thank twice.
+    talking_ = true;
+    if (checkCollider) checkCollider->SetEnabled(false);
+    if (sign) sign->SetActive(false);
+    guide->ShowDialoguePanel(guide->touristThanksDialogue, [self] {
+      if (Tourist* t = self.Get()) t->EndSceneEvent(true);
+    });
+    return;
+  }
+  static constexpr std::vector<DialogueData> GuideManager::*kStories[] = {
+      &GuideManager::lostBriefcaseDialogue, &GuideManager::lostHandbagDialogue, &GuideManager::lostWalletDialogue,
+      &GuideManager::lostPhoneDialogue, &GuideManager::getLostDialogue};
+  const auto kind = static_cast<std::size_t>(sceneEventType);
+  talking_ = true;
+  const bool lost = sceneEventType == SceneEventType::GetLost;
+  guide->ShowDialoguePanel(guide->*kStories[kind < std::size(kStories) ? kind : 0], [self, lost] {
+    Tourist* t = self.Get();
+    if (!t || t->states != TouristStates::Event) return;
+    t->talking_ = false;
+    if (lost) t->StartFollowing();
+  });
+  if (!isOpenEvent && !lost) {
+    // Placed once; a placing that found no template or no land is tried again at the next talk.
+    EventManager* events = EventManager::Instance();
+    isOpenEvent = events && events->CreateLostProperty(sceneEventType);
+  }
+}
+
+void Tourist::StartFollowing() {
+  if (sign) sign->SetActive(false);
+  isOpenEvent = false;
+  if (checkCollider) checkCollider->SetEnabled(false);
+  states = TouristStates::FollowPlayer;
+  isWalk = true;
+  repathTimer_ = 0;
+  if (ai) {
+    ai->SetEnabled(true);
+    ai->SetEndReachedDistance(kFollowDistance);
+    ai->SetMaxSpeed(kFollowSpeed);
+  }
+  // The event still runs, so no other may start, but the reminder has nothing left to point at.
+  if (UiManager* ui = UiManager::Instance()) ui->ShowSceneEventRemind(false);
+  if (EventManager* events = EventManager::Instance()) events->ShowEntrance(true);
+}
+
+void Tourist::FollowPlayer() {
+  EventManager* events = EventManager::Instance();
+  const tw::GameObject* entrance = events ? events->GetEntrance() : nullptr;
+  const tw::Vector3 at = GetTransform().Position();
+  if (!entrance || FlatDistance(at, entrance->GetTransform().Position()) < kEntranceReach) {
+    states = TouristStates::Wait;
+    isWalk = false;
+    if (ai) {
+      ai->ClearDestination();
+      ai->SetMaxSpeed(kWalkSpeed);
+      ai->SetEndReachedDistance(kWalkEndDistance);
+    }
+    GuideManager* guide = GuideManager::Instance();
+    tw::Ref<Tourist> self(this);
+    auto thanked = [self] {
+      if (Tourist* t = self.Get()) t->EndSceneEvent(false);
+    };
+    talking_ = true;
+    if (guide) {
+      guide->ShowDialoguePanel(guide->touristThanksDialogue, thanked);
+    } else {
+      thanked();
+    }
+    return;
+  }
+  const Player* player = Player::Instance();
+  if (!player || !ai) return;
+  isWalk = !ai->ReachedEndOfPath();
+  // The player moves on; the path is planned again a few times a second, not every frame.
+  if ((repathTimer_ -= tw::Time::DeltaTime()) > 0) return;
+  repathTimer_ = 0.25f;
+  ai->SetDestination(player->GetTransform().Position());
+  ai->SearchPath();
+}
+
+void Tourist::EndSceneEvent(bool happy) {
+  if (states != TouristStates::Event && states != TouristStates::Wait) return;
+  talking_ = false;
+  if (happy) SpawnEmoji(true);
+  if (sign) sign->SetActive(false);
+  isOpenEvent = false;
+  if (checkCollider) checkCollider->SetEnabled(false);
+  if (EventManager* events = EventManager::Instance()) {
+    events->SetIsHaveSceneEvent(false);
+    events->ShowEntrance(false);
+  }
+  GoShopping();
+}
+
 void Tourist::FinishShopping() {
   if (states != TouristStates::Shop) return;
-  BoothController* stall = booth.Get() && booth.Get()->ActiveInHierarchy() ? booth.Get()->GetComponent<BoothController>()
-                                                                             : nullptr;
+  BoothController* stall =
+      booth.Get() && booth.Get()->ActiveInHierarchy() ? booth.Get()->GetComponent<BoothController>() : nullptr;
   const CanMap bought = stall ? stall->Consume() : CanMap{};
   if (!bought.Empty()) {
     if (effect) effect->Play();
@@ -241,7 +384,8 @@ void Tourist::FinishShopping() {
   if (progressBg) progressBg->SetActive(false);
   states = TouristStates::ReturnBoat;
   TouristBoat* boat = touristBoat.Get();
-  WalkTo(boat && boat->GetGoAshorePos() ? boat->GetGoAshorePos()->GetTransform().Position() : GetTransform().Position());
+  WalkTo(boat && boat->GetGoAshorePos() ? boat->GetGoAshorePos()->GetTransform().Position()
+                                        : GetTransform().Position());
 }
 
 void Tourist::ShowDialogue(const std::string& text) {

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "foundation/types/scene_event_type.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/vector.h"
@@ -31,8 +32,16 @@ namespace tidewater {
 struct FigureLook;
 class TouristBoat;
 
-enum class TouristStates { Normal = 0, WanderingAround = 1, ReturnBoat = 2, GoBooth = 3, Shop = 4, Event = 5,
-                           FollowPlayer = 6, Wait = 7 };
+enum class TouristStates {
+  Normal = 0,
+  WanderingAround = 1,
+  ReturnBoat = 2,
+  GoBooth = 3,
+  Shop = 4,
+  Event = 5,
+  FollowPlayer = 6,
+  Wait = 7
+};
 
 /// The state's name as the driver shows it ("GoBooth").
 const char* TouristStateName(TouristStates state);
@@ -62,6 +71,18 @@ class Tourist : public tw::Component {
   static constexpr const char* kSign = "Sign";              // under kCanvas
   static constexpr const char* kEffect = "Effect";
   static constexpr const char* kCheck = "Check";
+  /// The tag of the touch volume "Check", live only while the tourist is a scene event.
+  static constexpr const char* kCheckTag = "TouristCheck";
+  /// A lost tourist follows the player this close, and faster than it walks.
+  static constexpr float kFollowDistance = 2.2f;
+  static constexpr float kFollowSpeed = 7;
+  static constexpr float kWalkSpeed = 3.5f;
+  static constexpr float kWalkEndDistance = 0.2f;
+  /// A lead ends when the follower comes this close to the entrance: its following distance and
+  /// one more, so a player standing on the marker ends it.
+  static constexpr float kEntranceReach = kFollowDistance + 1;
+  /// Seconds the tourist takes to turn to the player when its event starts.
+  static constexpr float kTurnTime = 0.2f;
 
   /// Sets the tourist ashore (called by its boat at the landing point): it draws whether to go
   /// straight to `booth` or to wander first, says so in its bubble and starts walking.
@@ -72,6 +93,15 @@ class Tourist : public tw::Component {
   void SitDown();
   /// Dresses the figure in `look`'s colours.
   void Dress(const FigureLook& look);
+
+  /// The player walked into the touch volume of this scene-event tourist: the thanks when the
+  /// player carries its item, else its story (and, the first time, its item placed); a lost
+  /// tourist starts to follow once its story is read. Nothing in any other state.
+  void MeetPlayer();
+  /// The scene event this tourist shows (meaningful in Event, FollowPlayer and Wait).
+  SceneEventType EventType() const { return sceneEventType; }
+  /// Its lost item has been placed on the land.
+  bool IsOpenEvent() const { return isOpenEvent; }
 
   TouristStates States() const { return states; }
   bool IsWalk() const { return isWalk; }
@@ -93,6 +123,11 @@ class Tourist : public tw::Component {
   void ShowDialogue(const std::string& text);
   void SpawnEmoji(bool happy);
   bool WalkDone();
+  void BecomeSceneEvent();
+  void SceneEventShown();
+  void EndSceneEvent(bool happy);
+  void StartFollowing();
+  void FollowPlayer();
 
   tw::GameObject* canvas = nullptr;
   tw::GameObject* progressBg = nullptr;
@@ -116,6 +151,10 @@ class Tourist : public tw::Component {
   float sinceProgress_ = 0;
   float bestDistance_ = 0;
   tw::Tween bubbleHide_;
+  SceneEventType sceneEventType = SceneEventType::LostBriefcase;
+  bool isOpenEvent = false;
+  bool talking_ = false;  // a conversation of this tourist's event is open or waiting
+  float repathTimer_ = 0;
 };
 
 }  // namespace tidewater

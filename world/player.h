@@ -13,9 +13,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/singleton.h"
 #include "foundation/types/resource_type.h"
+#include "foundation/types/scene_event_type.h"
 #include "platform/anim/animation_event_receiver.h"
 #include "platform/core/callback_list.h"
 #include "platform/core/routine.h"
@@ -102,6 +104,10 @@ class Player : public Singleton<Player> {
   tw::GameObject* NowPool() const { return nowPool; }
   /// The fish of the pond last probed.
   ResourceType Type() const { return resourceType; }
+  /// Lost items picked up and not yet given back, in the order found (not saved).
+  const std::vector<SceneEventType>& LostPropertyList() const { return lostPropertyList; }
+  /// Gives back one carried item of `type`; false when none is carried.
+  bool ReturnLostProperty(SceneEventType type);
 
   /// playerStates = s and casting starts (the HUD's farming, feeding and fishing actions).
   void ChangePlayerStates(PlayerStates s) {
@@ -148,6 +154,7 @@ class Player : public Singleton<Player> {
   static tw::Quaternion NlerpTowards(tw::Quaternion from, tw::Quaternion to, float t);
 
   std::set<std::string, std::less<>> lockHolders_;
+  std::vector<SceneEventType> lostPropertyList;
   bool isMove = false;
   bool isIndoor = false;
   bool isOpenGround = false;

@@ -1,0 +1,16 @@
+#pragma once
+// The tutorial's and the scene events' members of the driver's `state` line.
+
+namespace tw {
+class JsonWriter;
+}
+
+namespace tidewater::app {
+
+/// Writes "conversation" (the conversation showing: its id, its line from 0, the characters typed
+/// of that line and how many wait behind it; null when none shows) and "sceneEvent" (the running
+/// lost-property event: kind, the tourist's state, whether its item is placed and where it lies,
+/// the items carried; null when none runs).
+void WriteGuideState(tw::JsonWriter& out);
+
+}  // namespace tidewater::app
