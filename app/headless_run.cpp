@@ -113,6 +113,12 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
       }
       return walker.StepTowards(target->GetTransform().Position());
     };
+    hooks.talk = [] {
+      GuideManager* guide = GuideManager::Instance();
+      if (!guide || !guide->IsShowing()) return true;
+      if (guide->IsCanNext()) guide->Next();
+      return false;
+    };
     AutoplayBot bot;
     hooks.autoplayStep = [&bot] { bot.Step(); };
     HeadlessDriver driver(engine, host, clockRef, std::move(hooks), std::cout);

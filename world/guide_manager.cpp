@@ -236,6 +236,34 @@ void GuideManager::Next() {
   ShowLine();
 }
 
+void GuideManager::FinishAll() {
+  // Each step ends a line or a conversation; closing actions may queue more, but not for ever.
+  for (int steps = 0; IsShowing() && steps < 10000; ++steps) {
+    switch (phase_) {
+      case Phase::Closed:
+        Closed();
+        break;
+      case Phase::Opening:
+        ShowLine();
+        [[fallthrough]];
+      case Phase::Typing:
+        lineTime_ = static_cast<float>(lineLength_) * kTypeStep;
+        typed_ = lineLength_;
+        soundsPlayed_ = soundsDue_;
+        if (messageText) messageText->SetMaxVisibleCharacters(-1);
+        phase_ = Phase::Shown;
+        isCanNext = true;
+        break;
+      case Phase::Shown:
+        Next();
+        break;
+      case Phase::Closing:
+        Closed();
+        break;
+    }
+  }
+}
+
 void GuideManager::HideDialoguePanel() {
   if (phase_ == Phase::Closed || phase_ == Phase::Closing) return;
   phase_ = Phase::Closing;

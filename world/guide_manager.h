@@ -82,6 +82,9 @@ class GuideManager : public Singleton<GuideManager> {
   void Next();
   /// Starts closing the open conversation (its callback runs when it has closed).
   void HideDialoguePanel();
+  /// Reads every open and waiting conversation to its end at once, each closing action in turn, as
+  /// tapping through them would (for tests and tools that skip the tutorial).
+  void FinishAll();
 
   /// The conversation a grown building introduces ("cannery", "booth", "wharf", "house"); null for
   /// every other kind.

@@ -5,6 +5,10 @@ namespace tw {
 class JsonWriter;
 }
 
+namespace tidewater {
+class Tourist;
+}
+
 namespace tidewater::app {
 
 /// Writes "conversation" (the conversation showing: its id, its line from 0, the characters typed
@@ -12,5 +16,7 @@ namespace tidewater::app {
 /// lost-property event: kind, the tourist's state, whether its item is placed and where it lies,
 /// the items carried; null when none runs).
 void WriteGuideState(tw::JsonWriter& out);
+/// The tourist ashore whose scene event runs (waiting, followed or thanking), or null.
+Tourist* SceneEventTourist();
 
 }  // namespace tidewater::app

@@ -30,8 +30,8 @@ class FirstLoopTest : public ::testing::Test {
  protected:
   std::vector<State> Run(const std::string& script) {
     std::vector<State> states;
-    for (tw::JsonValue& line :
-         tw::test::RunStateScript(TIDEWATER_BINARY, dir, script, {"--headless", "--data-dir", dir / "data", "--seed", "7"})) {
+    for (tw::JsonValue& line : tw::test::RunStateScript(TIDEWATER_BINARY, dir, script,
+                                                        {"--headless", "--data-dir", dir / "data", "--seed", "7"})) {
       states.push_back({std::move(line)});
     }
     return states;
@@ -56,7 +56,7 @@ const char* const kHarvestAndSell =
     "walk-to Pond_1/Content/Pool_3\nwait 2.5\n";
 
 TEST_F(FirstLoopTest, HarvestSellBuyAndFindItAllAfterARestart) {
-  const std::string opening = "wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nwait 5\nstate\n";
+  const std::string opening = "wait 1.2\ntalk\nwait 5\nstate\n";
   std::string script = opening;
   script += kHarvestAndSell;
   script += "state\nwalk-to Shop_1\nwait 3\nstate\n";
