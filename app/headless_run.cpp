@@ -9,9 +9,11 @@
 #include "app/driver/avatar_walker.h"
 #include "app/driver/game_probe.h"
 #include "app/driver/headless_driver.h"
+#include "app/driver/probe_guide.h"
 #include "app/driver/script.h"
 #include "app/headless_demo.h"
 #include "app/storage_session.h"
+#include "commerce/tourist.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/recording_audio_device.h"
 #include "platform/backend/headless/headless_host.h"
@@ -94,7 +96,9 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
     AvatarWalker walker;
     int heldFrames = 0;
     hooks.walkTowards = [&walker, &heldFrames](const std::string& name) -> std::variant<bool, std::string> {
-      const tw::GameObject* target = AvatarWalker::FindNamed(name);
+      // "SceneEventTourist" is the tourist whose scene event runs, whichever figure it is.
+      const Tourist* helped = name == "SceneEventTourist" ? SceneEventTourist() : nullptr;
+      const tw::GameObject* target = helped ? &helped->GetGameObject() : AvatarWalker::FindNamed(name);
       if (!target) return "there is no object named '" + name + "'";
       // A person reads a conversation through before walking on: each line is tapped once typed.
       if (GuideManager* guide = GuideManager::Instance(); guide && guide->IsShowing()) {
@@ -109,7 +113,9 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
       if (heldFrames > 2 * 60) {
         heldFrames = 0;
         walker.Stop();
-        return std::string("the avatar is held still (is a dialog open?)");
+        std::string holders;
+        for (const std::string& holder : player->LockHolders()) holders += (holders.empty() ? "" : ", ") + holder;
+        return "the avatar is held still (by " + holders + ")";
       }
       return walker.StepTowards(target->GetTransform().Position());
     };

@@ -301,7 +301,7 @@ void Tourist::MeetPlayer() {
   if (!isOpenEvent && !lost) {
     // Placed once; a placing that found no template or no land is tried again at the next talk.
     EventManager* events = EventManager::Instance();
-    isOpenEvent = events && events->CreateLostProperty(sceneEventType);
+    isOpenEvent = events && events->CreateLostProperty(sceneEventType, GetTransform().Position());
   }
 }
 

@@ -1,6 +1,8 @@
 #include "meta/event_manager.h"
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "foundation/object_pool.h"
 #include "meta/ui_manager.h"
@@ -53,7 +55,13 @@ void EventManager::SetIsHaveSceneEvent(bool have) {
   if (UiManager* ui = UiManager::Instance()) ui->ShowSceneEventRemind(have);
 }
 
-tw::GameObject* EventManager::CreateLostProperty(SceneEventType type) {
+tw::GameObject* EventManager::CreateLostProperty(SceneEventType type) { return PlaceLostProperty(type, nullptr); }
+
+tw::GameObject* EventManager::CreateLostProperty(SceneEventType type, tw::Vector3 owner) {
+  return PlaceLostProperty(type, &owner);
+}
+
+tw::GameObject* EventManager::PlaceLostProperty(SceneEventType type, const tw::Vector3* owner) {
   const auto index = static_cast<std::size_t>(type);
   if (type == SceneEventType::GetLost || index >= 4) return nullptr;
   if (placedLostProperty.Get()) return nullptr;
@@ -72,6 +80,14 @@ tw::GameObject* EventManager::CreateLostProperty(SceneEventType type) {
     }
   }
   if (places.empty() && entrance) places.push_back(entrance);
+  if (owner && places.size() > 1) {
+    std::vector<tw::GameObject*> away;
+    for (tw::GameObject* place : places) {
+      const tw::Vector3 p = place->GetTransform().Position();
+      if (std::hypot(p.x - owner->x, p.z - owner->z) > kAwayFromOwner) away.push_back(place);
+    }
+    if (!away.empty()) places = std::move(away);
+  }
   if (places.empty()) {
     tw::Log::Warning("EventManager: no open land to place a lost item on");
     return nullptr;
@@ -81,6 +97,7 @@ tw::GameObject* EventManager::CreateLostProperty(SceneEventType type) {
   tw::GameObject* item =
       ObjectPool::Instance().Spawn(*prefab, "LostProperty_" + std::to_string(index), game ? game->Content() : nullptr);
   if (!item) return nullptr;
+  item->SetName(kLostPropertyName);
   item->GetTransform().SetPosition(place->GetTransform().Position());
   placedLostProperty = item;
   return item;

@@ -8,6 +8,7 @@
 #include "foundation/singleton.h"
 #include "foundation/types/scene_event_type.h"
 #include "platform/core/object.h"
+#include "platform/math/vector.h"
 
 namespace tw {
 class GameObject;
@@ -33,6 +34,8 @@ class EventManager : public Singleton<EventManager> {
   // Scene events: a tourist who lost an item or the way, one at a time, 120 s apart.
   /// Seconds after a scene event ends before the next may start.
   static constexpr float kSceneEventCooldown = 120;
+  /// The name a placed lost item goes by.
+  static constexpr const char* kLostPropertyName = "LostProperty";
   /// The lost items' templates, by SceneEventType value 0 to 3 (scene setting; any may be null).
   std::vector<tw::GameObject*> lostPropertyTemplates;
   /// The place a lost tourist is led to (scene setting), shown while a lead runs.
@@ -53,6 +56,9 @@ class EventManager : public Singleton<EventManager> {
   /// none is free of buildings, the entrance when none is open); nothing for GetLost, and nothing
   /// while an item already lies on the land. Returns the item, or null.
   tw::GameObject* CreateLostProperty(SceneEventType type);
+  /// The same, away from `owner` (the tourist's place) when the land allows: it is not found
+  /// where it was lost.
+  tw::GameObject* CreateLostProperty(SceneEventType type, tw::Vector3 owner);
   /// The lost item lying on the land, or null.
   tw::GameObject* PlacedLostProperty() const { return placedLostProperty.Get(); }
   /// The item was picked up: it goes back to the pool.
@@ -67,6 +73,10 @@ class EventManager : public Singleton<EventManager> {
  private:
   bool isCanCreateBigBoat = false;
   bool isHaveBigBoat = false;
+  tw::GameObject* PlaceLostProperty(SceneEventType type, const tw::Vector3* owner);
+  // How far (x–z) from its owner a lost item lies when the land allows.
+  static constexpr float kAwayFromOwner = 5;
+
   bool isHaveSceneEvent = false;
   bool sceneEventReserved = false;
   double sceneEventEndedAt = -1e9;  // scaled scene time the last scene event ended

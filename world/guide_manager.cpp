@@ -1,5 +1,6 @@
 #include "world/guide_manager.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -104,10 +105,18 @@ std::string GuideManager::NameOf(const std::vector<DialogueData>& d) const {
 }
 
 const std::vector<DialogueData>* GuideManager::BuildingDialogue(std::string_view kind) const {
-  if (kind == "house") return &unlockHouseDialogue;
-  if (kind == "cannery") return &unlockFactoryDialogue;
-  if (kind == "booth") return &unlockBoothDialogue;
-  if (kind == "wharf") return &unlockMarinaDialogue;
+  // The island names a building by its kind; its builder may give it a capital ("Booth").
+  const auto is = [kind](std::string_view name) {
+    if (kind.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(kind[i])) != name[i]) return false;
+    }
+    return true;
+  };
+  if (is("house")) return &unlockHouseDialogue;
+  if (is("cannery") || is("factory")) return &unlockFactoryDialogue;
+  if (is("booth")) return &unlockBoothDialogue;
+  if (is("wharf")) return &unlockMarinaDialogue;
   return nullptr;
 }
 

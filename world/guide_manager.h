@@ -86,7 +86,8 @@ class GuideManager : public Singleton<GuideManager> {
   /// tapping through them would (for tests and tools that skip the tutorial).
   void FinishAll();
 
-  /// The conversation a grown building introduces ("cannery", "booth", "wharf", "house"); null for
+  /// The conversation a grown building introduces ("cannery" or "Factory", "booth", "wharf", "house",
+  /// in any case); null for
   /// every other kind.
   const std::vector<DialogueData>* BuildingDialogue(std::string_view kind) const;
   /// The milestone conversation of a land-unlock counter that has just grown to `counter`; null

@@ -87,6 +87,8 @@ class Player : public Singleton<Player> {
   bool IsGame() const { return !lockHolders_.empty(); }
   /// Takes (`hold` true) or gives back the movement lock for `holder`; holding twice is one hold.
   void SetMovementLock(std::string_view holder, bool hold);
+  /// Who holds the movement lock now, by name.
+  const std::set<std::string, std::less<>>& LockHolders() const { return lockHolders_; }
   bool IsMove() const { return isMove; }
   void SetIsMove(bool move) { isMove = move; }
   float Speed() const { return speed; }

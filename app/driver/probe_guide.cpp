@@ -75,6 +75,9 @@ void WriteGuideState(tw::JsonWriter& out) {
     out.BeginArray("carried");
     for (SceneEventType type : player->LostPropertyList()) out.Element(SceneEventName(type));
     out.End();
+    out.BeginArray("locks");
+    for (const std::string& holder : player->LockHolders()) out.Element(holder);
+    out.End();
   }
 }
 

@@ -210,6 +210,7 @@ TEST_F(GuideManagerTest, AConversationListIsNamedInTheStateAndCopiesOfItToo) {
   const std::vector<DialogueData> copy = guide->finishDialogue;
   EXPECT_EQ(guide->NameOf(copy), "finishDialogue");
   EXPECT_EQ(guide->BuildingDialogue("wharf"), &guide->unlockMarinaDialogue);
+  EXPECT_EQ(guide->BuildingDialogue("Booth"), &guide->unlockBoothDialogue);
   EXPECT_EQ(guide->BuildingDialogue("tree"), nullptr);
   EXPECT_EQ(guide->MilestoneDialogue(50), &guide->halfwayThroughDialogue);
   EXPECT_EQ(guide->MilestoneDialogue(95), &guide->finishDialogue);
@@ -227,12 +228,12 @@ TEST(GuideConversations, EveryConversationHasLinesWrittenInEverySixLanguages) {
   ASSERT_EQ(languages.size(), 6u);
   GuideManager* guide = scene.CreateObject("Guide")->AddComponent<GuideManager>();
   const std::vector<DialogueData>* lists[] = {
-      &guide->openingSceneDialogue,     &guide->unlockHouseDialogue,     &guide->enterHouseDialogue,
-      &guide->unlockFurnitureDialogue,  &guide->firstUpgradeHouseDialogue, &guide->secondUpgradeHouseDialogue,
-      &guide->unlockFactoryDialogue,    &guide->unlockBoothDialogue,     &guide->unlockMarinaDialogue,
-      &guide->lostBriefcaseDialogue,    &guide->lostHandbagDialogue,     &guide->lostWalletDialogue,
-      &guide->lostPhoneDialogue,        &guide->getLostDialogue,         &guide->touristThanksDialogue,
-      &guide->warehouseDialogue,        &guide->halfwayThroughDialogue,  &guide->finishDialogue};
+      &guide->openingSceneDialogue,    &guide->unlockHouseDialogue,       &guide->enterHouseDialogue,
+      &guide->unlockFurnitureDialogue, &guide->firstUpgradeHouseDialogue, &guide->secondUpgradeHouseDialogue,
+      &guide->unlockFactoryDialogue,   &guide->unlockBoothDialogue,       &guide->unlockMarinaDialogue,
+      &guide->lostBriefcaseDialogue,   &guide->lostHandbagDialogue,       &guide->lostWalletDialogue,
+      &guide->lostPhoneDialogue,       &guide->getLostDialogue,           &guide->touristThanksDialogue,
+      &guide->warehouseDialogue,       &guide->halfwayThroughDialogue,    &guide->finishDialogue};
   for (const std::vector<DialogueData>* list : lists) {
     const std::string name = guide->NameOf(*list);
     SCOPED_TRACE(name);
