@@ -106,6 +106,13 @@ TEST_P(SceneEventEndToEnd, TheTouristIsHelpedAndThankedOnceAndTheNextEventWaitsI
     if (endedAt < 0 && id != lastId && id == c.story) ++stories;
     if (endedAt < 0 && id != lastId && id == "touristThanksDialogue") ++thanks;
     lastId = id;
+    // The avatar is held only while a conversation or the found item's reveal shows: no holder is
+    // left behind by the tourist or a closed conversation.
+    if (id == "none") {
+      for (const tw::JsonValue& holder : s[i]["locks"].Items()) {
+        EXPECT_EQ(holder.AsString(), "getLostPropertyDialog") << "at " << s[i]["time"].AsNumber();
+      }
+    }
     if (endedAt < 0) {
       if (event["running"].AsBool()) {
         EXPECT_EQ(event["kind"].AsString(), c.kind);
