@@ -20,6 +20,7 @@
 #include "meta/hud.h"
 #include "meta/localized_text.h"
 #include "meta/lost_property.h"
+#include "meta/scene_event_remind_dialog.h"
 #include "meta/settings_panel.h"
 #include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
@@ -284,6 +285,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   BuildTourism(scene, kit_, built.groundContent, managers, *game);
   // Lost property: the items tourists lose and the entrance a lost one is led back to.
   if (EventManager* events = managers->GetComponent<EventManager>()) BuildSceneEvents(scene, *events, built.spawnPoint);
+  if (ui->sceneEventRemindDialog) ui->sceneEventRemindDialog->AddComponent<SceneEventRemindDialog>();
 
   const BagList bagList = BuildBagList(scene, ui->ui->FindChild(UiManager::kLeftContent));
   ui->bagContent = bagList.bagContent;

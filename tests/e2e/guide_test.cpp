@@ -144,3 +144,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SceneEventEndToEnd,
                                            SceneEventCase{"16", "GetLost", "getLostDialogue", "FollowPlayer"}));
 
 }  // namespace
+
+namespace {
+
+// The reminder of a waiting tourist: its button holds the avatar while the view shows the tourist,
+// and gives it back at the end; a second tap during the look changes nothing.
+TEST(SceneEventReminder, TheLookAtTheTouristHoldsTheAvatarForAMomentAndReleasesIt) {
+  tw::test::TempDir dir;
+  const std::vector<tw::JsonValue> s = tw::test::RunStateScript(
+      TIDEWATER_BINARY, dir,
+      "wait 1.2\ntalk\nkey 1\nwalk-to Ground_6\nwait 4\ntalk\nwalk-to Ground_7\nwait 4\ntalk\nwalk-to Ground_1\n"
+      "wait 25\nstate\ntap Canvas/Ui/SceneEventRemind\nwait 0.5\ntap Canvas/SceneEventRemindDialog/Content/Look\n"
+      "wait 0.5\nstate\nwait 2.5\nstate\n",
+      {"--headless", "--dev-keys", "--seed", "4", "--data-dir", dir / "data", "--utc", "1000000"});
+  ASSERT_EQ(s.size(), 3u);
+  ASSERT_TRUE(s[0]["sceneEvent"]["running"].AsBool()) << "a tourist waits";
+  ASSERT_EQ(s[1]["locks"].Size(), 1u);
+  EXPECT_EQ(s[1]["locks"][std::size_t{0}].AsString(), "reminderCamera");
+  EXPECT_EQ(s[2]["locks"].Size(), 0u) << "released after the look";
+}
+
+}  // namespace
