@@ -18,6 +18,7 @@
 #include "world/gesture_controller.h"
 #include "world/model_kit.h"
 #include "world/player.h"
+#include "world/world_panel.h"
 
 namespace tidewater {
 namespace {
@@ -51,11 +52,7 @@ void AddAvatarProps(tw::Scene& scene, tw::GameObject* avatar, const ModelKit& ki
   effect->GetTransform().SetLocalPosition({0, 1.3f, 0.5f});
   tw::GameObject* panel = scene.CreateObject(Player::kCanvas, avatar);
   panel->GetTransform().SetLocalPosition({0, 2.3f, 0});
-  panel->AddComponent<tw::RectTransform>()->SetSizeDelta({400, 300});
-  auto* canvas = panel->AddComponent<tw::Canvas>();
-  canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
-  canvas->SetWorldSize({400, 300});
-  canvas->SetWorldScale(0.006f);
+  AddWorldCanvas(*panel, {400, 300}, 0.006f);
   tw::GameObject* ship = scene.CreateObject(Player::kShip, avatar);
   kit.Build(scene, ship, "arrivalShip");
   ship->SetActive(false);
