@@ -95,7 +95,8 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
     hooks.holdJoystick = &HoldJoystick;
     AvatarWalker walker;
     int heldFrames = 0;
-    hooks.walkTowards = [&walker, &heldFrames](const std::string& name) -> std::variant<bool, std::string> {
+    bool walking = false;
+    hooks.walkTowards = [&walker, &heldFrames, &walking](const std::string& name) -> std::variant<bool, std::string> {
       // "SceneEventTourist" is the tourist whose scene event runs, whichever figure it is.
       const Tourist* helped = name == "SceneEventTourist" ? SceneEventTourist() : nullptr;
       const tw::GameObject* target = helped ? &helped->GetGameObject() : AvatarWalker::FindNamed(name);
@@ -107,9 +108,17 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
         if (guide->IsCanNext()) guide->Next();
         return false;
       }
-      // A dialog holds the avatar; say so rather than wait out the timeout.
       const Player* player = Player::Instance();
-      heldFrames = player && player->IsGame() ? heldFrames + 1 : 0;
+      const bool held = player && player->IsGame();
+      // Walking into a place that holds the avatar (the cannery's hall) ends the walk there.
+      if (held && walking) {
+        walking = false;
+        heldFrames = 0;
+        walker.Stop();
+        return true;
+      }
+      // A conversation or a dialog holds the avatar; say so rather than wait out the timeout.
+      heldFrames = held ? heldFrames + 1 : 0;
       if (heldFrames > 2 * 60) {
         heldFrames = 0;
         walker.Stop();
@@ -117,7 +126,9 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
         for (const std::string& holder : player->LockHolders()) holders += (holders.empty() ? "" : ", ") + holder;
         return "the avatar is held still (by " + holders + ")";
       }
-      return walker.StepTowards(target->GetTransform().Position());
+      const bool arrived = walker.StepTowards(target->GetTransform().Position());
+      if (!held) walking = !arrived;
+      return arrived;
     };
     hooks.talk = [] {
       GuideManager* guide = GuideManager::Instance();

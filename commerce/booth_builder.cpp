@@ -60,12 +60,7 @@ GameObject* FindDeep(GameObject* root, const std::string& name) {
 GameObject* WorldCanvas(tw::Scene& scene, GameObject* parent, const char* name, Vector3 at, Vector2 size, bool panel,
                         float scale = 0.01f) {
   GameObject* o = Child(scene, parent, name, at);
-  o->AddComponent<tw::RectTransform>()->SetSizeDelta(size);
-  auto* canvas = o->AddComponent<tw::Canvas>();
-  canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
-  canvas->SetWorldSize(size);
-  canvas->SetWorldScale(scale);
-  canvas->SetSortOrder(3);
+  AddWorldCanvas(*o, size, scale, 3);
   if (panel) o->AddComponent<WorldPanel>();
   if (const tw::Camera* camera = tw::Camera::Main()) o->GetTransform().SetRotation(camera->GetTransform().Rotation());
   return o;
