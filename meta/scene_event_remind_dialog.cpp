@@ -21,7 +21,7 @@ void SceneEventRemindDialog::Awake() {
   tw::GameObject* content = GetGameObject().FindChild(UiManager::kContent);
   if (!content || content->FindChild(kLook)) return;
   tw::Scene& scene = *GetGameObject().GetScene();
-  tw::GameObject* message = Element(scene, content, "Message", {0.5f, 0.5f}, {0, 60}, {640, 220});
+  tw::GameObject* message = Element(scene, content, "Story", {0.5f, 0.5f}, {0, 60}, {640, 220});
   AddText(message, 44, kInk, tw::TextAlign::Center);
   message->AddComponent<LocalizedText>()->SetTerm("SceneEventRemind_Message");
   tw::GameObject* look = Element(scene, content, kLook, {0.5f, 0.5f}, {0, -150}, {360, 120});
