@@ -101,10 +101,15 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
       const Tourist* helped = name == "SceneEventTourist" ? SceneEventTourist() : nullptr;
       const tw::GameObject* target = helped ? &helped->GetGameObject() : AvatarWalker::FindNamed(name);
       if (!target) return "there is no object named '" + name + "'";
-      // A person reads a conversation through before walking on: each line is tapped once typed.
+      // A conversation that opens on the way (a tourist met) ends the walk there, as the hall does;
+      // one already showing when the walk begins is read through first, each line tapped once typed.
       if (GuideManager* guide = GuideManager::Instance(); guide && guide->IsShowing()) {
         heldFrames = 0;
         walker.Stop();
+        if (walking) {
+          walking = false;
+          return true;
+        }
         if (guide->IsCanNext()) guide->Next();
         return false;
       }
