@@ -32,16 +32,10 @@ namespace tidewater {
 struct FigureLook;
 class TouristBoat;
 
-enum class TouristStates {
-  Normal = 0,
-  WanderingAround = 1,
-  ReturnBoat = 2,
-  GoBooth = 3,
-  Shop = 4,
-  Event = 5,
-  FollowPlayer = 6,
-  Wait = 7
-};
+// clang-format off
+enum class TouristStates { Normal = 0, WanderingAround = 1, ReturnBoat = 2, GoBooth = 3, Shop = 4, Event = 5,
+                           FollowPlayer = 6, Wait = 7 };
+// clang-format on
 
 /// The state's name as the driver shows it ("GoBooth").
 const char* TouristStateName(TouristStates state);

@@ -45,20 +45,10 @@ class AutoplayBot {
   const AutoplayTally& Tally() const { return tally_; }
 
  private:
-  enum class Task {
-    None,
-    Harvest,
-    Sell,
-    Buy,
-    StepBack,
-    Wait,
-    Booth,
-    LoadCannery,
-    CollectCans,
-    Collect,
-    Upgrade,
-    SceneEvent
-  };
+  // clang-format off
+  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth, LoadCannery, CollectCans, Collect, Upgrade,
+                    SceneEvent };
+  // clang-format on
 
   void Choose();
   /// Picks a cannery task when one is worth the walk; false otherwise.

@@ -91,8 +91,7 @@ TEST_F(DriverTest, AFreshFolderBootsToTheIslandAndTheDeveloperKeysWork) {
 
 TEST_F(DriverTest, TheOpeningConversationShowsAtEveryStartUntilTheFirstHarvest) {
   for (int start = 0; start < 2; ++start) {
-    const auto run =
-        RunScript("wait 2\nstate\ntap Canvas/Dialogue\nwait 2\nstate\ntap Canvas/Dialogue\nwait 0.5\nstate\n");
+    const auto run = RunScript("wait 2\nstate\ntap Canvas/Dialogue\nwait 2\nstate\ntap Canvas/Dialogue\nwait 0.5\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::istringstream lines(run.out);
     std::vector<std::string> states;
