@@ -165,3 +165,31 @@ TEST(SceneEventReminder, TheLookAtTheTouristHoldsTheAvatarForAMomentAndReleasesI
 }
 
 }  // namespace
+
+namespace {
+
+// Walking up to a tourist twice before its item is found: its story twice, one item that stays
+// where it was put, and the avatar free after each talk.
+TEST(SceneEventTalk, TalkingTwiceBeforeTheItemIsFoundTellsTheStoryTwiceAndPlacesOneItem) {
+  tw::test::TempDir dir;
+  const std::vector<tw::JsonValue> s = tw::test::RunStateScript(
+      TIDEWATER_BINARY, dir,
+      "wait 1.2\ntalk\nkey 1\nwalk-to Ground_6\nwait 4\ntalk\nwalk-to Ground_7\nwait 4\ntalk\nwalk-to Ground_1\n"
+      "wait 25\nstate\nwalk-to SceneEventTourist\nstate\ntalk\nstate\nwalk-to Ground_1\nwalk-to SceneEventTourist\n"
+      "state\ntalk\nstate\n",
+      {"--headless", "--dev-keys", "--seed", "5", "--data-dir", dir / "data", "--utc", "1000000"});
+  ASSERT_EQ(s.size(), 5u);
+  ASSERT_EQ(s[0]["sceneEvent"]["tourist"].AsString(), "Event");
+  EXPECT_TRUE(s[0]["sceneEvent"]["item"].IsNull()) << "nothing placed before the first talk";
+  const std::string story = s[1]["conversation"]["id"].AsString();
+  EXPECT_NE(story.find("lost"), std::string::npos) << story;
+  const tw::JsonValue item = s[1]["sceneEvent"]["item"];
+  ASSERT_FALSE(item.IsNull()) << "placed at the first talk";
+  EXPECT_EQ(s[2]["locks"].Size(), 0u) << "free after the story";
+  EXPECT_EQ(s[3]["conversation"]["id"].AsString(), story) << "the story again";
+  EXPECT_EQ(s[3]["sceneEvent"]["item"], item) << "the same item, where it was";
+  EXPECT_EQ(s[4]["locks"].Size(), 0u);
+  EXPECT_EQ(s[4]["sceneEvent"]["tourist"].AsString(), "Event") << "still waiting for its item";
+}
+
+}  // namespace
