@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -190,6 +191,34 @@ TEST(SceneEventTalk, TalkingTwiceBeforeTheItemIsFoundTellsTheStoryTwiceAndPlaces
   EXPECT_EQ(s[3]["sceneEvent"]["item"], item) << "the same item, where it was";
   EXPECT_EQ(s[4]["locks"].Size(), 0u);
   EXPECT_EQ(s[4]["sceneEvent"]["tourist"].AsString(), "Event") << "still waiting for its item";
+}
+
+}  // namespace
+
+namespace {
+
+// A lost tourist led home by a player who stands on the entrance marker: the follower keeps its
+// distance, more than a unit from the marker, and the lead still ends with one thanks.
+TEST(SceneEventLead, StandingOnTheEntranceEndsTheLeadThoughTheFollowerKeepsItsDistance) {
+  tw::test::TempDir dir;
+  const std::vector<tw::JsonValue> s = tw::test::RunStateScript(
+      TIDEWATER_BINARY, dir,
+      "wait 1.2\ntalk\nkey 1\nwalk-to Ground_6\nwait 4\ntalk\nwalk-to Ground_7\nwait 4\ntalk\nwalk-to Ground_1\n"
+      "wait 25\nwalk-to SceneEventTourist\ntalk\nstate\nwalk-to Entrance\nwait 3\nstate\ntalk\nwait 0.5\nstate\n",
+      {"--headless", "--dev-keys", "--seed", "8", "--data-dir", dir / "data", "--utc", "1000000"});
+  ASSERT_EQ(s.size(), 3u);
+  ASSERT_EQ(s[0]["sceneEvent"]["kind"].AsString(), "GetLost");
+  EXPECT_EQ(s[0]["sceneEvent"]["tourist"].AsString(), "FollowPlayer");
+  EXPECT_TRUE(s[0]["sceneEvent"]["entrance"].AsBool()) << "the marker shows during the lead";
+  EXPECT_EQ(s[1]["sceneEvent"]["tourist"].AsString(), "Wait");
+  EXPECT_EQ(s[1]["conversation"]["id"].AsString(), "touristThanksDialogue");
+  const tw::JsonValue& player = s[1]["player"];
+  const tw::JsonValue& tourist = s[1]["sceneEvent"]["at"];
+  const double dx = player[std::size_t{0}].AsNumber() - tourist[std::size_t{0}].AsNumber();
+  const double dz = player[std::size_t{2}].AsNumber() - tourist[std::size_t{1}].AsNumber();
+  EXPECT_GT(std::hypot(dx, dz), 1.5) << "the follower stopped short of the player on the marker";
+  EXPECT_TRUE(s[2]["sceneEvent"].IsNull()) << "ended once thanked";
+  EXPECT_EQ(s[2]["locks"].Size(), 0u);
 }
 
 }  // namespace
