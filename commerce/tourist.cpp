@@ -60,12 +60,13 @@ void Tourist::Bind() {
     dialogue = text->GetComponent<tw::UiText>();
   emojiContent = self.FindChild({kCanvas, kEmoji});
   sign = self.FindChild({kCanvas, kSign});
+  checkEffect = self.FindChild(kCheckEffect);
   if (tw::GameObject* fx = self.FindChild(kEffect)) effect = fx->GetComponent<tw::ParticleSystem>();
   if (tw::GameObject* check = self.FindChild(kCheck)) checkCollider = check->GetComponent<tw::Collider>();
   if (checkCollider) checkCollider->SetEnabled(false);
   if (progressBg) progressBg->SetActive(false);
   if (dialogueBg) dialogueBg->SetActive(false);
-  if (sign) sign->SetActive(false);
+  ShowEventMarks(false);
 }
 
 void Tourist::Dress(const FigureLook& look) {
@@ -92,7 +93,7 @@ void Tourist::SitDown() {
   talking_ = false;
   isOpenEvent = false;
   if (checkCollider) checkCollider->SetEnabled(false);
-  if (sign) sign->SetActive(false);
+  ShowEventMarks(false);
   isWalk = false;
   isSit = true;
   touristBoat = nullptr;
@@ -249,6 +250,11 @@ void Tourist::Arrived() {
   }
 }
 
+void Tourist::ShowEventMarks(bool show) {
+  if (sign) sign->SetActive(show);
+  if (checkEffect) checkEffect->SetActive(show);
+}
+
 void Tourist::BecomeSceneEvent() {
   states = TouristStates::Event;
   isWalk = false;
@@ -261,7 +267,7 @@ void Tourist::BecomeSceneEvent() {
 
 void Tourist::SceneEventShown() {
   if (states != TouristStates::Event) return;
-  if (sign) sign->SetActive(true);
+  ShowEventMarks(true);
   isOpenEvent = false;
   talking_ = false;
   if (checkCollider) checkCollider->SetEnabled(true);
@@ -280,7 +286,7 @@ void Tourist::MeetPlayer() {
     // Thanked once: the touch volume goes at once, so walking in again cannot thank twice.
     talking_ = true;
     if (checkCollider) checkCollider->SetEnabled(false);
-    if (sign) sign->SetActive(false);
+    ShowEventMarks(false);
     guide->ShowDialoguePanel(guide->touristThanksDialogue, [self] {
       if (Tourist* t = self.Get()) t->EndSceneEvent(true);
     });
@@ -306,7 +312,7 @@ void Tourist::MeetPlayer() {
 }
 
 void Tourist::StartFollowing() {
-  if (sign) sign->SetActive(false);
+  ShowEventMarks(false);
   isOpenEvent = false;
   if (checkCollider) checkCollider->SetEnabled(false);
   states = TouristStates::FollowPlayer;
@@ -361,7 +367,7 @@ void Tourist::EndSceneEvent(bool happy) {
   if (states != TouristStates::Event && states != TouristStates::Wait) return;
   talking_ = false;
   if (happy) SpawnEmoji(true);
-  if (sign) sign->SetActive(false);
+  ShowEventMarks(false);
   isOpenEvent = false;
   if (checkCollider) checkCollider->SetEnabled(false);
   if (EventManager* events = EventManager::Instance()) {

@@ -8,7 +8,8 @@
 //
 // Object layout (the builder's template): "Mode" (the figure, with its Animator), "Canvas" (the
 // overhead canvas) holding "ProgressBg" with "Progress" (the ring), "DialogueBg" with "Text" (the
-// bubble), "Emoji" (parent of emoji effects) and "Sign"; a "Check" touch volume; a PathAgent.
+// bubble), "Emoji" (parent of emoji effects) and "Sign"; a "Check" touch volume; "CheckEffect" (the
+// ring shown with the sign while a scene event waits); a PathAgent.
 
 #include <string>
 
@@ -65,6 +66,7 @@ class Tourist : public tw::Component {
   static constexpr const char* kSign = "Sign";              // under kCanvas
   static constexpr const char* kEffect = "Effect";
   static constexpr const char* kCheck = "Check";
+  static constexpr const char* kCheckEffect = "CheckEffect";  // the ring on the ground while it waits
   /// The tag of the touch volume "Check", live only while the tourist is a scene event.
   static constexpr const char* kCheckTag = "TouristCheck";
   /// A lost tourist follows the player this close, and faster than it walks.
@@ -117,6 +119,7 @@ class Tourist : public tw::Component {
   void ShowDialogue(const std::string& text);
   void SpawnEmoji(bool happy);
   bool WalkDone();
+  void ShowEventMarks(bool show);
   void BecomeSceneEvent();
   void SceneEventShown();
   void EndSceneEvent(bool happy);
@@ -130,6 +133,7 @@ class Tourist : public tw::Component {
   tw::UiText* dialogue = nullptr;
   tw::ParticleSystem* effect = nullptr;
   tw::GameObject* sign = nullptr;
+  tw::GameObject* checkEffect = nullptr;
   tw::Collider* checkCollider = nullptr;
   tw::GameObject* emojiContent = nullptr;
   tw::PathAgent* ai = nullptr;

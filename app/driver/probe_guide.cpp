@@ -54,12 +54,13 @@ void WriteGuideState(tw::JsonWriter& out) {
     out.BeginObject("sceneEvent").Member("running", events->IsHaveSceneEvent());
     if (tourist) {
       const tw::Vector3 at = tourist->GetTransform().Position();
-      out.Member("kind", SceneEventName(tourist->EventType()))
-          .Member("tourist", TouristStateName(tourist->States()))
-          .BeginArray("at")
-          .Element(at.x)
-          .Element(at.z)
-          .End();
+      // The kind is drawn once the tourist has turned to the player.
+      if (events->IsHaveSceneEvent()) {
+        out.Member("kind", SceneEventName(tourist->EventType()));
+      } else {
+        out.Member("kind", nullptr);
+      }
+      out.Member("tourist", TouristStateName(tourist->States())).BeginArray("at").Element(at.x).Element(at.z).End();
     }
     if (const tw::GameObject* item = events->PlacedLostProperty()) {
       const tw::Vector3 p = item->GetTransform().Position();
