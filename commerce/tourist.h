@@ -4,7 +4,10 @@
 // (or shows an angry emoji at an empty booth) and walks back to sit on its boat again. It moves on
 // the island's walkable map only. Every walk ends: a wander whose ground cannot be reached picks
 // another (a few times, then goes shopping), and a walk that makes no headway for kGiveUpTime
-// counts as arrived, so its boat always sails.
+// counts as arrived, so its boat always sails. A wanderer may instead stop and wait for the player
+// as a scene event: it lost an item (placed on the land when it tells its story, and given back by
+// walking up to it again) or its way (it follows the player to the entrance); thanked once, it goes
+// shopping.
 //
 // Object layout (the builder's template): "Mode" (the figure, with its Animator), "Canvas" (the
 // overhead canvas) holding "ProgressBg" with "Progress" (the ring), "DialogueBg" with "Text" (the
