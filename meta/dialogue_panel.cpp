@@ -40,8 +40,7 @@ DialoguePanel BuildDialoguePanel(tw::Scene& scene, tw::GameObject* canvas) {
   panel.npc->SetRaycastTarget(false);
   tw::GameObject* self = Element(scene, content, "Player", {1, 1}, {-110, 10}, {150, 190});
   panel.player = self->AddComponent<tw::UiImage>();
-  panel.player->SetSprite("Sailor");
-  panel.player->SetColor(tw::Color(0.75f, 0.9f, 1.0f, 1));
+  panel.player->SetSprite("PlayerPortrait");
   panel.player->SetRaycastTarget(false);
   self->SetActive(false);
 

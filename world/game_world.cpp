@@ -301,7 +301,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   guide->npc = dialogue.npc;
   guide->player = dialogue.player;
   guide->nextText = dialogue.next;
-  guide->npcImage = {"Sailor", "Sailor"};
+  guide->npcImage = {"Sailor", "TouristPortrait"};
   managers->AddComponent<AllAdsManager>();
   managers->AddComponent<AdsManager>();
   auto* settingManager = managers->AddComponent<SettingManager>();

@@ -174,8 +174,6 @@ void GuideManager::SetPortraits() {
     npc->GetGameObject().SetActive(character);
     const std::size_t sprite = type == DialogueType::Tourist ? 1 : 0;
     if (character && sprite < npcImage.size()) npc->SetSprite(npcImage[sprite]);
-    // The two characters may share a picture; the tourist's is warmer.
-    npc->SetColor(type == DialogueType::Tourist ? tw::Color(1, 0.8f, 0.65f, 1) : tw::Color::White());
   }
   if (player) player->GetGameObject().SetActive(type == DialogueType::Player);
 }
