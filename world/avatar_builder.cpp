@@ -6,6 +6,7 @@
 #include "platform/anim/procedural_clips.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/character_mover.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/opacity_group.h"
@@ -105,6 +106,8 @@ tw::GameObject* BuildFigure(tw::Scene& scene, tw::GameObject* parent, const char
   mesh(joint("ArmL", {-0.3f, 0.88f, 0}), tw::MeshShape::Capsule(0.07f, 0.42f, 6), look.shirt, {0, -0.42f, 0});
   mesh(joint("ArmR", {0.3f, 0.88f, 0}), tw::MeshShape::Capsule(0.07f, 0.42f, 6), look.shirt, {0, -0.42f, 0});
   model->AddComponent<tw::Animator>()->SetController(controller ? std::move(controller) : WalkerController());
+  // Every walking figure stands on its contact shadow, whatever the look quality.
+  model->AddComponent<tw::BlobShadow>()->SetRadius(0.42f);
   return model;
 }
 

@@ -9,12 +9,18 @@
 #include "platform/log/log.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_screen_effects.h"
+#include "platform/render/gl_shadow_map.h"
+#include "platform/render/gl_sky.h"
 #include "platform/render/gl_ui_batcher.h"
 
 namespace tw {
 namespace {
 
-// One source for both dialects: GLSL 3.30 and GLSL ES 3.00 agree on everything used here.
+// One source for both dialects: GLSL 3.30 and GLSL ES 3.00 agree on everything used here. Each
+// program is this source with TW_WATER (waved, faceted, glinting) and TW_SHADOW (the sun's shadow
+// map) set to 0 or 1, so no program runs a masked branch for every pixel on a software
+// rasteriser. Solid surfaces are lit and fogged per vertex: their faces are flat and their
+// colours plain, so per-pixel lighting would only repeat the same sums.
 constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -23,16 +29,33 @@ layout(location = 3) in vec4 a_model1;
 layout(location = 4) in vec4 a_model2;
 layout(location = 5) in vec4 a_model3;
 layout(location = 6) in vec4 a_color;
+layout(location = 7) in float a_occlusion;
 uniform mat4 u_viewProjection;
+uniform mat4 u_shadowMatrix;
 uniform float u_time;
 uniform float u_wave;
-out vec3 v_worldPos;
-out vec3 v_normal;
+uniform vec3 u_sunDirection;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyAmbient;
+uniform vec3 u_groundAmbient;
+uniform vec3 u_cameraPosition;
+uniform vec2 u_fogRange;
 out vec4 v_color;
+out float v_fog;
+#if TW_WATER
+out vec3 v_worldPos;
+#else
+out vec3 v_ambient;
+out vec3 v_direct;
+#endif
+#if TW_SHADOW
+out vec3 v_shadow;
+#endif
 void main() {
   mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
   vec4 world = model * vec4(a_position, 1.0);
-  if (TW_WATER && u_wave > 0.0) {
+#if TW_WATER
+  if (u_wave > 0.0) {
     // A few crossing swells in world space, so neighbouring water tiles meet seamlessly.
     float t = u_time;
     // The object's y scale (which cannot thicken a flat plane) scales the swell: calm ponds.
@@ -40,49 +63,74 @@ void main() {
     world.y += swell * (0.55 * sin(world.x * 0.55 + t * 1.1) + 0.35 * sin(world.z * 0.8 - t * 1.4) +
                          0.25 * sin((world.x + world.z) * 1.7 + t * 2.1));
   }
+  v_worldPos = world.xyz;
+#else
   // For a rotation times a scale, dividing by the squared column lengths gives the normal matrix.
   mat3 m = mat3(model);
   vec3 inverseScaleSq = vec3(1.0 / dot(m[0], m[0]), 1.0 / dot(m[1], m[1]), 1.0 / dot(m[2], m[2]));
-  v_normal = m * (a_normal * inverseScaleSq);
-  v_worldPos = world.xyz;
+  vec3 n = normalize(m * (a_normal * inverseScaleSq));
+  float diffuse = max(dot(n, -u_sunDirection), 0.0);
+  v_ambient = a_color.rgb * mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5) * a_occlusion;
+  v_direct = a_color.rgb * u_sunColor * diffuse;
+#endif
+  // Distance fades into the sky colour, so the sea's far edge melts into a horizon.
+  float fog = u_fogRange.y > u_fogRange.x
+      ? clamp((distance(u_cameraPosition, world.xyz) - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0)
+      : 0.0;
+  v_fog = fog * fog;
   v_color = a_color;
+#if TW_SHADOW
+  vec4 s = u_shadowMatrix * world;
+  // Beyond the map's far side nothing is shadowed.
+  v_shadow = vec3(s.xy, min(s.z, 1.0));
+#endif
   gl_Position = u_viewProjection * world;
 }
 )";
 
 constexpr const char* kSceneFragment = R"(
-in vec3 v_worldPos;
-in vec3 v_normal;
 in vec4 v_color;
+in float v_fog;
+#if TW_WATER
+in vec3 v_worldPos;
 uniform vec3 u_sunDirection;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyAmbient;
 uniform vec3 u_groundAmbient;
 uniform vec3 u_cameraPosition;
-uniform float u_faceted;
+#else
+in vec3 v_ambient;
+in vec3 v_direct;
+#endif
+#if TW_SHADOW
+in vec3 v_shadow;
+uniform highp sampler2DShadow u_shadowMap;
+uniform float u_shadowTexel;
+#endif
 uniform vec3 u_fogColor;
-uniform vec2 u_fogRange;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(v_normal);
-  if (TW_WATER && u_faceted > 0.5) {
-    // Waved water has no stored normals: take each facet's from the surface itself.
-    n = normalize(cross(dFdx(v_worldPos), dFdy(v_worldPos)));
-    if (n.y < 0.0) n = -n;
-  }
+  float lit = 1.0;
+#if TW_SHADOW
+  // Four filtered taps half a texel apart: a soft edge three texels wide.
+  float o = u_shadowTexel * 0.75;
+  lit = 0.25 * (texture(u_shadowMap, v_shadow + vec3(-o, -o, 0.0)) + texture(u_shadowMap, v_shadow + vec3(o, -o, 0.0)) +
+                texture(u_shadowMap, v_shadow + vec3(-o, o, 0.0)) + texture(u_shadowMap, v_shadow + vec3(o, o, 0.0)));
+#endif
+#if TW_WATER
+  // Waved water has no stored normals: take each facet's from the surface itself.
+  vec3 n = normalize(cross(dFdx(v_worldPos), dFdy(v_worldPos)));
+  if (n.y < 0.0) n = -n;
   float diffuse = max(dot(n, -u_sunDirection), 0.0);
   vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
-  vec3 lit = v_color.rgb * (ambient + u_sunColor * diffuse);
-  if (TW_WATER && u_faceted > 0.5) {
-    vec3 toEye = normalize(u_cameraPosition - v_worldPos);
-    vec3 halfway = normalize(toEye - u_sunDirection);
-    lit += u_sunColor * pow(max(dot(n, halfway), 0.0), 48.0) * 0.35;
-  }
-  // Distance fades into the sky colour, so the sea's far edge melts into a horizon.
-  float fog = u_fogRange.y > u_fogRange.x
-      ? clamp((distance(u_cameraPosition, v_worldPos) - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0)
-      : 0.0;
-  fragColor = vec4(mix(min(lit, vec3(1.0)), u_fogColor, fog * fog), v_color.a);
+  vec3 color = v_color.rgb * (ambient + u_sunColor * diffuse * lit);
+  vec3 toEye = normalize(u_cameraPosition - v_worldPos);
+  vec3 halfway = normalize(toEye - u_sunDirection);
+  color += u_sunColor * pow(max(dot(n, halfway), 0.0), 48.0) * 0.35 * lit;
+#else
+  vec3 color = v_ambient + v_direct * lit;
+#endif
+  fragColor = vec4(mix(min(color, vec3(1.0)), u_fogColor, v_fog), v_color.a);
 }
 )";
 
@@ -155,7 +203,14 @@ struct GpuTexture {
 struct SceneProgram {
   GLuint id = 0;
   GLint viewProjection = -1, time = -1, wave = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
-        groundAmbient = -1, cameraPosition = -1, faceted = -1, fogColor = -1, fogRange = -1;
+        groundAmbient = -1, cameraPosition = -1, fogColor = -1, fogRange = -1, shadowMatrix = -1, shadowMap = -1,
+        shadowTexel = -1;
+};
+
+// The scene's programs, one per surface and look: [water][shadowed].
+struct ScenePrograms {
+  SceneProgram variant[2][2];
+  const SceneProgram& For(bool water, bool shadowed) const { return variant[water ? 1 : 0][shadowed ? 1 : 0]; }
 };
 
 struct UiProgram {
@@ -198,9 +253,11 @@ Vector3 Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k}; }
 struct GlRenderer::Impl {
   GlApi gl;
   Options options;
-  // Land and water: one source, the water's parts compiled out of the land's program, where a
-  // software rasteriser would otherwise run them masked for every pixel.
-  SceneProgram scene, water;
+  ScenePrograms scene;
+  // Made at the first frame of the High look: the sun's shadow map and the sky.
+  std::unique_ptr<GlShadowMap> shadow;
+  std::unique_ptr<GlSky> sky;
+  bool lookFailed = false;  // the High look could not be set up: every frame is drawn Low
   UiProgram ui;
   ParticleProgram particle;
   GLuint particleVao = 0, particleVertices = 0, particleIndices = 0, particleTexture = 0;
@@ -252,10 +309,16 @@ struct GlRenderer::Impl {
   GpuMesh& MeshFor(const DrawGroup& group);
   GLuint TextureFor(const TextureSource* source);
   bool InitParticles(std::string& error);
+  /// Sets up the shadow map and the sky at the first High frame; false (logged once) when the
+  /// driver cannot, and from then on every frame is drawn Low.
+  bool EnsureLook();
+  std::vector<DrawInstance> cloudScratch;
   /// A vertex array over a fresh vertex and index buffer, for vertices of position, uv and colour.
   template <class Vertex>
   void MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize);
-  void DrawParticles(const ParticleDrawList& particles, const CameraView& camera);
+  /// The contact shadows, then the particles, in one blended draw.
+  void DrawParticles(const ParticleDrawList& particles, const std::vector<GroundBlob>& blobs,
+                     const CameraView& camera);
   void Evict();
 };
 
@@ -279,8 +342,11 @@ GlRenderer::Impl::~Impl() {
   gl.DeleteVertexArrays(1, &particleVao);
   gl.DeleteTextures(1, &particleTexture);
   DeleteFramebuffers();
-  gl.DeleteProgram(scene.id);
-  gl.DeleteProgram(water.id);
+  for (auto& row : scene.variant) {
+    for (SceneProgram& p : row) gl.DeleteProgram(p.id);
+  }
+  shadow.reset();
+  sky.reset();
   gl.DeleteProgram(ui.id);
   gl.DeleteProgram(particle.id);
 }
@@ -328,26 +394,34 @@ bool GlRenderer::Impl::Compile(GLuint& program, const char* vertex, const char* 
 }
 
 bool GlRenderer::Impl::Init(std::string& error) {
-  const std::string landVertex = std::string("#define TW_WATER false\n") + kSceneVertex;
-  const std::string landFragment = std::string("#define TW_WATER false\n") + kSceneFragment;
-  const std::string waterVertex = std::string("#define TW_WATER true\n") + kSceneVertex;
-  const std::string waterFragment = std::string("#define TW_WATER true\n") + kSceneFragment;
-  if (!Compile(scene.id, landVertex.c_str(), landFragment.c_str(), error)) return false;
-  if (!Compile(water.id, waterVertex.c_str(), waterFragment.c_str(), error)) return false;
-  if (!Compile(ui.id, kUiVertex, kUiFragment, error)) return false;
   auto at = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
-  for (SceneProgram* p : {&scene, &water}) {
-    p->viewProjection = at(p->id, "u_viewProjection");
-    p->time = at(p->id, "u_time");
-    p->wave = at(p->id, "u_wave");
-    p->sunDirection = at(p->id, "u_sunDirection");
-    p->sunColor = at(p->id, "u_sunColor");
-    p->skyAmbient = at(p->id, "u_skyAmbient");
-    p->groundAmbient = at(p->id, "u_groundAmbient");
-    p->cameraPosition = at(p->id, "u_cameraPosition");
-    p->faceted = at(p->id, "u_faceted");
-    p->fogColor = at(p->id, "u_fogColor");
-    p->fogRange = at(p->id, "u_fogRange");
+  for (int water = 0; water < 2; ++water) {
+    for (int shadowed = 0; shadowed < 2; ++shadowed) {
+      const std::string defines = std::string("#define TW_WATER ") + (water ? "1" : "0") + "\n#define TW_SHADOW " +
+                                  (shadowed ? "1" : "0") + "\n";
+      const std::string vertex = defines + kSceneVertex;
+      const std::string fragment = defines + kSceneFragment;
+      SceneProgram& p = scene.variant[water][shadowed];
+      if (!Compile(p.id, vertex.c_str(), fragment.c_str(), error)) return false;
+      p.shadowMatrix = at(p.id, "u_shadowMatrix");
+      p.shadowMap = at(p.id, "u_shadowMap");
+      p.shadowTexel = at(p.id, "u_shadowTexel");
+    }
+  }
+  if (!Compile(ui.id, kUiVertex, kUiFragment, error)) return false;
+  for (auto& row : scene.variant) {
+    for (SceneProgram& p : row) {
+      p.viewProjection = at(p.id, "u_viewProjection");
+      p.time = at(p.id, "u_time");
+      p.wave = at(p.id, "u_wave");
+      p.sunDirection = at(p.id, "u_sunDirection");
+      p.sunColor = at(p.id, "u_sunColor");
+      p.skyAmbient = at(p.id, "u_skyAmbient");
+      p.groundAmbient = at(p.id, "u_groundAmbient");
+      p.cameraPosition = at(p.id, "u_cameraPosition");
+      p.fogColor = at(p.id, "u_fogColor");
+      p.fogRange = at(p.id, "u_fogRange");
+    }
   }
   ui.screenSize = at(ui.id, "u_screenSize");
   ui.texture = at(ui.id, "u_texture");
@@ -411,8 +485,9 @@ bool GlRenderer::Impl::InitParticles(std::string& error) {
   return true;
 }
 
-void GlRenderer::Impl::DrawParticles(const ParticleDrawList& list, const CameraView& camera) {
-  if (list.Empty()) return;
+void GlRenderer::Impl::DrawParticles(const ParticleDrawList& list, const std::vector<GroundBlob>& blobs,
+                                     const CameraView& camera) {
+  if (list.Empty() && blobs.empty()) return;
   auto& vertices = particleVertexScratch;
   auto& indices = particleIndexScratch;
   vertices.clear();
@@ -428,6 +503,15 @@ void GlRenderer::Impl::DrawParticles(const ParticleDrawList& list, const CameraV
   const Vector3 right = Vector3{camera.view(0, 0), camera.view(0, 1), camera.view(0, 2)}.Normalized();
   const Vector3 up = Vector3{camera.view(1, 0), camera.view(1, 1), camera.view(1, 2)}.Normalized();
   constexpr float kFullUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  // A contact shadow is the soft round sprite in black, lying flat just above its ground.
+  for (const GroundBlob& blob : blobs) {
+    const Vector3 c = blob.centre + Vector3{0, 0.03f, 0};
+    const float d = blob.radius;
+    const Vector3 corner[4] = {c + Vector3{-d, 0, -d}, c + Vector3{d, 0, -d}, c + Vector3{d, 0, d}, c + Vector3{-d, 0, d}};
+    const Color shade{0, 0, 0, std::clamp(blob.strength, 0.0f, 1.0f)};
+    const Color color[4] = {shade, shade, shade, shade};
+    quad(corner, kFullUv, color);
+  }
   for (const Billboard& b : list.billboards) {
     const float angle = b.rotation * 0.017453293f;
     const float half = b.size * 0.5f;
@@ -551,7 +635,11 @@ void GlRenderer::Impl::ResolveScene() {
 }
 
 void GlRenderer::Impl::BindSceneTarget() {
-  if (!sceneResolved) return;
+  if (!sceneResolved) {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    gl.Viewport(0, 0, sceneWidth, sceneHeight);
+    return;
+  }
   ResolveScene();
   if (!frameDepth) {
     gl.GenRenderbuffers(1, &frameDepth);
@@ -588,6 +676,8 @@ GpuMesh& GlRenderer::Impl::MeshFor(const DrawGroup& group) {
   gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   gl.EnableVertexAttribArray(1);
   gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  gl.EnableVertexAttribArray(7);
+  gl.VertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, occlusion)));
   for (GLuint a = 2; a <= 6; ++a) {
     gl.EnableVertexAttribArray(a);
     gl.VertexAttribDivisor(a, 1);
@@ -689,11 +779,61 @@ void GlRenderer::BeginFrame(int width, int height, Color clear) {
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+bool GlRenderer::Impl::EnsureLook() {
+  if (shadow) return true;
+  if (lookFailed) return false;
+  auto compile = [this](GLuint& program, const char* vertex, const char* fragment, std::string& error) {
+    return Compile(program, vertex, fragment, error);
+  };
+  std::string error;
+  shadow = std::make_unique<GlShadowMap>();
+  sky = std::make_unique<GlSky>();
+  if (!shadow->Init(gl, compile, error) || !sky->Init(gl, compile, error)) {
+    Log::Warning("render: no shadows or sky (", error, "); drawing the plain look");
+    shadow.reset();
+    sky.reset();
+    lookFailed = true;
+    return false;
+  }
+  return true;
+}
+
 void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) {
   Impl& r = *impl_;
   const GlApi& gl = r.gl;
-  if (list.groups.empty() && list.particles.Empty()) return;
+  if (list.groups.empty() && list.particles.Empty() && list.blobs.empty()) return;
+  const SceneLighting& light = list.lighting;
+  const Vector3 sun = light.sunDirection.Normalized();
+
+  gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
+  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(DrawInstance)),
+                list.instances.data(), GL_STREAM_DRAW);
+  // The High look: the sun's depth over what the camera sees (out to where the fog hides all),
+  // the clouds' puffs with it, so their shadows drift over the island.
+  SunShadowFit fit;
+  if (light.quality == RenderQuality::High && r.EnsureLook()) {
+    const float reach = light.fogEnd > light.fogStart ? light.fogEnd : 120.0f;
+    fit = FitSunShadow(camera, sun, reach, 4.0f, SkyClouds::kHeight + 8, GlShadowMap::kResolution);
+    if (fit.valid) {
+      const Vector3 focus = camera.position + camera.forward * 20.0f;
+      r.cloudScratch = SkyClouds::Puffs(list.time, focus);
+      r.shadow->Render(list, fit, r.instanceBuffer, r.cloudScratch, r.sky->CloudVao(), r.sky->CloudIndexCount(),
+                       [&r](const DrawGroup& group, GLsizei& indexCount) {
+                         const GpuMesh& mesh = r.MeshFor(group);
+                         indexCount = mesh.indexCount;
+                         return mesh.vao;
+                       });
+      r.draws.shadow = r.shadow->Draws();
+    }
+  }
   r.BindSceneTarget();
+  const bool shadowed = fit.valid;
+  if (shadowed && !r.sceneResolved) {
+    // Below the sea, which lets a little of it through: deeper towards the camera's feet.
+    const Color top = camera.clearColor;
+    const Color bottom{top.r * 0.72f, top.g * 0.86f, top.b * 0.97f, 1};
+    r.sky->DrawBackdrop(top, bottom);
+  }
   gl.Enable(GL_DEPTH_TEST);
   gl.DepthFunc(GL_LEQUAL);
   gl.Enable(GL_CULL_FACE);
@@ -704,28 +844,39 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   gl.Disable(GL_BLEND);
   gl.DepthMask(GL_TRUE);
 
-  const SceneLighting& light = list.lighting;
-  const Vector3 sun = light.sunDirection.Normalized();
   const Vector3 sunColor = Scaled(light.sunColor, light.sunIntensity);
   const Vector3 sky = Scaled(light.skyAmbient, light.ambientIntensity);
   const Vector3 ground = Scaled(light.groundAmbient, light.ambientIntensity);
-  for (const SceneProgram* p : {&r.water, &r.scene}) {
-    gl.UseProgram(p->id);
-    gl.UniformMatrix4fv(p->viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
-    gl.Uniform1f(p->time, list.time);
-    gl.Uniform3f(p->sunDirection, sun.x, sun.y, sun.z);
-    gl.Uniform3f(p->sunColor, sunColor.x, sunColor.y, sunColor.z);
-    gl.Uniform3f(p->skyAmbient, sky.x, sky.y, sky.z);
-    gl.Uniform3f(p->groundAmbient, ground.x, ground.y, ground.z);
-    gl.Uniform3f(p->cameraPosition, camera.position.x, camera.position.y, camera.position.z);
-    gl.Uniform3f(p->fogColor, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
-    gl.Uniform2f(p->fogRange, light.fogStart, light.fogEnd);
+  // Clip space to texture space: the map is sampled where the sun's view puts a point.
+  const Matrix4 shadowMatrix = Matrix4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4::Scale({0.5f, 0.5f, 0.5f}) *
+                               fit.viewProjection;
+  if (shadowed) {
+    gl.ActiveTexture(GL_TEXTURE1);
+    gl.BindTexture(GL_TEXTURE_2D, r.shadow->Texture());
+    gl.ActiveTexture(GL_TEXTURE0);
   }
-  const SceneProgram* program = &r.scene;
+  for (const bool water : {false, true}) {
+    const SceneProgram& p = r.scene.For(water, shadowed);
+    gl.UseProgram(p.id);
+    gl.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
+    gl.Uniform1f(p.time, list.time);
+    gl.Uniform3f(p.sunDirection, sun.x, sun.y, sun.z);
+    gl.Uniform3f(p.sunColor, sunColor.x, sunColor.y, sunColor.z);
+    gl.Uniform3f(p.skyAmbient, sky.x, sky.y, sky.z);
+    gl.Uniform3f(p.groundAmbient, ground.x, ground.y, ground.z);
+    gl.Uniform3f(p.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
+    gl.Uniform3f(p.fogColor, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
+    gl.Uniform2f(p.fogRange, light.fogStart, light.fogEnd);
+    gl.Uniform1f(p.wave, water ? 0.12f : 0.0f);
+    if (shadowed) {
+      gl.UniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowMatrix.m.data());
+      gl.Uniform1i(p.shadowMap, 1);
+      gl.Uniform1f(p.shadowTexel, 1.0f / static_cast<float>(GlShadowMap::kResolution));
+    }
+  }
+  const SceneProgram* program = &r.scene.For(true, shadowed);
 
   gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
-  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(DrawInstance)),
-                list.instances.data(), GL_STREAM_DRAW);
   bool blending = false;
   for (const DrawGroup& group : list.groups) {
     if (!group.data || group.instanceCount == 0 || group.data->indices.empty()) continue;
@@ -738,12 +889,11 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
     }
     const GpuMesh& mesh = r.MeshFor(group);
     const bool water = group.data->surface == MeshSurface::Water;
-    if (const SceneProgram* wanted = water ? &r.water : &r.scene; wanted != program) {
+    if (const SceneProgram* wanted = &r.scene.For(water, shadowed); wanted != program) {
       program = wanted;
       gl.UseProgram(program->id);
     }
-    gl.Uniform1f(program->wave, water ? 0.12f : 0.0f);
-    gl.Uniform1f(program->faceted, water ? 1.0f : 0.0f);
+    // The water is drawn here, in its place among the groups, with the program of its surface.
     gl.BindVertexArray(mesh.vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
     const std::size_t base = static_cast<std::size_t>(group.firstInstance) * sizeof(DrawInstance);
@@ -762,7 +912,7 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   gl.BindVertexArray(0);
   gl.DepthMask(GL_TRUE);
   gl.Disable(GL_BLEND);
-  r.DrawParticles(list.particles, camera);
+  r.DrawParticles(list.particles, list.blobs, camera);
 }
 
 void GlRenderer::DrawUi(const UiDrawList& list) {

@@ -1,8 +1,11 @@
 #pragma once
 // The OpenGL renderer: desktop GL 3.3 core or GLES 3.0 through one code path and one shader
 // source (only the version line differs). Meshes are drawn instanced (per-instance model matrix
-// and colour) under a sun with a soft hemispheric ambient; water is waved in the vertex shader;
-// particles follow as soft round sprites and thin ribbons facing the camera, blended after the
+// and colour) under a sun with a soft hemispheric ambient, darkened by the occlusion baked into
+// their vertices; water is waved in the vertex shader. At the High look quality the sun casts
+// shadows from a shadow map fitted to what the camera sees, clouds drift across it and a sky
+// gradient lies behind the scene; Low draws none of them. Contact shadows (soft dark discs) and
+// particles (soft round sprites and thin ribbons facing the camera) follow, blended after the
 // transparent meshes; the interface is drawn over it alpha-blended. The 3D scene is drawn into a
 // multisampled framebuffer (at the render scale's fraction of the frame), which is resolved and
 // stretched into the frame's own single-sampled buffer at the first DrawUi or at EndFrame; the
@@ -52,6 +55,7 @@ class GlRenderer final : public Renderer {
   struct DrawCounts {
     int scene = 0;
     int ui = 0;
+    int shadow = 0;  // depth draws into the sun's shadow map
   };
   DrawCounts Draws() const;
   /// Waits until the GPU has finished every command (timing offscreen frames).

@@ -8,7 +8,9 @@
 #include "platform/core/game_object.h"
 #include "platform/log/assert.h"
 #include "platform/log/log.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/mesh_factory.h"
+#include "platform/render/mesh_occlusion.h"
 #include "platform/render/world_matrix.h"
 #include "platform/time/frame_clock.h"
 
@@ -92,7 +94,14 @@ MeshId RenderSystem::ShapeMesh(const MeshShape& shape) {
   for (const auto& [known, id] : shapes_) {
     if (known == shape) return id;
   }
-  const MeshId id = RegisterMesh(Generate(shape));
+  MeshData mesh = Generate(shape);
+  // The ground and the sea are what shadows and occlusion fall on, not what makes them.
+  if (shape.kind == MeshKind::Tile || shape.kind == MeshKind::Water) {
+    mesh.castsShadow = false;
+  } else {
+    BakeGroundOcclusion(mesh);
+  }
+  const MeshId id = RegisterMesh(std::move(mesh));
   shapes_.emplace_back(shape, id);
   return id;
 }
@@ -142,6 +151,23 @@ void RenderSystem::RemoveParticles(ParticleSource& source) {
   particleSources_[at]->particleRegistryIndex_ = index;
   particleSources_.pop_back();
   source.particleRegistryIndex_ = -1;
+}
+
+void RenderSystem::AddBlob(BlobShadow& blob) {
+  if (blob.registryIndex_ >= 0) return;
+  blob.registryIndex_ = static_cast<int>(blobs_.size());
+  blobs_.push_back(&blob);
+}
+
+void RenderSystem::RemoveBlob(BlobShadow& blob) {
+  const int index = blob.registryIndex_;
+  if (index < 0) return;
+  const auto at = static_cast<std::size_t>(index);
+  TW_ASSERT(at < blobs_.size() && blobs_[at] == &blob, "blob shadow registry out of step");
+  blobs_[at] = blobs_.back();
+  blobs_[at]->registryIndex_ = index;
+  blobs_.pop_back();
+  blob.registryIndex_ = -1;
 }
 
 RenderSystem::Placed RenderSystem::Place(const GameObject& object, const StoredMesh& mesh) {
@@ -245,6 +271,15 @@ void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   out.particles.billboards.reserve(billboardOrder_.size());
   for (const auto& [depth, b] : billboardOrder_) out.particles.billboards.push_back(b);
+
+  for (const BlobShadow* blob : blobs_) {
+    const GameObject& object = blob->GetGameObject();
+    if (!object.ActiveInHierarchy() || !blob->Enabled()) continue;
+    if (((camera.cullingMask >> static_cast<unsigned>(object.Layer())) & 1u) == 0) continue;
+    const GroundBlob disc = blob->Blob();
+    if (disc.strength <= 0 || disc.radius <= 0 || SphereOutside(planes, disc.centre, disc.radius)) continue;
+    out.blobs.push_back(disc);
+  }
 }
 
 bool RenderSystem::DrawnLately() const {

@@ -34,5 +34,16 @@ TEST(CommandLine, TheHelpNamesTheRenderScaleAndItsRange) {
   EXPECT_NE(help.find("0.25 to 1"), std::string::npos);
 }
 
+TEST(CommandLine, QualityTakesLowOrHighAndIsUnsetOtherwise) {
+  EXPECT_EQ(ParseCommandLine({"--quality", "low"}).options.quality, tw::RenderQuality::Low);
+  EXPECT_EQ(ParseCommandLine({"--quality", "high"}).options.quality, tw::RenderQuality::High);
+  EXPECT_FALSE(ParseCommandLine({}).options.quality) << "the stored choice stands unless asked";
+  for (const char* bad : {"Low", "medium", "", "0", "low "}) {
+    EXPECT_EQ(ParseCommandLine({"--quality", bad}).error, std::string("--quality needs low or high, not '") + bad + "'");
+  }
+  EXPECT_EQ(ParseCommandLine({"--quality"}).error, "--quality needs a value");
+  EXPECT_NE(HelpText().find("--quality low|high"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tidewater::app
