@@ -1,6 +1,7 @@
 #include "platform/render/gl_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -20,7 +21,8 @@ namespace {
 // program is this source with TW_WATER (waved, faceted, glinting) and TW_SHADOW (the sun's shadow
 // map) set to 0 or 1, so no program runs a masked branch for every pixel on a software
 // rasteriser. Solid surfaces are lit and fogged per vertex: their faces are flat and their
-// colours plain, so per-pixel lighting would only repeat the same sums.
+// colours plain, so per-pixel lighting would only repeat the same sums. The fog is folded in as a
+// share of the lit colour to keep and a colour to add, both per vertex.
 constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -40,10 +42,14 @@ uniform vec3 u_skyAmbient;
 uniform vec3 u_groundAmbient;
 uniform vec3 u_cameraPosition;
 uniform vec2 u_fogRange;
-out vec4 v_color;
-out float v_fog;
+uniform vec3 u_fogColor;
+uniform vec3 u_hazeColor;
+out float v_alpha;
+out float v_keep;
+out vec3 v_fogAdd;
 #if TW_WATER
 out vec3 v_worldPos;
+out vec3 v_color;
 #else
 out vec3 v_ambient;
 out vec3 v_direct;
@@ -64,21 +70,27 @@ void main() {
                          0.25 * sin((world.x + world.z) * 1.7 + t * 2.1));
   }
   v_worldPos = world.xyz;
+#endif
+  // Distance fades into the sky colour, so the sea's far edge melts into a horizon; on the way
+  // it passes through a paler haze, a band of light sky above the horizon as the eye reads it.
+  float fog = u_fogRange.y > u_fogRange.x
+      ? clamp((distance(u_cameraPosition, world.xyz) - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0)
+      : 0.0;
+  fog *= fog;
+  v_keep = 1.0 - fog;
+  v_fogAdd = mix(u_hazeColor, u_fogColor, fog) * fog;
+  v_alpha = a_color.a;
+#if TW_WATER
+  v_color = a_color.rgb;
 #else
   // For a rotation times a scale, dividing by the squared column lengths gives the normal matrix.
   mat3 m = mat3(model);
   vec3 inverseScaleSq = vec3(1.0 / dot(m[0], m[0]), 1.0 / dot(m[1], m[1]), 1.0 / dot(m[2], m[2]));
   vec3 n = normalize(m * (a_normal * inverseScaleSq));
   float diffuse = max(dot(n, -u_sunDirection), 0.0);
-  v_ambient = a_color.rgb * mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5) * a_occlusion;
-  v_direct = a_color.rgb * u_sunColor * diffuse;
+  v_ambient = a_color.rgb * mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5) * a_occlusion * v_keep;
+  v_direct = a_color.rgb * u_sunColor * diffuse * v_keep;
 #endif
-  // Distance fades into the sky colour, so the sea's far edge melts into a horizon.
-  float fog = u_fogRange.y > u_fogRange.x
-      ? clamp((distance(u_cameraPosition, world.xyz) - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0)
-      : 0.0;
-  v_fog = fog * fog;
-  v_color = a_color;
 #if TW_SHADOW
   vec4 s = u_shadowMatrix * world;
   // Beyond the map's far side nothing is shadowed.
@@ -89,10 +101,12 @@ void main() {
 )";
 
 constexpr const char* kSceneFragment = R"(
-in vec4 v_color;
-in float v_fog;
+in float v_alpha;
+in float v_keep;
+in vec3 v_fogAdd;
 #if TW_WATER
 in vec3 v_worldPos;
+in vec3 v_color;
 uniform vec3 u_sunDirection;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyAmbient;
@@ -105,17 +119,15 @@ in vec3 v_direct;
 #if TW_SHADOW
 in vec3 v_shadow;
 uniform highp sampler2DShadow u_shadowMap;
-uniform float u_shadowTexel;
 #endif
-uniform vec3 u_fogColor;
 out vec4 fragColor;
 void main() {
-  float lit = 1.0;
 #if TW_SHADOW
-  // Four filtered taps half a texel apart: a soft edge three texels wide.
-  float o = u_shadowTexel * 0.75;
-  lit = 0.25 * (texture(u_shadowMap, v_shadow + vec3(-o, -o, 0.0)) + texture(u_shadowMap, v_shadow + vec3(o, -o, 0.0)) +
-                texture(u_shadowMap, v_shadow + vec3(-o, o, 0.0)) + texture(u_shadowMap, v_shadow + vec3(o, o, 0.0)));
+  // One filtered comparison: the sampler blends the 2x2 texels around the point, a soft edge.
+  // More taps cost a software rasteriser more than the whole rest of the pixel.
+  float lit = texture(u_shadowMap, v_shadow);
+#else
+  float lit = 1.0;
 #endif
 #if TW_WATER
   // Waved water has no stored normals: take each facet's from the surface itself.
@@ -123,14 +135,16 @@ void main() {
   if (n.y < 0.0) n = -n;
   float diffuse = max(dot(n, -u_sunDirection), 0.0);
   vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
-  vec3 color = v_color.rgb * (ambient + u_sunColor * diffuse * lit);
+  vec3 color = v_color * (ambient + u_sunColor * diffuse * lit);
   vec3 toEye = normalize(u_cameraPosition - v_worldPos);
   vec3 halfway = normalize(toEye - u_sunDirection);
   color += u_sunColor * pow(max(dot(n, halfway), 0.0), 48.0) * 0.35 * lit;
+  fragColor = vec4(min(color, vec3(1.0)) * v_keep + v_fogAdd, v_alpha);
 #else
-  vec3 color = v_ambient + v_direct * lit;
+  // Both terms already carry the share of the colour the fog keeps: clamping to that share is
+  // clamping the lit colour to white.
+  fragColor = vec4(min(v_ambient + v_direct * lit, vec3(v_keep)) + v_fogAdd, v_alpha);
 #endif
-  fragColor = vec4(mix(min(color, vec3(1.0)), u_fogColor, v_fog), v_color.a);
 }
 )";
 
@@ -203,14 +217,18 @@ struct GpuTexture {
 struct SceneProgram {
   GLuint id = 0;
   GLint viewProjection = -1, time = -1, wave = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
-        groundAmbient = -1, cameraPosition = -1, fogColor = -1, fogRange = -1, shadowMatrix = -1, shadowMap = -1,
-        shadowTexel = -1;
+        groundAmbient = -1, cameraPosition = -1, fogColor = -1, hazeColor = -1, fogRange = -1, shadowMatrix = -1,
+        shadowMap = -1;
 };
 
-// The scene's programs, one per surface and look: [water][shadowed].
+// The scene's programs: solid surfaces plain and shadowed, and water. Water takes no shadows: on a
+// software rasteriser the sea's share of the screen would double the cost of the map's look-ups.
 struct ScenePrograms {
-  SceneProgram variant[2][2];
-  const SceneProgram& For(bool water, bool shadowed) const { return variant[water ? 1 : 0][shadowed ? 1 : 0]; }
+  SceneProgram land, landShadowed, water;
+  const SceneProgram& For(bool isWater, bool shadowed) const {
+    return isWater ? water : shadowed ? landShadowed : land;
+  }
+  std::array<SceneProgram*, 3> All() { return {&land, &landShadowed, &water}; }
 };
 
 struct UiProgram {
@@ -254,7 +272,7 @@ struct GlRenderer::Impl {
   GlApi gl;
   Options options;
   ScenePrograms scene;
-  // Made at the first frame of the High look: the sun's shadow map and the sky.
+  // Made at the first frame of the High look: the sun's shadow map and the clouds' mesh.
   std::unique_ptr<GlShadowMap> shadow;
   std::unique_ptr<GlSky> sky;
   bool lookFailed = false;  // the High look could not be set up: every frame is drawn Low
@@ -309,7 +327,7 @@ struct GlRenderer::Impl {
   GpuMesh& MeshFor(const DrawGroup& group);
   GLuint TextureFor(const TextureSource* source);
   bool InitParticles(std::string& error);
-  /// Sets up the shadow map and the sky at the first High frame; false (logged once) when the
+  /// Sets up the shadow map and the clouds at the first High frame; false (logged once) when the
   /// driver cannot, and from then on every frame is drawn Low.
   bool EnsureLook();
   std::vector<DrawInstance> cloudScratch;
@@ -342,9 +360,7 @@ GlRenderer::Impl::~Impl() {
   gl.DeleteVertexArrays(1, &particleVao);
   gl.DeleteTextures(1, &particleTexture);
   DeleteFramebuffers();
-  for (auto& row : scene.variant) {
-    for (SceneProgram& p : row) gl.DeleteProgram(p.id);
-  }
+  for (SceneProgram* p : scene.All()) gl.DeleteProgram(p->id);
   shadow.reset();
   sky.reset();
   gl.DeleteProgram(ui.id);
@@ -395,34 +411,34 @@ bool GlRenderer::Impl::Compile(GLuint& program, const char* vertex, const char* 
 
 bool GlRenderer::Impl::Init(std::string& error) {
   auto at = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
-  for (int water = 0; water < 2; ++water) {
-    for (int shadowed = 0; shadowed < 2; ++shadowed) {
-      const std::string defines = std::string("#define TW_WATER ") + (water ? "1" : "0") + "\n#define TW_SHADOW " +
-                                  (shadowed ? "1" : "0") + "\n";
-      const std::string vertex = defines + kSceneVertex;
-      const std::string fragment = defines + kSceneFragment;
-      SceneProgram& p = scene.variant[water][shadowed];
-      if (!Compile(p.id, vertex.c_str(), fragment.c_str(), error)) return false;
-      p.shadowMatrix = at(p.id, "u_shadowMatrix");
-      p.shadowMap = at(p.id, "u_shadowMap");
-      p.shadowTexel = at(p.id, "u_shadowTexel");
-    }
+  const struct {
+    SceneProgram* program;
+    const char* defines;
+  } variants[] = {
+      {&scene.land, "#define TW_WATER 0\n#define TW_SHADOW 0\n"},
+      {&scene.landShadowed, "#define TW_WATER 0\n#define TW_SHADOW 1\n"},
+      {&scene.water, "#define TW_WATER 1\n#define TW_SHADOW 0\n"},
+  };
+  for (const auto& v : variants) {
+    SceneProgram& p = *v.program;
+    const std::string vertex = v.defines + std::string(kSceneVertex);
+    const std::string fragment = v.defines + std::string(kSceneFragment);
+    if (!Compile(p.id, vertex.c_str(), fragment.c_str(), error)) return false;
+    p.viewProjection = at(p.id, "u_viewProjection");
+    p.time = at(p.id, "u_time");
+    p.wave = at(p.id, "u_wave");
+    p.sunDirection = at(p.id, "u_sunDirection");
+    p.sunColor = at(p.id, "u_sunColor");
+    p.skyAmbient = at(p.id, "u_skyAmbient");
+    p.groundAmbient = at(p.id, "u_groundAmbient");
+    p.cameraPosition = at(p.id, "u_cameraPosition");
+    p.fogColor = at(p.id, "u_fogColor");
+    p.hazeColor = at(p.id, "u_hazeColor");
+    p.fogRange = at(p.id, "u_fogRange");
+    p.shadowMatrix = at(p.id, "u_shadowMatrix");
+    p.shadowMap = at(p.id, "u_shadowMap");
   }
   if (!Compile(ui.id, kUiVertex, kUiFragment, error)) return false;
-  for (auto& row : scene.variant) {
-    for (SceneProgram& p : row) {
-      p.viewProjection = at(p.id, "u_viewProjection");
-      p.time = at(p.id, "u_time");
-      p.wave = at(p.id, "u_wave");
-      p.sunDirection = at(p.id, "u_sunDirection");
-      p.sunColor = at(p.id, "u_sunColor");
-      p.skyAmbient = at(p.id, "u_skyAmbient");
-      p.groundAmbient = at(p.id, "u_groundAmbient");
-      p.cameraPosition = at(p.id, "u_cameraPosition");
-      p.fogColor = at(p.id, "u_fogColor");
-      p.fogRange = at(p.id, "u_fogRange");
-    }
-  }
   ui.screenSize = at(ui.id, "u_screenSize");
   ui.texture = at(ui.id, "u_texture");
 
@@ -787,14 +803,13 @@ bool GlRenderer::Impl::EnsureLook() {
   };
   std::string error;
   shadow = std::make_unique<GlShadowMap>();
-  sky = std::make_unique<GlSky>();
-  if (!shadow->Init(gl, compile, error) || !sky->Init(gl, compile, error)) {
+  if (!shadow->Init(gl, compile, error)) {
     Log::Warning("render: no shadows or sky (", error, "); drawing the plain look");
     shadow.reset();
-    sky.reset();
     lookFailed = true;
     return false;
   }
+  sky = std::make_unique<GlSky>(gl);
   return true;
 }
 
@@ -828,12 +843,6 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   }
   r.BindSceneTarget();
   const bool shadowed = fit.valid;
-  if (shadowed && !r.sceneResolved) {
-    // Below the sea, which lets a little of it through: deeper towards the camera's feet.
-    const Color top = camera.clearColor;
-    const Color bottom{top.r * 0.72f, top.g * 0.86f, top.b * 0.97f, 1};
-    r.sky->DrawBackdrop(top, bottom);
-  }
   gl.Enable(GL_DEPTH_TEST);
   gl.DepthFunc(GL_LEQUAL);
   gl.Enable(GL_CULL_FACE);
@@ -847,6 +856,9 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   const Vector3 sunColor = Scaled(light.sunColor, light.sunIntensity);
   const Vector3 sky = Scaled(light.skyAmbient, light.ambientIntensity);
   const Vector3 ground = Scaled(light.groundAmbient, light.ambientIntensity);
+  // The sky nearest the horizon: the clear colour paled towards white.
+  const Color c = camera.clearColor;
+  const Color haze{c.r + (1 - c.r) * 0.45f, c.g + (1 - c.g) * 0.45f, c.b + (1 - c.b) * 0.3f, 1};
   // Clip space to texture space: the map is sampled where the sun's view puts a point.
   const Matrix4 shadowMatrix = Matrix4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4::Scale({0.5f, 0.5f, 0.5f}) *
                                fit.viewProjection;
@@ -855,8 +867,9 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
     gl.BindTexture(GL_TEXTURE_2D, r.shadow->Texture());
     gl.ActiveTexture(GL_TEXTURE0);
   }
-  for (const bool water : {false, true}) {
-    const SceneProgram& p = r.scene.For(water, shadowed);
+  for (const SceneProgram* program : r.scene.All()) {
+    const SceneProgram& p = *program;
+    const bool water = &p == &r.scene.water;
     gl.UseProgram(p.id);
     gl.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
     gl.Uniform1f(p.time, list.time);
@@ -866,34 +879,24 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
     gl.Uniform3f(p.groundAmbient, ground.x, ground.y, ground.z);
     gl.Uniform3f(p.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
     gl.Uniform3f(p.fogColor, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
+    gl.Uniform3f(p.hazeColor, haze.r, haze.g, haze.b);
     gl.Uniform2f(p.fogRange, light.fogStart, light.fogEnd);
     gl.Uniform1f(p.wave, water ? 0.12f : 0.0f);
-    if (shadowed) {
+    if (shadowed && p.shadowMap >= 0) {
       gl.UniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowMatrix.m.data());
       gl.Uniform1i(p.shadowMap, 1);
-      gl.Uniform1f(p.shadowTexel, 1.0f / static_cast<float>(GlShadowMap::kResolution));
     }
   }
-  const SceneProgram* program = &r.scene.For(true, shadowed);
+  const SceneProgram* program = &r.scene.water;
 
   gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
-  bool blending = false;
-  for (const DrawGroup& group : list.groups) {
-    if (!group.data || group.instanceCount == 0 || group.data->indices.empty()) continue;
-    if (group.transparent && !blending) {
-      // Transparent things are sorted far to near; they test depth but leave it for what follows.
-      gl.Enable(GL_BLEND);
-      gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      gl.DepthMask(GL_FALSE);
-      blending = true;
-    }
+  auto draw = [&](const DrawGroup& group) {
     const GpuMesh& mesh = r.MeshFor(group);
     const bool water = group.data->surface == MeshSurface::Water;
     if (const SceneProgram* wanted = &r.scene.For(water, shadowed); wanted != program) {
       program = wanted;
       gl.UseProgram(program->id);
     }
-    // The water is drawn here, in its place among the groups, with the program of its surface.
     gl.BindVertexArray(mesh.vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
     const std::size_t base = static_cast<std::size_t>(group.firstInstance) * sizeof(DrawInstance);
@@ -908,6 +911,23 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
     gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                              static_cast<GLsizei>(group.instanceCount));
     ++r.draws.scene;
+  };
+  auto drawable = [](const DrawGroup& g) { return g.data && g.instanceCount > 0 && !g.data->indices.empty(); };
+  // What stands on the ground first, then the ground and the opaque water under it: the depth test
+  // then skips the ground's pixels that things cover before they are shaded.
+  for (const bool standing : {true, false}) {
+    for (const DrawGroup& group : list.groups) {
+      if (group.transparent) break;
+      if (drawable(group) && group.data->castsShadow == standing) draw(group);
+    }
+  }
+  // Transparent things are sorted far to near; they test depth but leave it for what follows. The
+  // water is drawn here, in its place among them, with the program of its surface.
+  gl.Enable(GL_BLEND);
+  gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl.DepthMask(GL_FALSE);
+  for (const DrawGroup& group : list.groups) {
+    if (group.transparent && drawable(group)) draw(group);
   }
   gl.BindVertexArray(0);
   gl.DepthMask(GL_TRUE);

@@ -3,8 +3,8 @@
 // source (only the version line differs). Meshes are drawn instanced (per-instance model matrix
 // and colour) under a sun with a soft hemispheric ambient, darkened by the occlusion baked into
 // their vertices; water is waved in the vertex shader. At the High look quality the sun casts
-// shadows from a shadow map fitted to what the camera sees, clouds drift across it and a sky
-// gradient lies behind the scene; Low draws none of them. Contact shadows (soft dark discs) and
+// shadows on solid surfaces from a shadow map fitted to what the camera sees, and clouds drift
+// across it; Low draws neither. The fog pales into a haze towards the horizon at both. Contact shadows (soft dark discs) and
 // particles (soft round sprites and thin ribbons facing the camera) follow, blended after the
 // transparent meshes; the interface is drawn over it alpha-blended. The 3D scene is drawn into a
 // multisampled framebuffer (at the render scale's fraction of the frame), which is resolved and

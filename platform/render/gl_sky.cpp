@@ -7,25 +7,6 @@
 
 namespace tw {
 
-// One triangle over the whole screen, made from the vertex index: no buffers at all. The colour
-// is interpolated, so the fragment stage only passes it on.
-const char* const kSkyVertex = R"(
-uniform vec3 u_top;
-uniform vec3 u_bottom;
-out vec3 v_color;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  v_color = mix(u_bottom, u_top, (p.y + 1.0) * 0.5);
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyFragment = R"(
-in vec3 v_color;
-out vec4 fragColor;
-void main() { fragColor = vec4(v_color, 1.0); }
-)";
-
 namespace {
 
 // A cheap repeatable spread of numbers in [0, 1) per cloud and puff.
@@ -61,13 +42,7 @@ std::vector<DrawInstance> SkyClouds::Puffs(float time, Vector3 centre) {
   return puffs;
 }
 
-bool GlSky::Setup(GLuint program) {
-  const GlApi& gl = *gl_;
-  program_ = program;
-  top_ = gl.GetUniformLocation(program_, "u_top");
-  bottom_ = gl.GetUniformLocation(program_, "u_bottom");
-  gl.GenVertexArrays(1, &emptyVao_);
-
+GlSky::GlSky(const GlApi& gl) : gl_(gl) {
   // A unit globe centred on its origin (the factory's rests on y = 0: moved down by its radius).
   MeshData globe = MeshFactory::Sphere(1, 8, 5);
   for (MeshVertex& v : globe.vertices) v.position.y -= 1;
@@ -90,33 +65,12 @@ bool GlSky::Setup(GLuint program) {
   }
   gl.BindVertexArray(0);
   cloudIndexCount_ = static_cast<GLsizei>(globe.indices.size());
-  return true;
 }
 
 GlSky::~GlSky() {
-  if (!gl_) return;
-  gl_->DeleteVertexArrays(1, &emptyVao_);
-  gl_->DeleteVertexArrays(1, &cloudVao_);
-  gl_->DeleteBuffers(1, &cloudVertices_);
-  gl_->DeleteBuffers(1, &cloudIndices_);
-  gl_->DeleteProgram(program_);
-}
-
-void GlSky::DrawBackdrop(Color horizon, Color below) {
-  const GlApi& gl = *gl_;
-  gl.Disable(GL_DEPTH_TEST);
-  gl.DepthMask(GL_FALSE);
-  gl.Disable(GL_BLEND);
-  gl.Disable(GL_CULL_FACE);
-  gl.UseProgram(program_);
-  gl.Uniform3f(top_, horizon.r, horizon.g, horizon.b);
-  gl.Uniform3f(bottom_, below.r, below.g, below.b);
-  gl.BindVertexArray(emptyVao_);
-  gl.DrawArrays(GL_TRIANGLES, 0, 3);
-  gl.BindVertexArray(0);
-  gl.DepthMask(GL_TRUE);
-  gl.Enable(GL_DEPTH_TEST);
-  gl.Enable(GL_CULL_FACE);
+  gl_.DeleteVertexArrays(1, &cloudVao_);
+  gl_.DeleteBuffers(1, &cloudVertices_);
+  gl_.DeleteBuffers(1, &cloudIndices_);
 }
 
 }  // namespace tw

@@ -1,9 +1,9 @@
 #pragma once
-// The sky over the island: a gradient behind everything (the sea's far side melts into its top
-// colour, the horizon) and a few slow clouds high above the camera, seen from the top-down view
-// only by the shadows they drift over the land and the sea. SkyClouds is the drift alone (no GL).
+// The clouds over the island: a few slow ones high above the camera, seen from the top-down view
+// only by the shadows they drift over the land (they are drawn into the sun's shadow map alone).
+// SkyClouds is the drift alone (no GL). The sky's own gradient is the scene shader's haze, where
+// the view runs flattest towards the horizon.
 
-#include <string>
 #include <vector>
 
 #include "platform/render/gl_api.h"
@@ -26,34 +26,20 @@ struct SkyClouds {
 
 class GlSky {
  public:
-  template <class Compile>
-  bool Init(const GlApi& gl, Compile&& compile, std::string& error);
+  /// Uploads the puffs' mesh; call with a current context.
+  explicit GlSky(const GlApi& gl);
   ~GlSky();
+  GlSky(const GlSky&) = delete;
+  GlSky& operator=(const GlSky&) = delete;
 
-  /// Fills the frame behind the scene with the gradient from `horizon` at the top to `below` at
-  /// the bottom; draws no depth. Call before the scene's meshes.
-  void DrawBackdrop(Color horizon, Color below);
   /// The cloud puffs' mesh: a low unit globe with the scene meshes' attribute layout.
   GLuint CloudVao() const { return cloudVao_; }
   GLsizei CloudIndexCount() const { return cloudIndexCount_; }
 
  private:
-  bool Setup(GLuint program);
-  const GlApi* gl_ = nullptr;
-  GLuint program_ = 0, emptyVao_ = 0, cloudVao_ = 0, cloudVertices_ = 0, cloudIndices_ = 0;
-  GLint top_ = -1, bottom_ = -1;
+  const GlApi& gl_;
+  GLuint cloudVao_ = 0, cloudVertices_ = 0, cloudIndices_ = 0;
   GLsizei cloudIndexCount_ = 0;
 };
-
-extern const char* const kSkyVertex;
-extern const char* const kSkyFragment;
-
-template <class Compile>
-bool GlSky::Init(const GlApi& gl, Compile&& compile, std::string& error) {
-  gl_ = &gl;
-  GLuint program = 0;
-  if (!compile(program, kSkyVertex, kSkyFragment, error)) return false;
-  return Setup(program);
-}
 
 }  // namespace tw
