@@ -10,7 +10,6 @@
 #include "platform/backend/sdl/sdl_window_host.h"
 #include "platform/log/log.h"
 #include "services/setting_manager.h"
-#include "services/setting_manager.h"
 #include "world/game_world.h"
 
 namespace tidewater::app {

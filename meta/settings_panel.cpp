@@ -95,9 +95,9 @@ SettingsPanel BuildSettingsPanel(tw::Scene& scene, tw::GameObject* canvas) {
   tw::UiImage* quality = ImageButton(scene, content, "Quality", "ButtonGreen", {240, -410}, {220, 100},
                                      Call(&SettingManager::ClickQuality));
   quality->GetGameObject().AddComponent<RtlMirror>();
-  tw::UiText* qualityName = Label(scene, &quality->GetGameObject(), "QualityName",
-                                  SettingManager::QualityTerm(tw::RenderQuality::High), {0, 0}, {200, 80}, 44,
-                                  tw::TextAlign::Center);
+  tw::UiText* qualityName =
+      Label(scene, &quality->GetGameObject(), "QualityName", SettingManager::QualityTerm(tw::RenderQuality::High),
+            {0, 0}, {200, 80}, 44, tw::TextAlign::Center);
   panel.quality = &qualityName->GetGameObject();
   ImageButton(scene, content, UiManager::kClose, "Close", {360, 480}, {110, 110}, Call(&UiManager::HideSettingDialog));
   return panel;

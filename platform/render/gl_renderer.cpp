@@ -335,8 +335,7 @@ struct GlRenderer::Impl {
   template <class Vertex>
   void MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize);
   /// The contact shadows, then the particles, in one blended draw.
-  void DrawParticles(const ParticleDrawList& particles, const std::vector<GroundBlob>& blobs,
-                     const CameraView& camera);
+  void DrawParticles(const ParticleDrawList& particles, const std::vector<GroundBlob>& blobs, const CameraView& camera);
   void Evict();
 };
 
@@ -523,7 +522,8 @@ void GlRenderer::Impl::DrawParticles(const ParticleDrawList& list, const std::ve
   for (const GroundBlob& blob : blobs) {
     const Vector3 c = blob.centre + Vector3{0, 0.03f, 0};
     const float d = blob.radius;
-    const Vector3 corner[4] = {c + Vector3{-d, 0, -d}, c + Vector3{d, 0, -d}, c + Vector3{d, 0, d}, c + Vector3{-d, 0, d}};
+    const Vector3 corner[4] = {c + Vector3{-d, 0, -d}, c + Vector3{d, 0, -d}, c + Vector3{d, 0, d},
+                               c + Vector3{-d, 0, d}};
     const Color shade{0, 0, 0, std::clamp(blob.strength, 0.0f, 1.0f)};
     const Color color[4] = {shade, shade, shade, shade};
     quad(corner, kFullUv, color);
@@ -860,8 +860,8 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   const Color c = camera.clearColor;
   const Color haze{c.r + (1 - c.r) * 0.45f, c.g + (1 - c.g) * 0.45f, c.b + (1 - c.b) * 0.3f, 1};
   // Clip space to texture space: the map is sampled where the sun's view puts a point.
-  const Matrix4 shadowMatrix = Matrix4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4::Scale({0.5f, 0.5f, 0.5f}) *
-                               fit.viewProjection;
+  const Matrix4 shadowMatrix =
+      Matrix4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4::Scale({0.5f, 0.5f, 0.5f}) * fit.viewProjection;
   if (shadowed) {
     gl.ActiveTexture(GL_TEXTURE1);
     gl.BindTexture(GL_TEXTURE_2D, r.shadow->Texture());

@@ -4,15 +4,15 @@
 // and colour) under a sun with a soft hemispheric ambient, darkened by the occlusion baked into
 // their vertices; water is waved in the vertex shader. At the High look quality the sun casts
 // shadows on solid surfaces from a shadow map fitted to what the camera sees, and clouds drift
-// across it; Low draws neither. The fog pales into a haze towards the horizon at both. Contact shadows (soft dark discs) and
-// particles (soft round sprites and thin ribbons facing the camera) follow, blended after the
-// transparent meshes; the interface is drawn over it alpha-blended. The 3D scene is drawn into a
-// multisampled framebuffer (at the render scale's fraction of the frame), which is resolved and
-// stretched into the frame's own single-sampled buffer at the first DrawUi or at EndFrame; the
-// interface, and any scene or effect after it, is drawn there without multisampling (such a scene
-// is depth-tested only against what follows the interface). EndFrame then shows the frame in the
-// window unless the renderer is offscreen. All calls must come from the thread the GL context is
-// current on.
+// across it; Low draws neither. The fog pales into a haze towards the horizon at both. Contact
+// shadows (soft dark discs) and particles (soft round sprites and thin ribbons facing the camera)
+// follow, blended after the transparent meshes; the interface is drawn over it alpha-blended. The
+// 3D scene is drawn into a multisampled framebuffer (at the render scale's fraction of the
+// frame), which is resolved and stretched into the frame's own single-sampled buffer at the first
+// DrawUi or at EndFrame; the interface, and any scene or effect after it, is drawn there without
+// multisampling (such a scene is depth-tested only against what follows the interface). EndFrame
+// then shows the frame in the window unless the renderer is offscreen. All calls must come from
+// the thread the GL context is current on.
 
 #include <memory>
 #include <string>

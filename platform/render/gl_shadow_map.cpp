@@ -54,8 +54,8 @@ SunShadowFit FitSunShadow(const CameraView& camera, Vector3 sunDirection, float 
   const Vector3 sun = sunDirection.Normalized();
   // A fixed sun view through the world's origin: only the box moves with the camera, in whole
   // texels, so the map's texels stay put on the ground.
-  const Matrix4 sunView = Matrix4::LookAt(-sun, Vector3::Zero(), std::fabs(sun.y) < 0.99f ? Vector3::Up()
-                                                                                           : Vector3::Forward());
+  const Matrix4 sunView =
+      Matrix4::LookAt(-sun, Vector3::Zero(), std::fabs(sun.y) < 0.99f ? Vector3::Up() : Vector3::Forward());
   float minX = std::numeric_limits<float>::max(), minY = minX, minZ = minX;
   float maxX = -minX, maxY = -minX, maxZ = -minX;
   auto include = [&](Vector3 world, bool footprint) {

@@ -118,56 +118,48 @@ const MeshData* RenderSystem::Mesh(MeshId id) const {
   return m ? m->data.get() : nullptr;
 }
 
-void RenderSystem::Add(MeshRenderer& renderer) {
-  if (renderer.registryIndex_ >= 0) return;
-  renderer.registryIndex_ = static_cast<int>(renderers_.size());
-  renderers_.push_back(&renderer);
+namespace {
+
+// The registries keep each member's place in it, so leaving is a swap with the last.
+template <class T>
+void Enlist(std::vector<T*>& list, T& item, int T::*place) {
+  if (item.*place >= 0) return;
+  item.*place = static_cast<int>(list.size());
+  list.push_back(&item);
 }
 
-void RenderSystem::Remove(MeshRenderer& renderer) {
-  const int index = renderer.registryIndex_;
+template <class T>
+void Delist(std::vector<T*>& list, T& item, int T::*place, const char* what) {
+  const int index = item.*place;
   if (index < 0) return;
-  TW_ASSERT(
-      static_cast<std::size_t>(index) < renderers_.size() && renderers_[static_cast<std::size_t>(index)] == &renderer,
-      "mesh renderer registry out of step");
-  renderers_[static_cast<std::size_t>(index)] = renderers_.back();
-  renderers_[static_cast<std::size_t>(index)]->registryIndex_ = index;
-  renderers_.pop_back();
-  renderer.registryIndex_ = -1;
+  const auto at = static_cast<std::size_t>(index);
+  TW_ASSERT(at < list.size() && list[at] == &item, what);
+  list[at] = list.back();
+  list[at]->*place = index;
+  list.pop_back();
+  item.*place = -1;
+}
+
+}  // namespace
+
+void RenderSystem::Add(MeshRenderer& renderer) { Enlist(renderers_, renderer, &MeshRenderer::registryIndex_); }
+
+void RenderSystem::Remove(MeshRenderer& renderer) {
+  Delist(renderers_, renderer, &MeshRenderer::registryIndex_, "mesh renderer registry out of step");
 }
 
 void RenderSystem::AddParticles(ParticleSource& source) {
-  if (source.particleRegistryIndex_ >= 0) return;
-  source.particleRegistryIndex_ = static_cast<int>(particleSources_.size());
-  particleSources_.push_back(&source);
+  Enlist(particleSources_, source, &ParticleSource::particleRegistryIndex_);
 }
 
 void RenderSystem::RemoveParticles(ParticleSource& source) {
-  const int index = source.particleRegistryIndex_;
-  if (index < 0) return;
-  const auto at = static_cast<std::size_t>(index);
-  TW_ASSERT(at < particleSources_.size() && particleSources_[at] == &source, "particle source registry out of step");
-  particleSources_[at] = particleSources_.back();
-  particleSources_[at]->particleRegistryIndex_ = index;
-  particleSources_.pop_back();
-  source.particleRegistryIndex_ = -1;
+  Delist(particleSources_, source, &ParticleSource::particleRegistryIndex_, "particle source registry out of step");
 }
 
-void RenderSystem::AddBlob(BlobShadow& blob) {
-  if (blob.registryIndex_ >= 0) return;
-  blob.registryIndex_ = static_cast<int>(blobs_.size());
-  blobs_.push_back(&blob);
-}
+void RenderSystem::AddBlob(BlobShadow& blob) { Enlist(blobs_, blob, &BlobShadow::registryIndex_); }
 
 void RenderSystem::RemoveBlob(BlobShadow& blob) {
-  const int index = blob.registryIndex_;
-  if (index < 0) return;
-  const auto at = static_cast<std::size_t>(index);
-  TW_ASSERT(at < blobs_.size() && blobs_[at] == &blob, "blob shadow registry out of step");
-  blobs_[at] = blobs_.back();
-  blobs_[at]->registryIndex_ = index;
-  blobs_.pop_back();
-  blob.registryIndex_ = -1;
+  Delist(blobs_, blob, &BlobShadow::registryIndex_, "blob shadow registry out of step");
 }
 
 RenderSystem::Placed RenderSystem::Place(const GameObject& object, const StoredMesh& mesh) {

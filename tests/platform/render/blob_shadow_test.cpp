@@ -62,7 +62,7 @@ TEST_F(BlobShadowTest, AFlyingObjectsDiscStaysOnItsGroundWideningAndFadingWithHe
   drone->GetGameObject().GetTransform().SetLocalScale({2, 2, 2});
   const struct {
     float height;
-    float radius;  // times the unscaled radius
+    float radius;    // times the unscaled radius
     float strength;  // times the set strength
   } cases[] = {
       {0.2f, 2, 1},  // standing on its ground: scaled with its object

@@ -77,8 +77,8 @@ TEST(MeshOcclusion, ShapeMeshesBakeItOnceAndOnlyStandingShapesCastShadows) {
     const MeshData* mesh = render.Mesh(render.ShapeMesh(c.shape));
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->castsShadow, c.casts) << static_cast<int>(c.shape.kind);
-    const bool occluded = std::any_of(mesh->vertices.begin(), mesh->vertices.end(),
-                                      [](const MeshVertex& v) { return v.occlusion < 1; });
+    const bool occluded =
+        std::any_of(mesh->vertices.begin(), mesh->vertices.end(), [](const MeshVertex& v) { return v.occlusion < 1; });
     EXPECT_EQ(occluded, c.occluded) << static_cast<int>(c.shape.kind);
   }
 }
