@@ -301,13 +301,17 @@ struct GlRenderer::Impl {
   // which is all flat quads and filtered text that multisampling would only make four times dearer.
   // Its depth is made only for a scene drawn after the interface.
   GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
-  int fboWidth = 0, fboHeight = 0, samples = 1;
+  // The High look multisamples at `highSamples` (the option, as far as the driver goes); the Low
+  // look draws without, which on a software rasteriser halves the scene's cost and its buffers.
+  int fboWidth = 0, fboHeight = 0, samples = 1, highSamples = 1;
+  Color clearColor;
   int width = 1, height = 1;
   int sceneWidth = 1, sceneHeight = 1;
   int64_t frame = 0;
   bool frameReady = false;
   bool sceneResolved = false;
   bool frameDepthCleared = false;
+  bool sceneStarted = false;  // something was drawn into the scene's buffers this frame
   std::unordered_map<MeshId, GpuMesh> meshes;
   std::unordered_map<const TextureSource*, GpuTexture> textures;
   std::unique_ptr<GlScreenEffects> effects;  // made at the first effect a frame asks for
@@ -316,6 +320,10 @@ struct GlRenderer::Impl {
   bool Compile(GLuint& program, const char* vertex, const char* fragment, std::string& error);
   bool Init(std::string& error);
   void EnsureFramebuffers(int w, int h);
+  /// Binds the scene's buffers and clears them to the frame's clear colour and depth.
+  void ClearScene();
+  /// Makes the scene's buffers multisampled as `quality` wants, before anything is drawn into them.
+  void SampleFor(RenderQuality quality);
   void DeleteFramebuffers();
   /// Ends the multisampled part of the frame: the scene is resolved (and stretched) into the
   /// frame's colour, which stays bound for what is drawn after. Once a frame; later calls only bind.
@@ -454,7 +462,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
 
   GLint maxSamples = 1;
   gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples = std::clamp(options.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+  highSamples = samples = std::clamp(options.samples, 1, std::max(1, static_cast<int>(maxSamples)));
   if (const GLenum e = gl.GetError(); e != GL_NO_ERROR) {
     error = "GL error " + std::to_string(e) + " while setting up";
     return false;
@@ -615,7 +623,7 @@ void GlRenderer::Impl::EnsureFramebuffers(int w, int h) {
   storage(sceneDepth, samples, GL_DEPTH_COMPONENT24, sceneWidth, sceneHeight);
   if (!framebuffer(sceneFbo, Direct() ? frameColor : sceneColor, sceneDepth) && samples > 1) {
     Log::Warning("render: multisampled framebuffer refused; drawing without multisampling");
-    samples = 1;
+    samples = highSamples = 1;
     DeleteFramebuffers();
     EnsureFramebuffers(w, h);
     return;
@@ -777,22 +785,37 @@ std::string GlRenderer::DriverDescription() const {
 
 void GlRenderer::BeginFrame(int width, int height, Color clear) {
   Impl& r = *impl_;
-  const GlApi& gl = r.gl;
   ++r.frame;
   r.frameReady = false;
   r.sceneResolved = false;
   r.frameDepthCleared = false;
+  r.sceneStarted = false;
   r.uiDrawsThisFrame = 0;
   r.draws = {};
+  r.clearColor = clear;
   r.EnsureFramebuffers(std::max(1, width), std::max(1, height));
-  gl.BindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo);
-  gl.Viewport(0, 0, r.sceneWidth, r.sceneHeight);
+  r.ClearScene();
+}
+
+void GlRenderer::Impl::ClearScene() {
+  gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  gl.Viewport(0, 0, sceneWidth, sceneHeight);
   gl.Disable(GL_SCISSOR_TEST);
   gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl.DepthMask(GL_TRUE);
-  gl.ClearColor(clear.r, clear.g, clear.b, 1.0f);
+  gl.ClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
   gl.ClearDepthf(1.0f);
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::Impl::SampleFor(RenderQuality quality) {
+  const int wanted = quality == RenderQuality::Low ? 1 : highSamples;
+  if (sceneStarted || sceneResolved || wanted == samples) return;
+  // Only the cleared buffers are lost: make them again at the new count and clear them again.
+  samples = wanted;
+  DeleteFramebuffers();
+  EnsureFramebuffers(width, height);
+  ClearScene();
 }
 
 bool GlRenderer::Impl::EnsureLook() {
@@ -818,6 +841,8 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   const GlApi& gl = r.gl;
   if (list.groups.empty() && list.particles.Empty() && list.blobs.empty()) return;
   const SceneLighting& light = list.lighting;
+  r.SampleFor(light.quality);
+  r.sceneStarted = true;
   const Vector3 sun = light.sunDirection.Normalized();
 
   gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
@@ -1034,6 +1059,7 @@ bool GlRenderer::DrawScreenEffect(const ScreenEffect& effect) {
         });
   }
   if (r.sceneResolved) return r.effects->Draw(effect, r.width, r.height);
+  r.sceneStarted = true;
   return r.effects->Draw(effect, r.sceneWidth, r.sceneHeight);
 }
 

@@ -7,8 +7,9 @@
 // across it; Low draws neither. The fog pales into a haze towards the horizon at both. Contact
 // shadows (soft dark discs) and particles (soft round sprites and thin ribbons facing the camera)
 // follow, blended after the transparent meshes; the interface is drawn over it alpha-blended. The
-// 3D scene is drawn into a multisampled framebuffer (at the render scale's fraction of the
-// frame), which is resolved and stretched into the frame's own single-sampled buffer at the first
+// 3D scene is drawn into a framebuffer at the render scale's fraction of the frame, multisampled
+// at the High look (the Low look's first scene of a frame switches it to one sample), which is
+// resolved and stretched into the frame's own single-sampled buffer at the first
 // DrawUi or at EndFrame; the interface, and any scene or effect after it, is drawn there without
 // multisampling (such a scene is depth-tested only against what follows the interface). EndFrame
 // then shows the frame in the window unless the renderer is offscreen. All calls must come from
@@ -29,7 +30,8 @@ class GlRenderer final : public Renderer {
     /// When set, frames stay in the renderer's framebuffer (screenshots, benchmarks); otherwise
     /// EndFrame copies them to the window's framebuffer, ready for the backend to swap.
     bool offscreen = false;
-    /// Multisampling of the frame (clamped to what the driver offers; 1 for none).
+    /// Multisampling of the High look's scene (clamped to what the driver offers; 1 for none).
+    /// The Low look's scene is never multisampled.
     int samples = 4;
     /// The 3D scene is drawn at this fraction of the frame's size (each side) and stretched to
     /// fill it; the interface is always drawn at the full size. 0 or less means 1.

@@ -155,8 +155,12 @@ void GlShadowMap::Render(const SceneDrawList& list, const SunShadowFit& fit, GLu
   gl.DepthMask(GL_TRUE);
   gl.ClearDepthf(1.0f);
   gl.Clear(GL_DEPTH_BUFFER_BIT);
-  // Both faces: thin shapes (awnings, leaves) are single boxes seen edge-on from the sun.
-  gl.Disable(GL_CULL_FACE);
+  // Only the faces turned away from the sun: every caster is closed, so its far side casts the
+  // same shadow for half the fill (the clouds' puffs cover much of the map), and a lit face never
+  // shadows itself.
+  gl.Enable(GL_CULL_FACE);
+  gl.FrontFace(GL_CW);
+  gl.CullFace(GL_FRONT);
   gl.Enable(GL_POLYGON_OFFSET_FILL);
   gl.PolygonOffset(1.5f, 2.0f);
   gl.UseProgram(program_);
@@ -193,7 +197,7 @@ void GlShadowMap::Render(const SceneDrawList& list, const SunShadowFit& fit, GLu
   }
   gl.BindVertexArray(0);
   gl.Disable(GL_POLYGON_OFFSET_FILL);
-  gl.Enable(GL_CULL_FACE);
+  gl.CullFace(GL_BACK);
 }
 
 }  // namespace tw
