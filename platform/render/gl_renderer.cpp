@@ -212,6 +212,7 @@ struct GpuTexture {
   GLuint id = 0;
   uint64_t version = 0;
   int64_t lastUsed = 0;
+  bool kept = false;  // its source's pixels were freed, so it could not be uploaded again
 };
 
 struct SceneProgram {
@@ -462,7 +463,10 @@ bool GlRenderer::Impl::Init(std::string& error) {
 
   GLint maxSamples = 1;
   gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  highSamples = samples = std::clamp(options.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+  highSamples = std::clamp(options.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+  // The first scene says how many samples its look wants; until then the buffers are the small
+  // ones, so a Low frame never makes (and frees) multisampled buffers it does not use.
+  samples = 1;
   if (const GLenum e = gl.GetError(); e != GL_NO_ERROR) {
     error = "GL error " + std::to_string(e) + " while setting up";
     return false;
@@ -717,7 +721,7 @@ GLuint GlRenderer::Impl::TextureFor(const TextureSource* source) {
   t.lastUsed = frame;
   if (!t.id) gl.GenTextures(1, &t.id);
   gl.BindTexture(GL_TEXTURE_2D, t.id);
-  if (t.version != source->version) {
+  if (t.version != source->version && !source->Released()) {
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->image.width, source->image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                   source->image.rgba.data());
@@ -727,6 +731,11 @@ GLuint GlRenderer::Impl::TextureFor(const TextureSource* source) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     t.version = source->version;
+    if (source->releasable && options.releaseUploadedPixels) {
+      // The owner marked the texture as one it never reads back; the object itself is not const.
+      std::vector<uint8_t>().swap(const_cast<TextureSource*>(source)->image.rgba);
+      t.kept = true;
+    }
   }
   return t.id;
 }
@@ -744,7 +753,8 @@ void GlRenderer::Impl::Evict() {
     }
   }
   for (auto it = textures.begin(); it != textures.end();) {
-    if (frame - it->second.lastUsed > kEvictAfterFrames) {
+    // A texture whose pixels were freed could not come back: it stays.
+    if (frame - it->second.lastUsed > kEvictAfterFrames && !it->second.kept) {
       gl.DeleteTextures(1, &it->second.id);
       it = textures.erase(it);
     } else {

@@ -36,6 +36,9 @@ class GlRenderer final : public Renderer {
     /// The 3D scene is drawn at this fraction of the frame's size (each side) and stretched to
     /// fill it; the interface is always drawn at the full size. 0 or less means 1.
     float renderScale = 1;
+    /// Frees the CPU pixels of releasable textures (image.h) once they are uploaded: for the one
+    /// renderer of a window, which lives as long as those textures are drawn.
+    bool releaseUploadedPixels = false;
   };
 
   /// A renderer for the current context, or nullptr with a one-line reason in `error` (a missing
