@@ -320,6 +320,8 @@ struct GlRenderer::Impl {
   ~Impl();
   bool Compile(GLuint& program, const char* vertex, const char* fragment, std::string& error);
   bool Init(std::string& error);
+  /// Compiles one variant of the scene's program and looks its uniforms up.
+  bool CompileScene(SceneProgram& program, bool water, bool shadowed, std::string& error);
   void EnsureFramebuffers(int w, int h);
   /// Binds the scene's buffers and clears them to the frame's clear colour and depth.
   void ClearScene();
@@ -417,35 +419,33 @@ bool GlRenderer::Impl::Compile(GLuint& program, const char* vertex, const char* 
   return true;
 }
 
+bool GlRenderer::Impl::CompileScene(SceneProgram& p, bool water, bool shadowed, std::string& error) {
+  auto at = [&](GLuint program, const char* name) { return gl.GetUniformLocation(program, name); };
+  const std::string defines =
+      std::string("#define TW_WATER ") + (water ? "1" : "0") + "\n#define TW_SHADOW " + (shadowed ? "1" : "0") + "\n";
+  const std::string vertex = defines + kSceneVertex;
+  const std::string fragment = defines + kSceneFragment;
+  if (!Compile(p.id, vertex.c_str(), fragment.c_str(), error)) return false;
+  p.viewProjection = at(p.id, "u_viewProjection");
+  p.time = at(p.id, "u_time");
+  p.wave = at(p.id, "u_wave");
+  p.sunDirection = at(p.id, "u_sunDirection");
+  p.sunColor = at(p.id, "u_sunColor");
+  p.skyAmbient = at(p.id, "u_skyAmbient");
+  p.groundAmbient = at(p.id, "u_groundAmbient");
+  p.cameraPosition = at(p.id, "u_cameraPosition");
+  p.fogColor = at(p.id, "u_fogColor");
+  p.hazeColor = at(p.id, "u_hazeColor");
+  p.fogRange = at(p.id, "u_fogRange");
+  p.shadowMatrix = at(p.id, "u_shadowMatrix");
+  p.shadowMap = at(p.id, "u_shadowMap");
+  return true;
+}
+
 bool GlRenderer::Impl::Init(std::string& error) {
   auto at = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
-  const struct {
-    SceneProgram* program;
-    const char* defines;
-  } variants[] = {
-      {&scene.land, "#define TW_WATER 0\n#define TW_SHADOW 0\n"},
-      {&scene.landShadowed, "#define TW_WATER 0\n#define TW_SHADOW 1\n"},
-      {&scene.water, "#define TW_WATER 1\n#define TW_SHADOW 0\n"},
-  };
-  for (const auto& v : variants) {
-    SceneProgram& p = *v.program;
-    const std::string vertex = v.defines + std::string(kSceneVertex);
-    const std::string fragment = v.defines + std::string(kSceneFragment);
-    if (!Compile(p.id, vertex.c_str(), fragment.c_str(), error)) return false;
-    p.viewProjection = at(p.id, "u_viewProjection");
-    p.time = at(p.id, "u_time");
-    p.wave = at(p.id, "u_wave");
-    p.sunDirection = at(p.id, "u_sunDirection");
-    p.sunColor = at(p.id, "u_sunColor");
-    p.skyAmbient = at(p.id, "u_skyAmbient");
-    p.groundAmbient = at(p.id, "u_groundAmbient");
-    p.cameraPosition = at(p.id, "u_cameraPosition");
-    p.fogColor = at(p.id, "u_fogColor");
-    p.hazeColor = at(p.id, "u_hazeColor");
-    p.fogRange = at(p.id, "u_fogRange");
-    p.shadowMatrix = at(p.id, "u_shadowMatrix");
-    p.shadowMap = at(p.id, "u_shadowMap");
-  }
+  // The shadowed program waits for the first High frame: a Low run never compiles it.
+  if (!CompileScene(scene.land, false, false, error) || !CompileScene(scene.water, true, false, error)) return false;
   if (!Compile(ui.id, kUiVertex, kUiFragment, error)) return false;
   ui.screenSize = at(ui.id, "u_screenSize");
   ui.texture = at(ui.id, "u_texture");
@@ -836,9 +836,11 @@ bool GlRenderer::Impl::EnsureLook() {
   };
   std::string error;
   shadow = std::make_unique<GlShadowMap>();
-  if (!shadow->Init(gl, compile, error)) {
+  if (!CompileScene(scene.landShadowed, false, true, error) || !shadow->Init(gl, compile, error)) {
     Log::Warning("render: no shadows or sky (", error, "); drawing the plain look");
     shadow.reset();
+    gl.DeleteProgram(scene.landShadowed.id);
+    scene.landShadowed.id = 0;
     lookFailed = true;
     return false;
   }
@@ -904,6 +906,7 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   }
   for (const SceneProgram* program : r.scene.All()) {
     const SceneProgram& p = *program;
+    if (!p.id) continue;  // not made yet (the shadowed one before the first High frame)
     const bool water = &p == &r.scene.water;
     gl.UseProgram(p.id);
     gl.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
