@@ -1,12 +1,15 @@
 #include "world/avatar_builder.h"
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "meta/ui_builder.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/anim/procedural_clips.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/character_mover.h"
-#include "platform/render/blob_shadow.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/opacity_group.h"
@@ -15,6 +18,7 @@
 #include "world/gesture_controller.h"
 #include "world/model_kit.h"
 #include "world/player.h"
+#include "world/world_panel.h"
 
 namespace tidewater {
 namespace {
@@ -48,68 +52,13 @@ void AddAvatarProps(tw::Scene& scene, tw::GameObject* avatar, const ModelKit& ki
   effect->GetTransform().SetLocalPosition({0, 1.3f, 0.5f});
   tw::GameObject* panel = scene.CreateObject(Player::kCanvas, avatar);
   panel->GetTransform().SetLocalPosition({0, 2.3f, 0});
-  panel->AddComponent<tw::RectTransform>()->SetSizeDelta({400, 300});
-  auto* canvas = panel->AddComponent<tw::Canvas>();
-  canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
-  canvas->SetWorldSize({400, 300});
-  canvas->SetWorldScale(0.006f);
+  AddWorldCanvas(*panel, {400, 300}, 0.006f);
   tw::GameObject* ship = scene.CreateObject(Player::kShip, avatar);
-  kit.Build(scene, ship, "ship");
+  kit.Build(scene, ship, "arrivalShip");
   ship->SetActive(false);
 }
 
 }  // namespace
-
-FigureLook IslanderLook() {
-  FigureLook look;
-  look.shirt = tw::Color::FromBytes(0x2F, 0x7F, 0xD8);
-  look.trousers = tw::Color::FromBytes(0x2B, 0x3A, 0x67);
-  look.skin = tw::Color::FromBytes(0xF6, 0xC7, 0x9B);
-  look.hat = tw::Color::White();
-  return look;
-}
-
-std::shared_ptr<tw::AnimatorController> WalkerController() {
-  auto controller = std::make_shared<tw::AnimatorController>();
-  controller->AddBool("Move");
-  controller->AddState("Idle", tw::ProceduralClips::Idle());
-  controller->AddState("Walk", tw::ProceduralClips::Walk());
-  controller->SetDefaultState("Idle");
-  controller->AddTransition("Idle", "Walk").When("Move", true).CrossFade(0.1f);
-  controller->AddTransition("Walk", "Idle").When("Move", false).CrossFade(0.15f);
-  return controller;
-}
-
-tw::GameObject* BuildFigure(tw::Scene& scene, tw::GameObject* parent, const char* name, const FigureLook& look,
-                            std::shared_ptr<tw::AnimatorController> controller) {
-  // The rig the ready-made clips move: six parts, each pivoting at its joint, limbs hanging down.
-  tw::GameObject* model = scene.CreateObject(name, parent);
-  auto joint = [&](const char* jointName, tw::Vector3 at) {
-    tw::GameObject* g = scene.CreateObject(jointName, model);
-    g->GetTransform().SetLocalPosition(at);
-    return g;
-  };
-  auto mesh = [&](tw::GameObject* at, const tw::MeshShape& shape, tw::Color color, tw::Vector3 offset) {
-    tw::GameObject* g = scene.CreateObject("Mesh", at);
-    g->GetTransform().SetLocalPosition(offset);
-    auto* renderer = g->AddComponent<tw::MeshRenderer>();
-    renderer->SetShape(shape);
-    renderer->SetColor(color);
-  };
-  mesh(joint("LegL", {-0.11f, 0.4f, 0}), tw::MeshShape::Box({0.16f, 0.4f, 0.18f}), look.trousers, {0, -0.4f, 0});
-  mesh(joint("LegR", {0.11f, 0.4f, 0}), tw::MeshShape::Box({0.16f, 0.4f, 0.18f}), look.trousers, {0, -0.4f, 0});
-  mesh(joint("Body", {0, 0.4f, 0}), tw::MeshShape::Capsule(0.24f, 0.62f, 8), look.shirt, {0, -0.02f, 0});
-  tw::GameObject* head = joint("Head", {0, 0.98f, 0});
-  mesh(head, tw::MeshShape::Sphere(0.2f, 8, 6), look.skin, {0, 0.0f, 0});
-  if (look.hasHat) mesh(head, tw::MeshShape::Cylinder(0.22f, 0.08f, 8), look.hat, {0, 0.36f, 0});
-  mesh(head, tw::MeshShape::Box({0.06f, 0.06f, 0.08f}), tw::Color::FromBytes(0xE8, 0xA8, 0x80), {0, 0.18f, 0.19f});
-  mesh(joint("ArmL", {-0.3f, 0.88f, 0}), tw::MeshShape::Capsule(0.07f, 0.42f, 6), look.shirt, {0, -0.42f, 0});
-  mesh(joint("ArmR", {0.3f, 0.88f, 0}), tw::MeshShape::Capsule(0.07f, 0.42f, 6), look.shirt, {0, -0.42f, 0});
-  model->AddComponent<tw::Animator>()->SetController(controller ? std::move(controller) : WalkerController());
-  // Every walking figure stands on its contact shadow, whatever the look quality.
-  model->AddComponent<tw::BlobShadow>()->SetRadius(0.42f);
-  return model;
-}
 
 tw::GameObject* BuildAvatar(tw::Scene& scene, const ModelKit& kit, tw::Vector3 spawn) {
   tw::GameObject* avatar = scene.CreateObject("Player");
