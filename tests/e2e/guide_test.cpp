@@ -27,6 +27,16 @@ class GuideEndToEnd : public ::testing::Test {
   tw::test::TempDir dir;
 };
 
+// The wharf's and the booth's grounds bought with developer gold, then home: tourists start to
+// come. The run goes on with `then`, the first tourist's event decided by `seed`.
+std::vector<tw::JsonValue> RunWithTourists(const tw::test::TempDir& dir, const char* seed, const std::string& then) {
+  return tw::test::RunStateScript(
+      TIDEWATER_BINARY, dir,
+      "wait 1.2\ntalk\nkey 1\nwalk-to Ground_6\nwait 4\ntalk\nwalk-to Ground_7\nwait 4\ntalk\nwalk-to Ground_1\n" +
+          then,
+      {"--headless", "--dev-keys", "--seed", seed, "--data-dir", dir / "data", "--utc", "1000000"});
+}
+
 TEST_F(GuideEndToEnd, TheFirstStartOpensOnTheOpeningAndEachBuildingIntroducesItselfOnce) {
   // Between purchases a state line every second, so every conversation that opens is seen.
   std::string sample;
@@ -89,13 +99,9 @@ class SceneEventEndToEnd : public ::testing::TestWithParam<SceneEventCase> {};
 TEST_P(SceneEventEndToEnd, TheTouristIsHelpedAndThankedOnceAndTheNextEventWaitsItsCoolDown) {
   const SceneEventCase& c = GetParam();
   tw::test::TempDir dir;
-  std::string script =
-      "wait 1.2\ntalk\nkey 1\nwalk-to Ground_6\nwait 4\ntalk\nwalk-to Ground_7\nwait 4\ntalk\n"
-      "walk-to Ground_1\nwait 20\nstate\n";
+  std::string script = "wait 20\nstate\n";
   for (int i = 0; i < 360; ++i) script += "autoplay 0.5\nstate\n";
-  const std::vector<tw::JsonValue> s = tw::test::RunStateScript(
-      TIDEWATER_BINARY, dir, script,
-      {"--headless", "--dev-keys", "--seed", c.seed, "--data-dir", dir / "data", "--utc", "1000000"});
+  const std::vector<tw::JsonValue> s = RunWithTourists(dir, c.seed, script);
   ASSERT_GT(s.size(), 300u);
   int stories = 0, thanks = 0, led = 0;
   std::string lastId;
@@ -152,12 +158,10 @@ namespace {
 // and gives it back at the end; a second tap during the look changes nothing.
 TEST(SceneEventReminder, TheLookAtTheTouristHoldsTheAvatarForAMomentAndReleasesIt) {
   tw::test::TempDir dir;
-  const std::vector<tw::JsonValue> s = tw::test::RunStateScript(
-      TIDEWATER_BINARY, dir,
-      "wait 1.2\ntalk\nkey 1\nwalk-to Ground_6\nwait 4\ntalk\nwalk-to Ground_7\nwait 4\ntalk\nwalk-to Ground_1\n"
+  const std::vector<tw::JsonValue> s = RunWithTourists(
+      dir, "4",
       "wait 25\nstate\ntap Canvas/Ui/SceneEventRemind\nwait 0.5\ntap Canvas/SceneEventRemindDialog/Content/Look\n"
-      "wait 0.5\nstate\nwait 2.5\nstate\n",
-      {"--headless", "--dev-keys", "--seed", "4", "--data-dir", dir / "data", "--utc", "1000000"});
+      "wait 0.5\nstate\nwait 2.5\nstate\n");
   ASSERT_EQ(s.size(), 3u);
   ASSERT_TRUE(s[0]["sceneEvent"]["running"].AsBool()) << "a tourist waits";
   ASSERT_EQ(s[1]["locks"].Size(), 1u);
@@ -173,12 +177,10 @@ namespace {
 // where it was put, and the avatar free after each talk.
 TEST(SceneEventTalk, TalkingTwiceBeforeTheItemIsFoundTellsTheStoryTwiceAndPlacesOneItem) {
   tw::test::TempDir dir;
-  const std::vector<tw::JsonValue> s = tw::test::RunStateScript(
-      TIDEWATER_BINARY, dir,
-      "wait 1.2\ntalk\nkey 1\nwalk-to Ground_6\nwait 4\ntalk\nwalk-to Ground_7\nwait 4\ntalk\nwalk-to Ground_1\n"
+  const std::vector<tw::JsonValue> s = RunWithTourists(
+      dir, "5",
       "wait 25\nstate\nwalk-to SceneEventTourist\nstate\ntalk\nstate\nwalk-to Ground_1\nwalk-to SceneEventTourist\n"
-      "state\ntalk\nstate\n",
-      {"--headless", "--dev-keys", "--seed", "5", "--data-dir", dir / "data", "--utc", "1000000"});
+      "state\ntalk\nstate\n");
   ASSERT_EQ(s.size(), 5u);
   ASSERT_EQ(s[0]["sceneEvent"]["tourist"].AsString(), "Event");
   EXPECT_TRUE(s[0]["sceneEvent"]["item"].IsNull()) << "nothing placed before the first talk";
@@ -201,11 +203,9 @@ namespace {
 // distance, more than a unit from the marker, and the lead still ends with one thanks.
 TEST(SceneEventLead, StandingOnTheEntranceEndsTheLeadThoughTheFollowerKeepsItsDistance) {
   tw::test::TempDir dir;
-  const std::vector<tw::JsonValue> s = tw::test::RunStateScript(
-      TIDEWATER_BINARY, dir,
-      "wait 1.2\ntalk\nkey 1\nwalk-to Ground_6\nwait 4\ntalk\nwalk-to Ground_7\nwait 4\ntalk\nwalk-to Ground_1\n"
-      "wait 25\nwalk-to SceneEventTourist\ntalk\nstate\nwalk-to Entrance\nwait 3\nstate\ntalk\nwait 0.5\nstate\n",
-      {"--headless", "--dev-keys", "--seed", "8", "--data-dir", dir / "data", "--utc", "1000000"});
+  const std::vector<tw::JsonValue> s = RunWithTourists(
+      dir, "8",
+      "wait 25\nwalk-to SceneEventTourist\ntalk\nstate\nwalk-to Entrance\nwait 3\nstate\ntalk\nwait 0.5\nstate\n");
   ASSERT_EQ(s.size(), 3u);
   ASSERT_EQ(s[0]["sceneEvent"]["kind"].AsString(), "GetLost");
   EXPECT_EQ(s[0]["sceneEvent"]["tourist"].AsString(), "FollowPlayer");
