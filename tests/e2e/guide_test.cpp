@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SceneEventEndToEnd,
 namespace {
 
 // The reminder of a waiting tourist: its button holds the avatar while the view shows the tourist,
-// and gives it back at the end; a second tap during the look changes nothing.
+// and gives it back at the end.
 TEST(SceneEventReminder, TheLookAtTheTouristHoldsTheAvatarForAMomentAndReleasesIt) {
   tw::test::TempDir dir;
   const std::vector<tw::JsonValue> s = RunWithTourists(
