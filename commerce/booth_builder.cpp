@@ -104,7 +104,7 @@ void BuildBooth(tw::Scene& scene, GameObject* booth) {
   Child(scene, booth, BoothController::kMan, kManAt);
   Child(scene, booth, BoothController::kTarget, {0, 1.1f, 0.9f});
 
-  GameObject* canvas = WorldCanvas(scene, booth, BoothController::kCanvas, {0, 4.6f, 0.6f}, {600, 700}, true, 0.0055f);
+  GameObject* canvas = WorldCanvas(scene, booth, BoothController::kCanvas, {0, 5.4f, 0.6f}, {600, 700}, true, 0.0055f);
   GameObject* dialog = Element(scene, canvas, BoothController::kDialog, {0.5f, 0.5f}, {0, 0}, {600, 700});
   dialog->GetTransform().SetLocalScale(Vector3::Zero());
   GameObject* storage = Board(scene, dialog, "Storage", {-130, -40});
@@ -157,11 +157,12 @@ GameObject* BuildTouristTemplate(tw::Scene& scene, GameObject* holder) {
   ring->SetFillOrigin(tw::FillOrigin::Top);
   ring->SetFillAmount(0);
   Image(scene, ringBack, "Icon", {0, 0}, {70, 70}, "ClownfishCab");
-  GameObject* bubble = Element(scene, canvas, Tourist::kDialogueBg, {0.5f, 0.5f}, {0, 95}, {440, 70});
+  // A small bubble, so neighbours' bubbles and the booth's boards stay readable in a crowd.
+  GameObject* bubble = Element(scene, canvas, Tourist::kDialogueBg, {0.5f, 0.5f}, {0, 90}, {330, 54});
   auto* bubbleBack = bubble->AddComponent<tw::UiImage>();
   bubbleBack->SetSprite("Panel");
   bubbleBack->SetSliced(true);
-  Label(scene, bubble, Tourist::kDialogue, {0, 0}, {420, 60}, 24, kInk);
+  Label(scene, bubble, Tourist::kDialogue, {0, 0}, {316, 46}, 18, kInk);
   Element(scene, canvas, Tourist::kEmoji, {0.5f, 0.5f}, {0, 40}, {10, 10});
   GameObject* sign = Element(scene, canvas, Tourist::kSign, {0.5f, 0.5f}, {0, 60}, {80, 80});
   sign->AddComponent<tw::UiImage>()->SetSprite("Remind");

@@ -31,8 +31,16 @@ namespace tidewater {
 struct FigureLook;
 class TouristBoat;
 
-enum class TouristStates { Normal = 0, WanderingAround = 1, ReturnBoat = 2, GoBooth = 3, Shop = 4, Event = 5,
-                           FollowPlayer = 6, Wait = 7 };
+enum class TouristStates {
+  Normal = 0,
+  WanderingAround = 1,
+  ReturnBoat = 2,
+  GoBooth = 3,
+  Shop = 4,
+  Event = 5,
+  FollowPlayer = 6,
+  Wait = 7
+};
 
 /// The state's name as the driver shows it ("GoBooth").
 const char* TouristStateName(TouristStates state);
@@ -41,6 +49,7 @@ class Tourist : public tw::Component {
  public:
   static constexpr float kShopTime = 3;
   static constexpr float kBubbleTime = 0.35f;
+  /// Seconds a bubble stays up; it goes at once when its tourist reaches the booth's queue.
   static constexpr float kBubbleHold = 5;
   /// Grounds a wanderer tries before it goes shopping instead.
   static constexpr int kWanderTries = 3;
@@ -91,6 +100,7 @@ class Tourist : public tw::Component {
   void Arrived();
   void FinishShopping();
   void ShowDialogue(const std::string& text);
+  void HideDialogue();
   void SpawnEmoji(bool happy);
   bool WalkDone();
 
