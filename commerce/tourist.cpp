@@ -1,5 +1,6 @@
 #include "commerce/tourist.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -259,6 +260,7 @@ void Tourist::FinishShopping() {
 
 void Tourist::ShowDialogue(const std::string& text) {
   if (!dialogueBg) return;
+  bubbleGone_ = false;
   if (dialogue) dialogue->SetText(text);
   dialogueBg->SetActive(true);
   dialogueBg->GetTransform().SetLocalScale(tw::Vector3::Zero());
@@ -272,9 +274,11 @@ void Tourist::ShowDialogue(const std::string& text) {
 }
 
 void Tourist::HideDialogue() {
-  if (!dialogueBg || !dialogueBg->ActiveSelf()) return;
-  tw::Tweens::Kill(dialogueBg);
-  tw::Tweens::Scale(dialogueBg, 0, kBubbleTime).SetEase(tw::Ease::InBack);
+  // Shrunk by hand in LateUpdate, not by a tween: a look must leave the game's tweens, whose
+  // order decides which tourist buys first in a frame, as they were.
+  if (!dialogueBg || bubbleGone_) return;
+  bubbleGone_ = true;
+  bubbleShrink_ = kBubbleTime;
 }
 
 void Tourist::SpawnEmoji(bool happy) {
@@ -296,6 +300,12 @@ void Tourist::SpawnEmoji(bool happy) {
 }
 
 void Tourist::LateUpdate() {
+  if (bubbleGone_ && dialogueBg) {
+    // It stays active at no size, so the bubble's own tweens run on as they would have.
+    bubbleShrink_ = std::max(bubbleShrink_ - tw::Time::DeltaTime(), 0.0f);
+    const float scale = std::min(dialogueBg->GetTransform().LocalScale().x, bubbleShrink_ / kBubbleTime);
+    dialogueBg->GetTransform().SetLocalScale(tw::Vector3::One() * scale);
+  }
   if (!canvas) return;
   if (const tw::Camera* camera = tw::Camera::Main()) {
     canvas->GetTransform().SetRotation(camera->GetTransform().Rotation());

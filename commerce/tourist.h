@@ -126,6 +126,8 @@ class Tourist : public tw::Component {
   float sinceProgress_ = 0;
   float bestDistance_ = 0;
   tw::Tween bubbleHide_;
+  bool bubbleGone_ = false;  // joined the queue: the bubble shrinks away and stays at no size
+  float bubbleShrink_ = 0;   // seconds left of that shrink
 };
 
 }  // namespace tidewater
