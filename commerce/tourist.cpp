@@ -182,6 +182,11 @@ void Tourist::Update() {
   if (states == TouristStates::Shop || states == TouristStates::Event || states == TouristStates::Wait) return;
   if (!WalkDone()) {
     isWalk = true;
+    // Close to the booth the bubble would sit over the queue and the boards: it has said its say.
+    if (states == TouristStates::GoBooth && ai &&
+        FlatDistance(GetTransform().Position(), ai->Destination()) < kQuietNear) {
+      HideDialogue();
+    }
     return;
   }
   isWalk = false;

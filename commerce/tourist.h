@@ -49,8 +49,10 @@ class Tourist : public tw::Component {
  public:
   static constexpr float kShopTime = 3;
   static constexpr float kBubbleTime = 0.35f;
-  /// Seconds a bubble stays up; it goes at once when its tourist reaches the booth's queue.
+  /// Seconds a bubble stays up; it goes sooner when its tourist nears the booth's queue.
   static constexpr float kBubbleHold = 5;
+  /// Metres from its queueing spot within which a tourist's bubble goes.
+  static constexpr float kQuietNear = 5;
   /// Grounds a wanderer tries before it goes shopping instead.
   static constexpr int kWanderTries = 3;
   /// Scaled seconds a walk may go without getting 0.5 m nearer before it counts as arrived.
