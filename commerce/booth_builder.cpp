@@ -59,8 +59,11 @@ GameObject* FindDeep(GameObject* root, const std::string& name) {
 
 GameObject* WorldCanvas(tw::Scene& scene, GameObject* parent, const char* name, Vector3 at, Vector2 size, bool panel,
                         float scale = 0.01f) {
-  GameObject* o = Child(scene, parent, name, at);
+  GameObject* o = Child(scene, parent, name);
   AddWorldCanvas(*o, size, scale, 3);
+  // Placed once it is a canvas: its rect takes over the object's place and would drop it at the
+  // parent's origin (the boards on the counter, a tourist's ring at its feet).
+  o->GetTransform().SetLocalPosition(at);
   if (panel) o->AddComponent<WorldPanel>();
   if (const tw::Camera* camera = tw::Camera::Main()) o->GetTransform().SetRotation(camera->GetTransform().Rotation());
   return o;
@@ -104,7 +107,7 @@ void BuildBooth(tw::Scene& scene, GameObject* booth) {
   Child(scene, booth, BoothController::kMan, kManAt);
   Child(scene, booth, BoothController::kTarget, {0, 1.1f, 0.9f});
 
-  GameObject* canvas = WorldCanvas(scene, booth, BoothController::kCanvas, {0, 5.4f, 0.6f}, {600, 700}, true, 0.0055f);
+  GameObject* canvas = WorldCanvas(scene, booth, BoothController::kCanvas, {0, 4.6f, 0.6f}, {600, 700}, true, 0.0055f);
   GameObject* dialog = Element(scene, canvas, BoothController::kDialog, {0.5f, 0.5f}, {0, 0}, {600, 700});
   dialog->GetTransform().SetLocalScale(Vector3::Zero());
   GameObject* storage = Board(scene, dialog, "Storage", {-130, -40});

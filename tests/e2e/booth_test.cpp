@@ -313,12 +313,13 @@ TEST(BoothFrame, TheIslanderStaysInSightWhileItStocksTheBooth) {
     };
     const int stocking = shown("stocking");
     if (stocking < 0) GTEST_SKIP() << "no offscreen GL here";
-    // All of the islander: the booth's every part gone for one frame.
+    // All of the islander: the booth's every part gone, its boards and badge too.
     std::vector<std::pair<tw::GameObject*, bool>> parts;
     for (int i = 0; i < boothObject->ChildCount(); ++i) {
       parts.emplace_back(boothObject->Child(i), boothObject->Child(i)->ActiveSelf());
       boothObject->Child(i)->SetActive(false);
     }
+    host.Advance(1.0 / 60);  // the world canvases let go of what they drew
     const int whole = shown("alone");
     for (const auto& [part, active] : parts) part->SetActive(active);
     ASSERT_GT(whole, 1000) << "the islander is on screen";
