@@ -125,7 +125,7 @@ class BoothController : public tw::Component {
   tw::GameObject* man = nullptr;
   tw::Tween dialogTween;
   CanMap canStorage;
-  bool isShowDialog = true;
+  bool isShowDialog = false;  // the boards start folded (scale 0): the first near frame opens them
   bool isNeedSaveBoothCan = false;
   float saveBoothCanTime = 0;
   int nowStorage = 0;
