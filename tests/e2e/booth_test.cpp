@@ -323,7 +323,7 @@ TEST(BoothFrame, TheIslanderStaysInSightWhileItStocksTheBooth) {
     const int whole = shown("alone");
     for (const auto& [part, active] : parts) part->SetActive(active);
     ASSERT_GT(whole, 1000) << "the islander is on screen";
-    EXPECT_GE(stocking, whole * 85 / 100);
+    EXPECT_GE(stocking, whole * 85 / 100) << "pixels of the islander that show while it stocks";
   }
   tw::SaveFile::Bind(previousSave);
   tw::PrefsStore::Bind(previousPrefs);
