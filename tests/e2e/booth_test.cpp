@@ -277,7 +277,7 @@ TEST(BoothFrame, TheIslanderStaysInSightWhileItStocksTheBooth) {
     tidewater::GameWorld world(engine, tw::test::SourceAssets());
     engine.Scenes().LoadScene("Game");
     if (tidewater::GuideManager* guide = tidewater::GuideManager::Instance()) {
-      while (guide->IsShowing()) guide->Next();
+      guide->FinishAll();
     }
     host.Advance(0.2);
     tw::GameObject* boothObject = tidewater::app::AvatarWalker::FindNamed(*engine.ActiveScene(), "Booth");
