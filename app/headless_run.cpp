@@ -9,15 +9,18 @@
 #include "app/driver/avatar_walker.h"
 #include "app/driver/game_probe.h"
 #include "app/driver/headless_driver.h"
+#include "app/driver/probe_guide.h"
 #include "app/driver/script.h"
 #include "app/headless_demo.h"
 #include "app/storage_session.h"
+#include "commerce/tourist.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/recording_audio_device.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 #include "services/setting_manager.h"
 #include "world/game_world.h"
+#include "world/guide_manager.h"
 #include "world/player.h"
 
 namespace tidewater::app {
@@ -96,8 +99,22 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
     int heldFrames = 0;
     bool walking = false;
     hooks.walkTowards = [&walker, &heldFrames, &walking](const std::string& name) -> std::variant<bool, std::string> {
-      const tw::GameObject* target = AvatarWalker::FindNamed(name);
+      // "SceneEventTourist" is the tourist whose scene event runs, whichever figure it is.
+      const Tourist* helped = name == "SceneEventTourist" ? SceneEventTourist() : nullptr;
+      const tw::GameObject* target = helped ? &helped->GetGameObject() : AvatarWalker::FindNamed(name);
       if (!target) return "there is no object named '" + name + "'";
+      // A conversation that opens on the way (a tourist met) ends the walk there, as the hall does;
+      // one already showing when the walk begins is read through first, each line tapped once typed.
+      if (GuideManager* guide = GuideManager::Instance(); guide && guide->IsShowing()) {
+        heldFrames = 0;
+        walker.Stop();
+        if (walking) {
+          walking = false;
+          return true;
+        }
+        if (guide->IsCanNext()) guide->Next();
+        return false;
+      }
       const Player* player = Player::Instance();
       const bool held = player && player->IsGame();
       // Walking into a place that holds the avatar (the cannery's hall) ends the walk there.
@@ -112,11 +129,19 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
       if (heldFrames > 2 * 60) {
         heldFrames = 0;
         walker.Stop();
-        return std::string("the avatar is held still (is a dialog open?)");
+        std::string holders;
+        for (const std::string& holder : player->LockHolders()) holders += (holders.empty() ? "" : ", ") + holder;
+        return "the avatar is held still (by " + holders + ")";
       }
       const bool arrived = walker.StepTowards(target->GetTransform().Position());
       if (!held) walking = !arrived;
       return arrived;
+    };
+    hooks.talk = [] {
+      GuideManager* guide = GuideManager::Instance();
+      if (!guide || !guide->IsShowing()) return true;
+      if (guide->IsCanNext()) guide->Next();
+      return false;
     };
     AutoplayBot bot;
     hooks.autoplayStep = [&bot] { bot.Step(); };

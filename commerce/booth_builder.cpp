@@ -170,6 +170,11 @@ GameObject* BuildTouristTemplate(tw::Scene& scene, GameObject* holder) {
   GameObject* sign = Element(scene, canvas, Tourist::kSign, {0.5f, 0.5f}, {0, 60}, {80, 80});
   sign->AddComponent<tw::UiImage>()->SetSprite("Remind");
   GameObject* check = Child(scene, o, Tourist::kCheck, {0, 0.8f, 0});
+  check->SetTag(Tourist::kCheckTag);
+  GameObject* highlight = Child(scene, o, Tourist::kCheckEffect, {0, 0.03f, 0});
+  AddMeshPart(scene, highlight, "Ring", tw::MeshShape::Cylinder(1.0f, 0.03f, 24),
+              tw::Color::FromBytes(0xFF, 0xC6, 0x40), {});
+  highlight->SetActive(false);
   check->AddComponent<tw::SphereCollider>(1.0f)->SetIsTrigger(true);
   GameObject* fx = Child(scene, o, Tourist::kEffect, {0, 1.4f, 0});
   auto* ps = fx->AddComponent<tw::ParticleSystem>();

@@ -6,8 +6,10 @@
 
 #include "commerce/booth_controller.h"
 #include "commerce/tourist_boat.h"
+#include "foundation/notification_manager.h"
 #include "foundation/object_pool.h"
 #include "meta/event_manager.h"
+#include "meta/ui_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
@@ -23,6 +25,8 @@
 #include "platform/ui/ui_text.h"
 #include "world/avatar_builder.h"
 #include "world/game_manager.h"
+#include "world/guide_manager.h"
+#include "world/player.h"
 
 namespace tidewater {
 namespace {
@@ -57,12 +61,13 @@ void Tourist::Bind() {
     dialogue = text->GetComponent<tw::UiText>();
   emojiContent = self.FindChild({kCanvas, kEmoji});
   sign = self.FindChild({kCanvas, kSign});
+  checkEffect = self.FindChild(kCheckEffect);
   if (tw::GameObject* fx = self.FindChild(kEffect)) effect = fx->GetComponent<tw::ParticleSystem>();
   if (tw::GameObject* check = self.FindChild(kCheck)) checkCollider = check->GetComponent<tw::Collider>();
   if (checkCollider) checkCollider->SetEnabled(false);
   if (progressBg) progressBg->SetActive(false);
   if (dialogueBg) dialogueBg->SetActive(false);
-  if (sign) sign->SetActive(false);
+  ShowEventMarks(false);
 }
 
 void Tourist::Dress(const FigureLook& look) {
@@ -93,6 +98,10 @@ void Tourist::Dress(const FigureLook& look) {
 
 void Tourist::SitDown() {
   states = TouristStates::Normal;
+  talking_ = false;
+  isOpenEvent = false;
+  if (checkCollider) checkCollider->SetEnabled(false);
+  ShowEventMarks(false);
   isWalk = false;
   isSit = true;
   touristBoat = nullptr;
@@ -178,7 +187,11 @@ bool Tourist::WalkDone() {
 void Tourist::Update() {
   if (anim) anim->SetBool("Move", isWalk);
   if (mode) mode->GetTransform().SetLocalPosition({0, isSit ? -kSitDrop : 0.0f, 0});
-  if (states == TouristStates::Normal || states == TouristStates::FollowPlayer) return;
+  if (states == TouristStates::FollowPlayer) {
+    FollowPlayer();
+    return;
+  }
+  if (states == TouristStates::Normal) return;
   if (states == TouristStates::Shop || states == TouristStates::Event || states == TouristStates::Wait) return;
   if (!WalkDone()) {
     isWalk = true;
@@ -237,13 +250,147 @@ void Tourist::Arrived() {
         Wander();
         break;
       }
-      // A wanderer turns into a scene event only while the events allow one; else it shops.
+      // A wanderer that got there may turn into a scene event while the events allow one; the
+      // event is claimed at the draw, so a second wanderer arriving during the turn shops.
+      EventManager* events = EventManager::Instance();
+      if (reached && events && events->IsCanCreateSceneEvent() && tw::Random::Range(0, 2) == 1 &&
+          events->ReserveSceneEvent()) {
+        BecomeSceneEvent();
+        break;
+      }
       GoShopping();
       break;
     }
     default:
       break;
   }
+}
+
+void Tourist::ShowEventMarks(bool show) {
+  if (sign) sign->SetActive(show);
+  if (checkEffect) checkEffect->SetActive(show);
+}
+
+void Tourist::BecomeSceneEvent() {
+  states = TouristStates::Event;
+  isWalk = false;
+  if (ai) ai->ClearDestination();
+  tw::Ref<Tourist> self(this);
+  tw::Tweens::Rotate(&GetGameObject(), {0, 180, 0}, kTurnTime).SetEase(tw::Ease::Linear).OnComplete([self] {
+    if (Tourist* t = self.Get()) t->SceneEventShown();
+  });
+}
+
+void Tourist::SceneEventShown() {
+  if (states != TouristStates::Event) return;
+  ShowEventMarks(true);
+  isOpenEvent = false;
+  talking_ = false;
+  if (checkCollider) checkCollider->SetEnabled(true);
+  if (EventManager* events = EventManager::Instance()) events->SetIsHaveSceneEvent(true);
+  if (NotificationManager* hub = NotificationManager::Instance()) hub->refreshSceneEventAction.Raise(this);
+  sceneEventType = static_cast<SceneEventType>(tw::Random::Range(0, 5));
+}
+
+void Tourist::MeetPlayer() {
+  if (states != TouristStates::Event || talking_) return;
+  GuideManager* guide = GuideManager::Instance();
+  if (!guide) return;
+  tw::Ref<Tourist> self(this);
+  Player* player = Player::Instance();
+  if (player && player->ReturnLostProperty(sceneEventType)) {
+    // Thanked once: the touch volume goes at once, so walking in again cannot thank twice.
+    talking_ = true;
+    if (checkCollider) checkCollider->SetEnabled(false);
+    ShowEventMarks(false);
+    guide->ShowDialoguePanel(guide->touristThanksDialogue, [self] {
+      if (Tourist* t = self.Get()) t->EndSceneEvent(true);
+    });
+    return;
+  }
+  static constexpr std::vector<DialogueData> GuideManager::*kStories[] = {
+      &GuideManager::lostBriefcaseDialogue, &GuideManager::lostHandbagDialogue, &GuideManager::lostWalletDialogue,
+      &GuideManager::lostPhoneDialogue, &GuideManager::getLostDialogue};
+  const auto kind = static_cast<std::size_t>(sceneEventType);
+  talking_ = true;
+  const bool lost = sceneEventType == SceneEventType::GetLost;
+  guide->ShowDialoguePanel(guide->*kStories[kind < std::size(kStories) ? kind : 0], [self, lost] {
+    Tourist* t = self.Get();
+    if (!t || t->states != TouristStates::Event) return;
+    t->talking_ = false;
+    if (lost) t->StartFollowing();
+  });
+  if (!isOpenEvent && !lost) {
+    // Placed once; a placing that found no template or no land is tried again at the next talk.
+    EventManager* events = EventManager::Instance();
+    isOpenEvent = events && events->CreateLostProperty(sceneEventType, GetTransform().Position());
+  }
+}
+
+void Tourist::StartFollowing() {
+  ShowEventMarks(false);
+  isOpenEvent = false;
+  if (checkCollider) checkCollider->SetEnabled(false);
+  states = TouristStates::FollowPlayer;
+  isWalk = true;
+  repathTimer_ = 0;
+  if (ai) {
+    ai->SetEnabled(true);
+    ai->SetEndReachedDistance(kFollowDistance);
+    ai->SetMaxSpeed(kFollowSpeed);
+  }
+  // The event still runs, so no other may start, but the reminder has nothing left to point at.
+  if (UiManager* ui = UiManager::Instance()) ui->ShowSceneEventRemind(false);
+  if (EventManager* events = EventManager::Instance()) events->ShowEntrance(true);
+}
+
+void Tourist::FollowPlayer() {
+  EventManager* events = EventManager::Instance();
+  const tw::GameObject* entrance = events ? events->GetEntrance() : nullptr;
+  const tw::Vector3 at = GetTransform().Position();
+  if (!entrance || FlatDistance(at, entrance->GetTransform().Position()) < kEntranceReach) {
+    states = TouristStates::Wait;
+    isWalk = false;
+    if (ai) {
+      ai->ClearDestination();
+      ai->SetMaxSpeed(kWalkSpeed);
+      ai->SetEndReachedDistance(kWalkEndDistance);
+    }
+    GuideManager* guide = GuideManager::Instance();
+    tw::Ref<Tourist> self(this);
+    auto thanked = [self] {
+      if (Tourist* t = self.Get()) t->EndSceneEvent(false);
+    };
+    talking_ = true;
+    if (guide) {
+      guide->ShowDialoguePanel(guide->touristThanksDialogue, thanked);
+    } else {
+      thanked();
+    }
+    return;
+  }
+  const Player* player = Player::Instance();
+  if (!player || !ai) return;
+  isWalk = !ai->ReachedEndOfPath();
+  // The player moves on; the path is planned again a few times a second, not every frame.
+  if ((repathTimer_ -= tw::Time::DeltaTime()) > 0) return;
+  repathTimer_ = 0.25f;
+  ai->SetDestination(player->GetTransform().Position());
+  ai->SearchPath();
+}
+
+void Tourist::EndSceneEvent(bool happy) {
+  if (states != TouristStates::Event && states != TouristStates::Wait) return;
+  talking_ = false;
+  if (happy) SpawnEmoji(true);
+  ShowEventMarks(false);
+  isOpenEvent = false;
+  if (checkCollider) checkCollider->SetEnabled(false);
+  if (EventManager* events = EventManager::Instance()) {
+    events->SetIsHaveSceneEvent(false);
+    events->ShowEntrance(false);
+  }
+  GoShopping();
 }
 
 void Tourist::FinishShopping() {

@@ -4,14 +4,19 @@
 // (or shows an angry emoji at an empty booth) and walks back to sit on its boat again. It moves on
 // the island's walkable map only. Every walk ends: a wander whose ground cannot be reached picks
 // another (a few times, then goes shopping), and a walk that makes no headway for kGiveUpTime
-// counts as arrived, so its boat always sails.
+// counts as arrived, so its boat always sails. A wanderer may instead stop and wait for the player
+// as a scene event: it lost an item (placed on the land when it tells its story, and given back by
+// walking up to it again) or its way (it follows the player to the entrance); thanked once, it goes
+// shopping.
 //
 // Object layout (the builder's template): "Mode" (the figure, with its Animator), "Canvas" (the
 // overhead canvas) holding "ProgressBg" with "Progress" (the ring), "DialogueBg" with "Text" (the
-// bubble), "Emoji" (parent of emoji effects) and "Sign"; a "Check" touch volume; a PathAgent.
+// bubble), "Emoji" (parent of emoji effects) and "Sign"; a "Check" touch volume; "CheckEffect" (the
+// ring shown with the sign while a scene event waits); a PathAgent.
 
 #include <string>
 
+#include "foundation/types/scene_event_type.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/vector.h"
@@ -73,6 +78,19 @@ class Tourist : public tw::Component {
   static constexpr const char* kSign = "Sign";              // under kCanvas
   static constexpr const char* kEffect = "Effect";
   static constexpr const char* kCheck = "Check";
+  static constexpr const char* kCheckEffect = "CheckEffect";  // the ring on the ground while it waits
+  /// The tag of the touch volume "Check", live only while the tourist is a scene event.
+  static constexpr const char* kCheckTag = "TouristCheck";
+  /// A lost tourist follows the player this close, and faster than it walks.
+  static constexpr float kFollowDistance = 2.2f;
+  static constexpr float kFollowSpeed = 7;
+  static constexpr float kWalkSpeed = 3.5f;
+  static constexpr float kWalkEndDistance = 0.2f;
+  /// A lead ends when the follower comes this close to the entrance: its following distance and
+  /// one more, so a player standing on the marker ends it.
+  static constexpr float kEntranceReach = kFollowDistance + 1;
+  /// Seconds the tourist takes to turn to the player when its event starts.
+  static constexpr float kTurnTime = 0.2f;
 
   /// Sets the tourist ashore (called by its boat at the landing point): it draws whether to go
   /// straight to `booth` or to wander first, says so in its bubble and starts walking.
@@ -83,6 +101,15 @@ class Tourist : public tw::Component {
   void SitDown();
   /// Dresses the figure in `look`'s colours.
   void Dress(const FigureLook& look);
+
+  /// The player walked into the touch volume of this scene-event tourist: the thanks when the
+  /// player carries its item, else its story (and, the first time, its item placed); a lost
+  /// tourist starts to follow once its story is read. Nothing in any other state.
+  void MeetPlayer();
+  /// The scene event this tourist shows (meaningful in Event, FollowPlayer and Wait).
+  SceneEventType EventType() const { return sceneEventType; }
+  /// Its lost item has been placed on the land.
+  bool IsOpenEvent() const { return isOpenEvent; }
 
   TouristStates States() const { return states; }
   bool IsWalk() const { return isWalk; }
@@ -105,6 +132,12 @@ class Tourist : public tw::Component {
   void HideDialogue();
   void SpawnEmoji(bool happy);
   bool WalkDone();
+  void ShowEventMarks(bool show);
+  void BecomeSceneEvent();
+  void SceneEventShown();
+  void EndSceneEvent(bool happy);
+  void StartFollowing();
+  void FollowPlayer();
 
   tw::GameObject* canvas = nullptr;
   tw::GameObject* progressBg = nullptr;
@@ -113,6 +146,7 @@ class Tourist : public tw::Component {
   tw::UiText* dialogue = nullptr;
   tw::ParticleSystem* effect = nullptr;
   tw::GameObject* sign = nullptr;
+  tw::GameObject* checkEffect = nullptr;
   tw::Collider* checkCollider = nullptr;
   tw::GameObject* emojiContent = nullptr;
   tw::PathAgent* ai = nullptr;
@@ -128,6 +162,10 @@ class Tourist : public tw::Component {
   float sinceProgress_ = 0;
   float bestDistance_ = 0;
   tw::Tween bubbleHide_;
+  SceneEventType sceneEventType = SceneEventType::LostBriefcase;
+  bool isOpenEvent = false;
+  bool talking_ = false;  // a conversation of this tourist's event is open or waiting
+  float repathTimer_ = 0;
   bool bubbleGone_ = false;  // joined the queue: the bubble shrinks away and stays at no size
   float bubbleShrink_ = 0;   // seconds left of that shrink
 };

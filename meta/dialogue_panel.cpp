@@ -33,9 +33,16 @@ DialoguePanel BuildDialoguePanel(tw::Scene& scene, tw::GameObject* canvas) {
   box->SetSliced(true);
   box->SetRaycastTarget(false);
   content->AddComponent<DialogSpring>();
+  panel.content = content;
   tw::GameObject* npc = Element(scene, content, "Npc", {0, 1}, {110, 10}, {150, 190});
-  npc->AddComponent<tw::UiImage>()->SetSprite("Sailor");
-  npc->GetComponent<tw::UiImage>()->SetRaycastTarget(false);
+  panel.npc = npc->AddComponent<tw::UiImage>();
+  panel.npc->SetSprite("Sailor");
+  panel.npc->SetRaycastTarget(false);
+  tw::GameObject* self = Element(scene, content, "Player", {1, 1}, {-110, 10}, {150, 190});
+  panel.player = self->AddComponent<tw::UiImage>();
+  panel.player->SetSprite("PlayerPortrait");
+  panel.player->SetRaycastTarget(false);
+  self->SetActive(false);
 
   tw::UiText* message =
       AddText(Element(scene, content, "Message", {0.5f, 0.5f}, {40, 10}, {780, 240}), 46, kInk, tw::TextAlign::Left);
@@ -43,9 +50,11 @@ DialoguePanel BuildDialoguePanel(tw::Scene& scene, tw::GameObject* canvas) {
   // The guide types the lines in itself; the label keeps to the language's side.
   message->GetGameObject().AddComponent<LocalizedText>();
 
-  auto* arrow = Element(scene, content, "Next", {1, 0}, {-90, 40}, {70, 70})->AddComponent<tw::UiImage>();
+  panel.next = Element(scene, content, "Next", {1, 0}, {-90, 40}, {70, 70});
+  auto* arrow = panel.next->AddComponent<tw::UiImage>();
   arrow->SetSprite("Arrow");
   arrow->SetRaycastTarget(false);
+  panel.next->SetActive(false);
   return panel;
 }
 

@@ -16,8 +16,11 @@
 #include "meta/bag_list.h"
 #include "meta/cannery_dialog.h"
 #include "meta/dialogue_panel.h"
+#include "meta/event_manager.h"
 #include "meta/hud.h"
 #include "meta/localized_text.h"
+#include "meta/lost_property.h"
+#include "meta/scene_event_remind_dialog.h"
 #include "meta/settings_panel.h"
 #include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
@@ -280,6 +283,9 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   }
   AddIslandNav(*managers, layout);
   BuildTourism(scene, kit_, built.groundContent, managers, *game);
+  // Lost property: the items tourists lose and the entrance a lost one is led back to.
+  if (EventManager* events = managers->GetComponent<EventManager>()) BuildSceneEvents(scene, *events, built.spawnPoint);
+  if (ui->sceneEventRemindDialog) ui->sceneEventRemindDialog->AddComponent<SceneEventRemindDialog>();
 
   const BagList bagList = BuildBagList(scene, ui->ui->FindChild(UiManager::kLeftContent));
   ui->bagContent = bagList.bagContent;
@@ -290,8 +296,12 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   const DialoguePanel dialogue = BuildDialoguePanel(scene, hud.canvas);
   auto* guide = managers->AddComponent<GuideManager>();
   guide->dialoguePanel = dialogue.root;
+  guide->dialogueContent = dialogue.content;
   guide->messageText = dialogue.message;
-  guide->openingSceneDialogue = {{0, DialogueType::RichMan}, {1, DialogueType::RichMan}};
+  guide->npc = dialogue.npc;
+  guide->player = dialogue.player;
+  guide->nextText = dialogue.next;
+  guide->npcImage = {"Sailor", "TouristPortrait"};
   managers->AddComponent<AllAdsManager>();
   managers->AddComponent<AdsManager>();
   auto* settingManager = managers->AddComponent<SettingManager>();

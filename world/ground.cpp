@@ -20,6 +20,7 @@
 #include "services/audio_manager.h"
 #include "world/data_manager.h"
 #include "world/game_manager.h"
+#include "world/guide_manager.h"
 #include "world/island_nav.h"
 #include "world/player.h"
 #include "world/whole_fish_pond_controller.h"
@@ -270,7 +271,16 @@ tw::Routine Ground::Reveal() {
       tw::GameObject* piece = resources->Child(i);
       piece->GetTransform().SetLocalScale(tw::Vector3::Zero());
       piece->SetActive(true);
-      tw::Tweens::Scale(piece, 1.0f, kShowTime).SetEase(tw::Ease::OutBack);
+      auto grown = tw::Tweens::Scale(piece, 1.0f, kShowTime).SetEase(tw::Ease::OutBack);
+      // A building seen for the first time introduces itself once it has grown in.
+      if (GuideManager* guide = GuideManager::Instance(); guide && !isGuide) {
+        if (guide->BuildingDialogue(piece->Name())) {
+          grown.OnComplete([kind = std::string(piece->Name())] {
+            GuideManager* g = GuideManager::Instance();
+            if (const auto* dialogue = g ? g->BuildingDialogue(kind) : nullptr) g->ShowDialoguePanel(*dialogue);
+          });
+        }
+      }
     }
   }
   for (tw::GameObject* shop : shopContent) {
@@ -289,6 +299,7 @@ tw::Routine Ground::Reveal() {
       if (tw::GameObject* w = ref.Get()) SetActive(w->FindChild(kCircleLight), true);
       if (DataManager* data = DataManager::Instance(); data && data->LoadFirstUnlockWarehouse()) {
         data->SaveFirstUnlockWarehouse();
+        if (GuideManager* guide = GuideManager::Instance()) guide->ShowDialoguePanel(guide->warehouseDialogue);
       }
     });
   }
@@ -346,6 +357,9 @@ void Ground::AdvanceUnlockCounter() {
   if (!data) return;
   const int counter = data->LoadUnlockProgress() + 1;
   data->SaveUnlockProgress(counter);
+  if (GuideManager* guide = GuideManager::Instance()) {
+    if (const auto* milestone = guide->MilestoneDialogue(counter)) guide->ShowDialoguePanel(*milestone);
+  }
   if (UiManager* ui = UiManager::Instance()) {
     ui->RefreshUnlockProgress(counter, data->groundContent ? data->groundContent->ChildCount() : 0);
   }

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "commerce/cannery_controller.h"
+#include "commerce/tourist.h"
 #include "economy/bag_manager.h"
 #include "economy/gold_num.h"
 #include "foundation/base_utils.h"
 #include "foundation/config.h"
 #include "foundation/object_pool.h"
+#include "meta/event_manager.h"
+#include "meta/lost_property.h"
 #include "meta/ui_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera.h"
@@ -244,8 +247,31 @@ void Player::OnTriggerEnter(tw::Collider& other) {
     if (go.CompareTag("FactoryEntrance")) cannery->StartLoading();
     if (go.CompareTag("FactoryExit")) cannery->StartCollecting();
   }
-  // The fruit trees, the gopher field and lost property answer their own tags ("FruitTree",
-  // "Gopher", "LostProperty") when they come to the island.
+  if (go.CompareTag(LostProperty::kTag)) {
+    const auto* item = go.GetComponent<LostProperty>();
+    EventManager* events = EventManager::Instance();
+    if (!item || !go.ActiveInHierarchy()) return;
+    lostPropertyList.push_back(item->type);
+    if (UiManager* ui = UiManager::Instance()) ui->ShowGetLostPropertyDialog(item->type);
+    if (events) {
+      events->PickUpLostProperty(&go);
+    } else {
+      go.SetActive(false);
+    }
+    return;
+  }
+  if (go.CompareTag(Tourist::kCheckTag)) {
+    if (auto* tourist = go.GetComponentInParent<Tourist>()) tourist->MeetPlayer();
+  }
+  // The fruit trees and the gopher field answer their own tags ("FruitTree", "Gopher") when they
+  // come to the island.
+}
+
+bool Player::ReturnLostProperty(SceneEventType type) {
+  const auto at = std::find(lostPropertyList.begin(), lostPropertyList.end(), type);
+  if (at == lostPropertyList.end()) return false;
+  lostPropertyList.erase(at);
+  return true;
 }
 
 void Player::QuitFactory() {

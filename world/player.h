@@ -13,9 +13,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/singleton.h"
 #include "foundation/types/resource_type.h"
+#include "foundation/types/scene_event_type.h"
 #include "platform/anim/animation_event_receiver.h"
 #include "platform/core/callback_list.h"
 #include "platform/core/routine.h"
@@ -85,6 +87,8 @@ class Player : public Singleton<Player> {
   bool IsGame() const { return !lockHolders_.empty(); }
   /// Takes (`hold` true) or gives back the movement lock for `holder`; holding twice is one hold.
   void SetMovementLock(std::string_view holder, bool hold);
+  /// Who holds the movement lock now, by name.
+  const std::set<std::string, std::less<>>& LockHolders() const { return lockHolders_; }
   bool IsMove() const { return isMove; }
   void SetIsMove(bool move) { isMove = move; }
   float Speed() const { return speed; }
@@ -102,6 +106,10 @@ class Player : public Singleton<Player> {
   tw::GameObject* NowPool() const { return nowPool; }
   /// The fish of the pond last probed.
   ResourceType Type() const { return resourceType; }
+  /// Lost items picked up and not yet given back, in the order found (not saved).
+  const std::vector<SceneEventType>& LostPropertyList() const { return lostPropertyList; }
+  /// Gives back one carried item of `type`; false when none is carried.
+  bool ReturnLostProperty(SceneEventType type);
 
   /// playerStates = s and casting starts (the HUD's farming, feeding and fishing actions).
   void ChangePlayerStates(PlayerStates s) {
@@ -148,6 +156,7 @@ class Player : public Singleton<Player> {
   static tw::Quaternion NlerpTowards(tw::Quaternion from, tw::Quaternion to, float t);
 
   std::set<std::string, std::less<>> lockHolders_;
+  std::vector<SceneEventType> lostPropertyList;
   bool isMove = false;
   bool isIndoor = false;
   bool isOpenGround = false;

@@ -230,6 +230,8 @@ const char* AutoplayBot::TaskName(Task task) {
       return "collect";
     case Task::Upgrade:
       return "upgrade";
+    case Task::SceneEvent:
+      return "help tourist";
     default:
       return "think";
   }
@@ -238,6 +240,7 @@ const char* AutoplayBot::TaskName(Task task) {
 void AutoplayBot::Step() {
   if (!BagManager::Instance() || !Player::Instance()) return;
   // A conversation holds the avatar: read each line for half a second, then tap on.
+  if (ConfirmReveal()) return;
   if (GuideManager* guide = GuideManager::Instance(); guide && guide->IsShowing()) {
     walker_.Stop();
     if (++readingFrames_ % (kFrames / 2) == 0) guide->Next();
@@ -266,6 +269,7 @@ void AutoplayBot::Choose() {
   // Likewise a sale starts only on walking onto the counter.
   const ShopController* missedSale = missedSale_.Get();
   missedSale_ = nullptr;
+  if (ChooseSceneEvent()) return;
 
   // The cheapest ground on offer that the gold in hand pays off.
   Ground* cheapest = nullptr;
@@ -506,6 +510,8 @@ bool AutoplayBot::Continue() {
     case Task::Collect:
     case Task::Upgrade:
       return ContinueWarehouse();
+    case Task::SceneEvent:
+      return ContinueSceneEvent();
     case Task::Wait: {
       for (WholeFishPondController* pond : Ponds()) {
         if (pond->States() == PoolStates::Collect && !OpenSections(*pond).empty()) return false;

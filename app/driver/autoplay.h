@@ -32,6 +32,7 @@ struct AutoplayTally {
   int canCollections = 0;  // visits to its outlet
   int collections = 0;     // warehouses emptied into the bag
   int upgrades = 0;        // drones, drone speeds and warehouse storage bought
+  int sceneEvents = 0;     // tourists helped: items given back and lost tourists led home
 };
 
 class AutoplayBot {
@@ -44,7 +45,10 @@ class AutoplayBot {
   const AutoplayTally& Tally() const { return tally_; }
 
  private:
-  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth, LoadCannery, CollectCans, Collect, Upgrade };
+  // clang-format off
+  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth, LoadCannery, CollectCans, Collect, Upgrade,
+                    SceneEvent };
+  // clang-format on
 
   void Choose();
   /// Picks a cannery task when one is worth the walk; false otherwise.
@@ -53,6 +57,12 @@ class AutoplayBot {
   bool ChooseWarehouse();
   bool Continue();
   bool ContinueWarehouse();
+  /// Helps a tourist whose scene event runs: talks to it, fetches its item or leads it to the
+  /// entrance; false when no event waits for the bot (autoplay_guide.cpp).
+  bool ChooseSceneEvent();
+  bool ContinueSceneEvent();
+  /// Confirms a lost-property reveal once it has shown for a moment; true while one is up.
+  bool ConfirmReveal();
   static const char* TaskName(Task task);
 
   Task task_ = Task::None;
@@ -71,6 +81,7 @@ class AutoplayBot {
   bool arrived_ = false;
   int framesAtSpot_ = 0;
   int readingFrames_ = 0;
+  int revealFrames_ = 0;
   AvatarWalker walker_;
   AutoplayTally tally_;
 };

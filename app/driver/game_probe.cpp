@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/driver/avatar_walker.h"
+#include "app/driver/probe_guide.h"
 #include "commerce/booth_controller.h"
 #include "commerce/cannery_controller.h"
 #include "commerce/drone_controller.h"
@@ -106,6 +107,7 @@ void WriteGameState(tw::JsonWriter& out) {
   if (!bag) return;
   const GuideManager* guide = GuideManager::Instance();
   out.Member("dialogue", guide && guide->IsShowing());
+  WriteGuideState(out);
   if (const Player* player = Player::Instance()) {
     const tw::Vector3 p = player->GetTransform().Position();
     out.BeginArray("player").Element(p.x).Element(p.y).Element(p.z).End();

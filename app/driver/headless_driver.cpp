@@ -147,6 +147,14 @@ std::string HeadlessDriver::Execute(const ScriptCommand& command, bool& quit) {
                           quit = true;
                           return std::string();
                         },
+                        [&](const TalkCommand&) {
+                          if (!hooks_.talk) return notAvailable;
+                          for (long long i = 0, n = frames(kWalkTimeout); i < n; ++i) {
+                            if (hooks_.talk()) return std::string();
+                            Frame();
+                          }
+                          return std::string(": the conversations did not end");
+                        },
                         [&](const AutoplayCommand& c) {
                           if (!hooks_.autoplayStep) return notAvailable;
                           for (long long i = 0, n = frames(c.seconds); i < n; ++i) {

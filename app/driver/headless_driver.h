@@ -30,6 +30,9 @@ struct DriverHooks {
   std::function<std::optional<std::string>(const std::string& path)> tap;
   /// Lets the bot decide and steer for the coming frame (the autoplay command); unset: not available.
   std::function<void()> autoplayStep;
+  /// Taps the conversation showing on when its line is typed (the talk command); true once no
+  /// conversation shows.
+  std::function<bool()> talk;
   /// Renders the current frame to a PNG; an error message when it cannot.
   std::function<std::optional<std::string>(const std::string& path)> screenshot;
 };

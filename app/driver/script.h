@@ -39,12 +39,15 @@ struct ScreenshotCommand {
   std::string path;
 };
 struct QuitCommand {};
+/// Reads every conversation showing through, tapping each line once it is typed.
+struct TalkCommand {};
 struct AutoplayCommand {
   double seconds;
 };
 
-using ScriptCommand = std::variant<WaitCommand, KeyCommand, PointerCommand, JoystickCommand, WalkToCommand, TapCommand,
-                                   StateCommand, UtcCommand, ScreenshotCommand, QuitCommand, AutoplayCommand>;
+using ScriptCommand =
+    std::variant<WaitCommand, KeyCommand, PointerCommand, JoystickCommand, WalkToCommand, TapCommand, StateCommand,
+                 UtcCommand, ScreenshotCommand, QuitCommand, AutoplayCommand, TalkCommand>;
 
 struct ScriptLine {
   int number;  // 1-based line in the script

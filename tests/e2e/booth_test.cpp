@@ -37,8 +37,8 @@
 
 namespace {
 
-// Every start opens on the islander's opening lines; two taps close them.
-const std::string kOpening = "wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nwait 0.5\n";
+// Every start opens on the islander's opening lines; they are read through.
+const std::string kOpening = "wait 1.2\ntalk\nwait 0.5\n";
 const char* const kCans[] = {"ClownfishCab", "PurpleFishCan", "PinkFishCan", "YellowFishCan", "RedFishCan"};
 
 std::map<std::string, int> CanPrices() {
@@ -277,7 +277,7 @@ TEST(BoothFrame, TheIslanderStaysInSightWhileItStocksTheBooth) {
     tidewater::GameWorld world(engine, tw::test::SourceAssets());
     engine.Scenes().LoadScene("Game");
     if (tidewater::GuideManager* guide = tidewater::GuideManager::Instance()) {
-      while (guide->IsShowing()) guide->Next();
+      guide->FinishAll();
     }
     host.Advance(0.2);
     tw::GameObject* boothObject = tidewater::app::AvatarWalker::FindNamed(*engine.ActiveScene(), "Booth");

@@ -56,7 +56,7 @@ TEST(CanneryFrame, FromTheHallThePurpleFishOnTheShelfAreInViewAndTheRoofGivesWay
     GameWorld world(engine, tw::test::SourceAssets());
     engine.Scenes().LoadScene("Game");
     if (GuideManager* guide = GuideManager::Instance()) {
-      while (guide->IsShowing()) guide->Next();
+      guide->FinishAll();
     }
     host.Advance(0.6);
     CanneryController* cannery = CanneryController::Instance();

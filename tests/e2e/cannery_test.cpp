@@ -76,8 +76,8 @@ class CanneryTest : public ::testing::Test {
   };
   Run Play(const std::string& script, std::vector<std::string> extra = {}) {
     const std::string path = dir / "script.txt";
-    // The opening conversation comes at every start; two taps read it through.
-    std::ofstream(path) << "wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\n" << script;
+    // The opening conversation comes at every start; it is read through.
+    std::ofstream(path) << "wait 1.2\ntalk\n" << script;
     std::vector<std::string> args{"--headless", "--data-dir", data(), "--seed", "5", "--script", path};
     args.insert(args.end(), extra.begin(), extra.end());
     const auto run = tw::test::RunProgram(TIDEWATER_BINARY, args, dir / "stderr.txt");

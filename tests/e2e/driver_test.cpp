@@ -91,7 +91,7 @@ TEST_F(DriverTest, AFreshFolderBootsToTheIslandAndTheDeveloperKeysWork) {
 
 TEST_F(DriverTest, TheOpeningConversationShowsAtEveryStartUntilTheFirstHarvest) {
   for (int start = 0; start < 2; ++start) {
-    const auto run = RunScript("wait 1.2\nstate\ntap Canvas/Dialogue\nstate\ntap Canvas/Dialogue\nstate\n");
+    const auto run = RunScript("wait 2\nstate\ntap Canvas/Dialogue\nwait 2\nstate\ntap Canvas/Dialogue\nwait 0.5\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::istringstream lines(run.out);
     std::vector<std::string> states;
@@ -108,8 +108,7 @@ TEST_F(DriverTest, TheJoystickWalksTheAvatarOnceTheConversationIsClosed) {
       "wait 1.2\n"
       "joystick 1 0 1.0\n"  // frozen while the opening conversation is open
       "state\n"
-      "tap Canvas/Dialogue\n"
-      "tap Canvas/Dialogue\n"
+      "talk\n"
       "joystick 1 0 1.0\n"
       "state\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -129,8 +128,7 @@ TEST_F(DriverTest, TheSettingsDialogStoresTogglesAndTheLanguage) {
   setenv("LC_ALL", "en_US.UTF-8", 1);  // the device's language decides where the arrows start
   const auto run = RunScript(
       "wait 1.2\n"
-      "tap Canvas/Dialogue\n"
-      "tap Canvas/Dialogue\n"
+      "talk\n"
       "tap Canvas/Ui/Settings\n"
       "wait 0.4\n"
       "tap Canvas/SettingDialog/Content/Music\n"

@@ -46,7 +46,7 @@ Rgb At(const tw::Image& frame, float x, float y) {
 // A fresh start opens the tutorial's conversation over the island; these checks look past it.
 void CloseOpeningConversation() {
   if (tidewater::GuideManager* guide = tidewater::GuideManager::Instance()) {
-    while (guide->IsShowing()) guide->Next();
+    guide->FinishAll();
   }
 }
 

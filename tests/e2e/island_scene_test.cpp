@@ -60,7 +60,7 @@ class IslandSceneTest : public ::testing::Test {
     engine.Scenes().LoadScene(name);
     host.Advance(0.1);
     if (GuideManager* guide = GuideManager::Instance()) {
-      while (guide->IsShowing()) guide->Next();
+      guide->FinishAll();
     }
     host.Advance(0.1);
   }
@@ -358,7 +358,7 @@ TEST_F(IslandSceneTest, RightToLeftTextsAlignRightAndTheSettingsRowsMirror) {
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->GetComponent<tw::UiText>()->Style().align, tw::TextAlign::Right) << "the conversation";
   if (GuideManager* guide = GuideManager::Instance()) {
-    while (guide->IsShowing()) guide->Next();
+    guide->FinishAll();
   }
   UiManager::Instance()->ShowSettingDialog();
   host.Advance(0.5);

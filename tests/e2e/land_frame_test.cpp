@@ -39,7 +39,7 @@ class LandFrameTest : public ::testing::Test {
   void Load() {
     engine.Scenes().LoadScene("Game");
     if (GuideManager* guide = GuideManager::Instance()) {
-      while (guide->IsShowing()) guide->Next();
+      guide->FinishAll();
     }
   }
   ~LandFrameTest() override { engine.Scenes().UnloadAll(); }

@@ -34,7 +34,7 @@ TEST(Prologue, BuyingItsGroundSailsToTheMainIslandAndLandsByShip) {
   std::string sampling;
   for (int i = 0; i < 40; ++i) sampling += "wait 0.5\nstate\n";
   const std::string script = dir / "script.txt";
-  std::ofstream(script) << "wait 1.5\nstate\ntap Canvas/Dialogue\ntap Canvas/Dialogue\n"
+  std::ofstream(script) << "wait 1.5\nstate\ntalk\n"
                            "key 1\n"  // the developer key: gold for the purchase
                            "walk-to Ground_2\n"
                         << sampling;

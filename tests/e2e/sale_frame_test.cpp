@@ -65,7 +65,7 @@ struct Sale {
     world.emplace(engine, tw::test::SourceAssets());
     engine.Scenes().LoadScene("Game");
     if (GuideManager* guide = GuideManager::Instance()) {
-      while (guide->IsShowing()) guide->Next();
+      guide->FinishAll();
     }
     host.Advance(0.2);
     bag = BagManager::Instance();

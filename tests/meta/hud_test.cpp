@@ -106,7 +106,7 @@ TEST(GoodIcons, TheHudDrawsEveryGoodWithoutAskingForAMissingPicture) {
   GameWorld world(engine, tw::test::SourceAssets());
   engine.Scenes().LoadScene("Game");
   if (GuideManager* guide = GuideManager::Instance()) {
-    while (guide->IsShowing()) guide->Next();
+    guide->FinishAll();
   }
   BagManager* bag = BagManager::Instance();
   ASSERT_NE(bag, nullptr);
