@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/driver/script.h"
+#include "platform/ads/stand_in_ad_network.h"
 
 namespace tidewater::app {
 
@@ -95,6 +96,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       o.renderScale = *scale;
+    } else if (a == "--ads") {
+      const std::string* v = value("--ads");
+      if (!v) return result;
+      if (!tw::ParseStandInAdMode(*v)) {
+        result.error = "--ads needs ok, fail, slow or none, not '" + *v + "'";
+        return result;
+      }
+      o.ads = *v;
     } else if (a == "--autoplay") {
       const std::string* v = value("--autoplay");
       if (!v) return result;
@@ -119,6 +128,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string HelpText() {
   return "usage: tidewater [--headless] [--gles] [--dev-keys] [--data-dir DIR] [--assets DIR] [--seed N]\n"
          "                 [--utc SECONDS] [--script FILE|-] [--autoplay SECONDS] [--render-scale F]\n"
+         "                 [--ads ok|fail|slow|none]\n"
          "       tidewater prefs dump [--data-dir DIR]   every stored entry: store, key, kind, value\n"
          "       tidewater prefs get KEY [--data-dir DIR]\n"
          "       tidewater --version\n"
@@ -157,6 +167,8 @@ std::string HelpText() {
          "                     utc +N | -N | N         move or set the UTC clock (seconds)\n"
          "                     screenshot FILE         render the frame to a PNG\n"
          "                     autoplay SECONDS        let the bot play for SECONDS of game time\n"
+         "                     ad finish | ad close    the video on show plays to its end / its\n"
+         "                                             close button is pressed (early: no reward)\n"
          "                     quit\n"
          "                   SECONDS is a decimal from 0 to 86400 (a day of game time); X and Y\n"
          "                   of a pointer go from -1080 to 2160 and -1920 to 3840, of the joystick\n"
@@ -166,6 +178,9 @@ std::string HelpText() {
          "  --autoplay SECONDS  let a simple bot play for SECONDS of game time (0 to 86400);\n"
          "                   it nets, sells, buys grounds, collects warehouses and buys drones\n"
          "                   and their upgrades; implies --headless\n"
+         "  --ads MODE       how the stand-in ad network behaves: ok (videos load in 3 s), fail\n"
+         "                   (every load fails), slow (loads take 20 s) or none (nothing ever\n"
+         "                   answers); default ok. A video lasts 5 s, then its close button shows\n"
          "  --render-scale F draw the window's 3D scene at F times its size in each direction and\n"
          "                   stretch it to fill the window, F from 0.25 to 1 (default 1); the\n"
          "                   interface stays sharp. Less is faster on slow graphics\n"

@@ -12,6 +12,8 @@
 #include "app/driver/script.h"
 #include "app/headless_demo.h"
 #include "app/storage_session.h"
+#include "platform/ads/ad_service.h"
+#include "platform/ads/stand_in_ad_network.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/recording_audio_device.h"
 #include "platform/backend/headless/headless_host.h"
@@ -75,6 +77,9 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
   engine.SetUtcClock(std::move(clock));
 
   tw::HeadlessHost host(engine);
+  // Headless the stand-in answers at fixed frames, so a seed gives the same run every time.
+  engine.Service<tw::AdService>().SetNetwork(std::make_unique<tw::StandInAdNetwork>(
+      tw::ParseStandInAdMode(options.ads).value_or(tw::StandInAdMode::Ok), /*deterministic=*/true));
   // No speakers headless: what would have played is recorded instead.
   engine.System<tw::AudioMixer>().SetDevice(std::make_unique<tw::RecordingAudioDevice>());
   host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>(options.gles));

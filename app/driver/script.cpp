@@ -127,6 +127,10 @@ std::variant<ScriptCommand, std::string> ParseLine(const std::vector<std::string
     if (!seconds(1, s)) return error;
     return AutoplayCommand{s};
   }
+  if (verb == "ad") {
+    if (!args(1) || (w[1] != "finish" && w[1] != "close")) return "usage: ad finish | ad close";
+    return AdCommand{w[1] == "finish"};
+  }
   if (verb == "quit") {
     if (!args(0)) return "quit takes no arguments";
     return QuitCommand{};
@@ -174,8 +178,8 @@ std::optional<long long> ParseUtcSeconds(std::string_view text) {
 }
 
 std::string_view CommandName(const ScriptCommand& command) {
-  static constexpr std::string_view names[] = {"wait",  "key", "pointer",    "joystick", "walk-to", "tap",
-                                               "state", "utc", "screenshot", "quit",     "autoplay"};
+  static constexpr std::string_view names[] = {"wait",  "key", "pointer",    "joystick", "walk-to",  "tap",
+                                               "state", "utc", "screenshot", "quit",     "autoplay", "ad"};
   return names[command.index()];
 }
 

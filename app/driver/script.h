@@ -42,9 +42,13 @@ struct QuitCommand {};
 struct AutoplayCommand {
   double seconds;
 };
+struct AdCommand {
+  bool finish;  // true: the video on show plays to its end; false: its close button is pressed
+};
 
-using ScriptCommand = std::variant<WaitCommand, KeyCommand, PointerCommand, JoystickCommand, WalkToCommand, TapCommand,
-                                   StateCommand, UtcCommand, ScreenshotCommand, QuitCommand, AutoplayCommand>;
+using ScriptCommand =
+    std::variant<WaitCommand, KeyCommand, PointerCommand, JoystickCommand, WalkToCommand, TapCommand, StateCommand,
+                 UtcCommand, ScreenshotCommand, QuitCommand, AutoplayCommand, AdCommand>;
 
 struct ScriptLine {
   int number;  // 1-based line in the script
