@@ -218,10 +218,10 @@ void EventDialogView::LookAdsGetEvent() {
   });
 }
 
-void BuildEventViews(tw::GameObject& canvas, tw::GameObject& eventDialog) {
+void BuildEventViews(tw::GameObject& canvas, tw::GameObject& eventDialog, EventManager& events) {
   tw::Scene& scene = *canvas.GetScene();
   tw::GameObject* holder = Element(scene, &canvas, "EventContent", {0, 1}, {100, -700}, {200, 600});
-  if (EventManager* events = EventManager::Instance()) events->content = holder;
+  events.content = holder;
   tw::GameObject* content = eventDialog.FindChild(UiManager::kContent);
   if (!content) return;
   auto* view = eventDialog.AddComponent<EventDialogView>();

@@ -16,6 +16,8 @@ class UiText;
 
 namespace tidewater {
 
+class EventManager;
+
 /// An offer icon on the HUD; a tap opens the event dialog for its type.
 class EventItemView : public tw::Component {
  public:
@@ -89,6 +91,6 @@ class EventDialogView : public tw::Component {
 
 /// Builds the offer holder on the HUD canvas and the event dialog's body into its frame, and gives
 /// the event manager its holder; call while the island is built.
-void BuildEventViews(tw::GameObject& canvas, tw::GameObject& eventDialog);
+void BuildEventViews(tw::GameObject& canvas, tw::GameObject& eventDialog, EventManager& events);
 
 }  // namespace tidewater
