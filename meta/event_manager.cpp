@@ -10,6 +10,7 @@
 #include "meta/event_views.h"
 #include "meta/ui_manager.h"
 #include "platform/core/game_object.h"
+#include "platform/input/input.h"
 #include "platform/random/random.h"
 #include "platform/time/frame_clock.h"
 #include "services/audio_manager.h"
@@ -60,6 +61,15 @@ void EventManager::RestoreBoosts() {
 
 void EventManager::Update() {
   if (!showEventsList.empty() || !countDownEventsList.empty()) return;
+  if (GameManager::devKeys && tw::Input::GetKeyDown(kOfferKey)) {
+    const bool bigWave = !isHaveBigBoat && isCanCreateBigBoat;
+    if (nextKeyOffer == 2 && !bigWave) nextKeyOffer = 0;
+    const auto t = static_cast<EventsType>(nextKeyOffer);
+    nextKeyOffer = (nextKeyOffer + 1) % 3;
+    timer = 0;
+    CreateEvent(t);
+    return;
+  }
   timer += tw::Time::DeltaTime();
   if (timer >= Config::eventsInterval) {
     timer = 0;
@@ -67,7 +77,12 @@ void EventManager::Update() {
   }
 }
 
-void EventManager::CreateEvent() {
+void EventManager::CreateEvent(std::optional<EventsType> only) {
+  if (only) {
+    showEventsList.push_back(*only);
+    if (content) EventItemView::Create(*content, *only);
+    return;
+  }
   if (events.empty()) return;
   const bool bigWaveAllowed = !isHaveBigBoat && isCanCreateBigBoat;
   // The big wave sits at position 2; with it refused and no other position the draw would not end.

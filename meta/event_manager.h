@@ -64,8 +64,11 @@ class EventManager : public Singleton<EventManager> {
   /// A fresh price for the investor or the gold fish, drawn from the game's random source.
   int DrawPrice() const;
 
-  /// Makes an offer now (what the timer does every 60 s).
-  void CreateEvent();
+  /// The developer key that makes an offer now, of the kind after the one it made last.
+  static constexpr const char* kOfferKey = "9";
+
+  /// Makes an offer now (what the timer does every 60 s), or of `only` when given.
+  void CreateEvent(std::optional<EventsType> only = std::nullopt);
   /// The offer on the HUD, if any.
   std::optional<EventsType> OfferedEvent() const;
   /// Puts up a countdown badge of `t`.
@@ -99,6 +102,7 @@ class EventManager : public Singleton<EventManager> {
   std::vector<EventsType> countDownEventsList;
   float timer = 0;
   int unlockNum = 0;
+  int nextKeyOffer = 0;
 };
 
 }  // namespace tidewater

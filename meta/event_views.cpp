@@ -144,8 +144,10 @@ void EventHoldItemView::ShowTime() {
 void EventHoldItemView::FixedUpdate() {
   if (!isCountDown_) return;
   minuteTimer_ += tw::Time::DeltaTime();
-  if (minuteTimer_ < 1) return;
-  minuteTimer_ = 0;
+  // Fifty steps of 0.02 s add up to a hair under 1 in floats: keep the remainder, or each second
+  // would take a step too many.
+  if (minuteTimer_ < 1 - 1e-4f) return;
+  minuteTimer_ = std::max(0.0f, minuteTimer_ - 1);
   timer_ -= 1;
   if (timer_ <= 0) {
     timer_ = 0;
