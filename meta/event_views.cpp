@@ -180,6 +180,7 @@ void EventDialogView::Start() {
 
 void EventDialogView::RefreshDialogView(EventsType t) {
   type_ = t;
+  open_ = true;
   const int index = static_cast<int>(t);
   tw::GameObject& root = GetGameObject();
   if (auto* icon = root.FindChild(std::string(UiManager::kContent) + "/" + kIcon)) {
@@ -201,6 +202,7 @@ void EventDialogView::RefreshDialogView(EventsType t) {
 }
 
 void EventDialogView::CloseEventDialog() {
+  open_ = false;
   if (NotificationManager* n = NotificationManager::Instance()) n->evenHideAction.Raise(type_);
   if (UiManager* ui = UiManager::Instance()) ui->HideEventDialog();
 }
@@ -213,7 +215,9 @@ void EventDialogView::LookAdsGetEvent() {
   // The video may close after this scene is gone: the reward then finds no dialog and pays nothing.
   tw::Ref<EventDialogView> self(this);
   ads->ShowRewardedAd([self, t, price] {
-    if (!self.Get()) return;
+    EventDialogView* view = self.Get();
+    if (!view) return;
+    view->open_ = false;
     if (EventManager* events = EventManager::Instance()) events->GiveReward(t, price);
     if (NotificationManager* n = NotificationManager::Instance()) n->evenHideAction.Raise(t);
     if (UiManager* ui = UiManager::Instance()) ui->HideEventDialog();

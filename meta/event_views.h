@@ -70,7 +70,7 @@ class EventHoldItemView : public tw::Component {
 class EventDialogView : public tw::Component {
  public:
   static constexpr const char* kLookAds = "LookAdsBtn";
-  static constexpr const char* kMessage = "Message";
+  static constexpr const char* kMessage = "EventMessage";
   static constexpr const char* kIcon = "Icon";
   static constexpr const char* kEventTitle = "EventTitle";
 
@@ -79,6 +79,8 @@ class EventDialogView : public tw::Component {
   void LookAdsGetEvent();
   EventsType Type() const { return type_; }
   int Price() const { return price_; }
+  /// From the tap on an offer until its dialog is closed or rewarded.
+  bool IsOpen() const { return open_; }
 
  protected:
   void Start() override;
@@ -86,6 +88,7 @@ class EventDialogView : public tw::Component {
  private:
   EventsType type_ = EventsType::Investor;
   int price_ = 0;
+  bool open_ = false;
   tw::ScopedCallback dialogListener_;
 };
 

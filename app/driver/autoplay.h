@@ -32,6 +32,8 @@ struct AutoplayTally {
   int canCollections = 0;  // visits to its outlet
   int collections = 0;     // warehouses emptied into the bag
   int upgrades = 0;        // drones, drone speeds and warehouse storage bought
+  int eventsTaken = 0;     // offers accepted by video
+  int eventsDeclined = 0;
 };
 
 class AutoplayBot {
@@ -53,6 +55,9 @@ class AutoplayBot {
   bool ChooseWarehouse();
   bool Continue();
   bool ContinueWarehouse();
+  /// Answers event offers and watches the videos they ask for (autoplay_events.cpp); true while
+  /// that holds the bot's attention this frame.
+  bool PlayEvents();
   static const char* TaskName(Task task);
 
   Task task_ = Task::None;
@@ -71,6 +76,8 @@ class AutoplayBot {
   bool arrived_ = false;
   int framesAtSpot_ = 0;
   int readingFrames_ = 0;
+  int eventFrames_ = 0;  // frames spent looking at an offer or its dialog
+  int offersSeen_ = 0;   // every other offer is taken
   AvatarWalker walker_;
   AutoplayTally tally_;
 };

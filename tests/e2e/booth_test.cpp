@@ -45,8 +45,9 @@ class BoothEndToEnd : public ::testing::Test {
     // One save for every test: 10000 developer gold, the wharf's and the booth's grounds bought.
     ready_ = new tw::test::TempDir;
     const auto run = Run(*ready_ / "data",
-                         kOpening + "key 1\nwalk-to Ground_6\nwait 4\nwalk-to Ground_7\nwait 4\nwalk-to Ground_1\nwait 1\n"
-                         "state\nquit\n",
+                         kOpening +
+                             "key 1\nwalk-to Ground_6\nwait 4\nwalk-to Ground_7\nwait 4\nwalk-to Ground_1\nwait 1\n"
+                             "state\nquit\n",
                          *ready_);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const tw::JsonParseResult state = tw::ParseJson(run.out);
@@ -62,10 +63,10 @@ class BoothEndToEnd : public ::testing::Test {
                                   const std::string& utc = "1000000") {
     const std::string path = dir / "script.txt";
     std::ofstream(path) << script;
-    return tw::test::RunProgram(TIDEWATER_BINARY,
-                                {"--headless", "--dev-keys", "--seed", "4", "--data-dir", data, "--utc", utc,
-                                 "--script", path},
-                                dir / "stderr.txt");
+    return tw::test::RunProgram(
+        TIDEWATER_BINARY,
+        {"--headless", "--dev-keys", "--seed", "4", "--data-dir", data, "--utc", utc, "--script", path},
+        dir / "stderr.txt");
   }
   // A copy of the prepared save in this test's folder.
   std::string Save() {
@@ -103,10 +104,11 @@ TEST_F(BoothEndToEnd, CansGoToTheBoothTouristsBuyThemAndTheGoldIsCollectedAndKep
   const std::map<std::string, int> prices = CanPrices();
   ASSERT_EQ(prices.size(), 5u);
   const auto run = Run(data,
-                       kOpening + "key 8\nwait 0.5\nstate\n"
-                       "walk-to Booth\nwait 4\nstate\n"
-                       "walk-to Ground_1\nwait 240\nstate\n"
-                       "walk-to Booth\nwait 5\nstate\nquit\n",
+                       kOpening +
+                           "key 8\nwait 0.5\nstate\n"
+                           "walk-to Booth\nwait 4\nstate\n"
+                           "walk-to Ground_1\nwait 240\nstate\n"
+                           "walk-to Booth\nwait 5\nstate\nquit\n",
                        dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<tw::JsonValue> s = States(run.out);
@@ -147,8 +149,9 @@ TEST_F(BoothEndToEnd, AKillDuringStockingOrPayoutLosesNothing) {
   // Fifty cans in the stored bag; then stocking, tourists buying and the payout, cut short before
   // commit n. The emptying key at the end (the bag holds no cans by then) makes one more commit, so
   // some cut lands after the payout's.
-  const std::string script =
-      kOpening + "walk-to Booth\nwait 4\nwalk-to Ground_1\nwait 90\nwalk-to Booth\nwait 4\nwalk-to Ground_1\nkey 0\nwait 1\nquit\n";
+  const std::string script = kOpening +
+                             "walk-to Booth\nwait 4\nwalk-to Ground_1\nwait 90\nwalk-to Booth\nwait 4\nwalk-to "
+                             "Ground_1\nkey 0\nwait 1\nquit\n";
   const std::map<std::string, int> prices = CanPrices();
   int cuts = 0;
   bool paidOut = false;

@@ -22,22 +22,24 @@ const std::string kDecline = "tap Canvas/EventDialog/Content/Close\nwait 1\n";
 class EventsEndToEnd : public ::testing::Test {
  protected:
   std::vector<tw::JsonValue> Run(const std::string& script, long long utc = 1'000'000) {
-    return tw::test::RunStateScript(TIDEWATER_BINARY, dir, script,
-                                    {"--headless", "--dev-keys", "--seed", "4", "--data-dir", dir / "data", "--utc",
-                                     std::to_string(utc)});
+    return tw::test::RunStateScript(
+        TIDEWATER_BINARY, dir, script,
+        {"--headless", "--dev-keys", "--seed", "4", "--data-dir", dir / "data", "--utc", std::to_string(utc)});
   }
   long long Stored(const std::string& key) {
-    const auto run = tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "get", key, "--data-dir", dir / "data"},
-                                          dir / "prefs.txt");
+    const auto run =
+        tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "get", key, "--data-dir", dir / "data"}, dir / "prefs.txt");
     return run.exitCode == 0 ? std::stoll(run.out) : -1;
   }
   tw::test::TempDir dir;
 };
 
 TEST_F(EventsEndToEnd, AnInvestorTakenByVideoPaysOnceAndADeclinedOrCutShortOnePaysNothing) {
-  const auto states = Run(kOpening + "wait 3\nstate\n"
+  const auto states = Run(kOpening +
+                          "wait 3\nstate\n"
                           // Declined.
-                          "key 9\nwait 0.5\n" + kIcon + "Investor\nwait 0.5\n" + kDecline + "state\n" +
+                          "key 9\nwait 0.5\n" +
+                          kIcon + "Investor\nwait 0.5\n" + kDecline + "state\n" +
                           // The video closed before its end; the key offers the boost, then the
                           // investor again (no wharf, so no big wave).
                           "key 9\nwait 0.5\n" + kIcon + "TheProtagonistAccelerates\nwait 0.5\n" + kDecline +
@@ -95,10 +97,10 @@ TEST_F(EventsEndToEnd, ASpeedBoostSurvivesARestartWithItsTimeLeftAndNeverComesBa
 TEST_F(EventsEndToEnd, ABigWaveTakenByVideoSendsTheBigBoat) {
   const auto states = Run(kOpening +
                           "key 1\nwalk-to Ground_6\nwait 4\nwalk-to Ground_7\nwait 4\nwalk-to Ground_1\nwait 12\n"
-                          "key 9\nwait 0.5\n" + kIcon + "Investor\nwait 0.5\n" + kDecline +
-                          "key 9\nwait 0.5\n" + kIcon + "TheProtagonistAccelerates\nwait 0.5\n" + kDecline +
-                          "key 9\nwait 0.5\nstate\n" + kIcon + "BigWaveOfTourists\nwait 0.5\n" + kVideo +
-                          "wait 1\nad finish\nad close\nwait 1\nstate\n");
+                          "key 9\nwait 0.5\n" +
+                          kIcon + "Investor\nwait 0.5\n" + kDecline + "key 9\nwait 0.5\n" + kIcon +
+                          "TheProtagonistAccelerates\nwait 0.5\n" + kDecline + "key 9\nwait 0.5\nstate\n" + kIcon +
+                          "BigWaveOfTourists\nwait 0.5\n" + kVideo + "wait 1\nad finish\nad close\nwait 1\nstate\n");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0]["events"]["offered"].AsString(), "BigWaveOfTourists");
   EXPECT_EQ(states[0]["boats"]["2"].Items().size(), 0u);

@@ -40,31 +40,31 @@ class WarehouseTest : public ::testing::Test {
  protected:
   std::vector<State> Run(const std::string& script, std::int64_t utc) {
     std::vector<State> states;
-    for (tw::JsonValue& line : tw::test::RunStateScript(TIDEWATER_BINARY, dir, script,
-                                                        {"--headless", "--dev-keys", "--data-dir", dir / "data",
-                                                         "--seed", "3", "--utc", std::to_string(utc)})) {
+    for (tw::JsonValue& line : tw::test::RunStateScript(
+             TIDEWATER_BINARY, dir, script,
+             {"--headless", "--dev-keys", "--data-dir", dir / "data", "--seed", "3", "--utc", std::to_string(utc)})) {
       states.push_back({std::move(line)});
     }
     return states;
   }
   std::string Prefs(const std::string& key) {
-    const auto run = tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "get", key, "--data-dir", dir / "data"},
-                                          dir / "stderr.txt");
+    const auto run =
+        tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "get", key, "--data-dir", dir / "data"}, dir / "stderr.txt");
     return run.out;
   }
   // Gold from the developer key, then the grounds that lead to the first warehouse's ground (and
   // the plots it asks for), and
   // the first drone of warehouse 1. Ends at the end of the returned state's clock.
   State OpenWithADrone(std::int64_t utc) {
-    const std::vector<State> s = Run(
-        "wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nkey 1\n"
-        // A first catch of the islander's own ends the opening conversation for later starts.
-        "wait 6\nwalk-to Pond_1/Content/Pool_0\nwait 1.5\n"
-        "walk-to Ground_4\nwait 3\nwalk-to Ground_5\nwait 3\nwalk-to Ground_11\nwait 3\nwalk-to Ground_12\nwait 3\n"
-        "walk-to Ground_16\nwait 4\n"
-        "walk-to Warehouse_1\nwait 1\n"
-        "tap Canvas/WarehouseDialog/Content/ListContent/Slot_0/Upgrade\nstate\n",
-        utc);
+    const std::vector<State> s =
+        Run("wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nkey 1\n"
+            // A first catch of the islander's own ends the opening conversation for later starts.
+            "wait 6\nwalk-to Pond_1/Content/Pool_0\nwait 1.5\n"
+            "walk-to Ground_4\nwait 3\nwalk-to Ground_5\nwait 3\nwalk-to Ground_11\nwait 3\nwalk-to Ground_12\nwait 3\n"
+            "walk-to Ground_16\nwait 4\n"
+            "walk-to Warehouse_1\nwait 1\n"
+            "tap Canvas/WarehouseDialog/Content/ListContent/Slot_0/Upgrade\nstate\n",
+            utc);
     EXPECT_EQ(s.size(), 1u);
     return s.empty() ? State{} : s.back();
   }

@@ -1,0 +1,69 @@
+// The bot's part in the timed events: it taps an offer a moment after it turns up, takes every
+// other one by watching its video to the end (when a video is loaded) and declines the rest.
+
+#include "app/driver/autoplay.h"
+#include "meta/event_manager.h"
+#include "meta/event_views.h"
+#include "meta/ui_manager.h"
+#include "platform/ads/ad_service.h"
+#include "platform/ads/stand_in_ad_network.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/button.h"
+#include "services/ads_manager.h"
+
+namespace tidewater::app {
+namespace {
+
+constexpr int kLookFrames = 60;  // a second to notice an offer, and to read its dialog
+
+tw::StandInAdNetwork* StandIn() {
+  tw::AdService* service = tw::Engine::Current().FindService<tw::AdService>();
+  return service ? service->StandIn() : nullptr;
+}
+
+}  // namespace
+
+bool AutoplayBot::PlayEvents() {
+  // A video on show: watch it to its end, then close it.
+  if (const AdsManager* ads = AdsManager::Instance(); ads && ads->IsShowing()) {
+    walker_.Stop();
+    tw::StandInAdNetwork* network = StandIn();
+    if (network && network->CurrentShow().active && network->CurrentShow().closable) network->Close();
+    return true;
+  }
+  const EventManager* events = EventManager::Instance();
+  const UiManager* ui = UiManager::Instance();
+  EventDialogView* dialog = ui && ui->eventDialog ? ui->eventDialog->GetComponent<EventDialogView>() : nullptr;
+  if (!events || !dialog) return false;
+  if (dialog->IsOpen()) {
+    walker_.Stop();
+    if (++eventFrames_ < kLookFrames) return true;
+    eventFrames_ = 0;
+    const AdsManager* ads = AdsManager::Instance();
+    if (offersSeen_++ % 2 == 0 && ads && ads->IsLoaded()) {
+      ++tally_.eventsTaken;
+      dialog->LookAdsGetEvent();
+    } else {
+      ++tally_.eventsDeclined;
+      dialog->CloseEventDialog();
+    }
+    return true;
+  }
+  const std::optional<EventsType> offered = events->OfferedEvent();
+  if (!offered || !events->content) {
+    eventFrames_ = 0;
+    return false;
+  }
+  tw::GameObject* icon = events->content->FindChild(EventItemView::NameOf(*offered));
+  auto* button = icon ? icon->GetComponent<tw::Button>() : nullptr;
+  if (!button || !button->Interactable()) return false;
+  // Noticed between two tasks' steps: the bot keeps walking until it has looked for a second.
+  if (++eventFrames_ < kLookFrames) return false;
+  eventFrames_ = 0;
+  walker_.Stop();
+  button->Click();
+  return true;
+}
+
+}  // namespace tidewater::app
