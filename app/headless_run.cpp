@@ -97,9 +97,17 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
     hooks.holdJoystick = &HoldJoystick;
     AvatarWalker walker;
     int heldFrames = 0;
-    hooks.walkTowards = [&walker, &heldFrames](const std::string& name) -> std::variant<bool, std::string> {
+    std::string walkingTo;
+    hooks.walkTowards = [&walker, &heldFrames, &walkingTo](const std::string& name) -> std::variant<bool, std::string> {
       const tw::GameObject* target = AvatarWalker::FindNamed(name);
+      // A target that goes when touched (the gold fish) has been reached once it has gone.
+      if (!target && walkingTo == name) {
+        walkingTo.clear();
+        walker.Stop();
+        return true;
+      }
       if (!target) return "there is no object named '" + name + "'";
+      walkingTo = name;
       // A conversation or a dialog holds the avatar; say so rather than wait out the timeout.
       const Player* player = Player::Instance();
       heldFrames = player && player->IsGame() ? heldFrames + 1 : 0;
@@ -108,7 +116,9 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
         walker.Stop();
         return std::string("the avatar is held still (is a dialog open?)");
       }
-      return walker.StepTowards(target->GetTransform().Position());
+      const bool arrived = walker.StepTowards(target->GetTransform().Position());
+      if (arrived) walkingTo.clear();
+      return arrived;
     };
     AutoplayBot bot;
     hooks.autoplayStep = [&bot] { bot.Step(); };

@@ -8,8 +8,10 @@
 #include "foundation/config.h"
 #include "foundation/notification_manager.h"
 #include "meta/event_views.h"
+#include "meta/gold_fish.h"
 #include "meta/ui_manager.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/random/random.h"
 #include "platform/time/frame_clock.h"
@@ -59,7 +61,34 @@ void EventManager::RestoreBoosts() {
   if (NotificationManager* n = NotificationManager::Instance()) n->eventHoldAddTimeAction.Raise(t, left);
 }
 
+void EventManager::OnPondHarvest(tw::Vector3 at) {
+  const float draw = std::uniform_real_distribution<float>(0, 1)(goldFishRandom);
+  if (draw <= GoldFish::kChance) SpawnGoldFish(at);
+}
+
+bool EventManager::SpawnGoldFish(tw::Vector3 at) {
+  if (isHaveGoldFish) return false;
+  tw::Scene* scene = GetGameObject().GetScene();
+  if (!scene) return false;
+  isHaveGoldFish = true;
+  std::uniform_real_distribution<float> hop(-2, 2);
+  const float dx = hop(goldFishRandom), dz = hop(goldFishRandom);
+  goldFish = GoldFish::Spawn(*scene, nullptr, at, at + tw::Vector3{dx, 0, dz});
+  return true;
+}
+
+const char* EventManager::GoldFishState() const {
+  if (!isHaveGoldFish) return "none";
+  if (const GoldFish* fish = goldFish.Get()) return fish->CanTouch() ? "waiting" : "hopping";
+  return "dialog";
+}
+
 void EventManager::Update() {
+  if (GameManager::devKeys && tw::Input::GetKeyDown(kGoldFishKey)) {
+    if (const Player* player = Player::Instance()) {
+      SpawnGoldFish(player->GetTransform().Position() + tw::Vector3{3, 0, 0});
+    }
+  }
   if (!showEventsList.empty() || !countDownEventsList.empty()) return;
   if (GameManager::devKeys && tw::Input::GetKeyDown(kOfferKey)) {
     const bool bigWave = !isHaveBigBoat && isCanCreateBigBoat;

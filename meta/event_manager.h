@@ -6,10 +6,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "foundation/singleton.h"
 #include "foundation/types/events_type.h"
+#include "platform/core/object.h"
+#include "platform/math/vector.h"
 #include "world/guide_manager.h"
 
 namespace tw {
@@ -17,6 +20,8 @@ class GameObject;
 }
 
 namespace tidewater {
+
+class GoldFish;
 
 class EventManager : public Singleton<EventManager> {
  public:
@@ -64,6 +69,15 @@ class EventManager : public Singleton<EventManager> {
   /// A fresh price for the investor or the gold fish, drawn from the game's random source.
   int DrawPrice() const;
 
+  /// A pond section at `at` was harvested by the avatar's net: 4 % of the time, with none about, a
+  /// gold fish jumps out.
+  void OnPondHarvest(tw::Vector3 at);
+  /// Puts a gold fish out at `at` now (none while one is about); true if it did.
+  bool SpawnGoldFish(tw::Vector3 at);
+  /// "none", "hopping", "waiting" (landed, to be touched) or "dialog" (its offer is open).
+  const char* GoldFishState() const;
+  /// The developer key that puts a gold fish beside the avatar.
+  static constexpr const char* kGoldFishKey = "6";
   /// The developer key that makes an offer now, of the kind after the one it made last.
   static constexpr const char* kOfferKey = "9";
 
@@ -103,6 +117,9 @@ class EventManager : public Singleton<EventManager> {
   float timer = 0;
   int unlockNum = 0;
   int nextKeyOffer = 0;
+  // The gold fish's own draws, so its chance leaves the game's other draws where they were.
+  std::mt19937 goldFishRandom{0x601DF15u};
+  tw::Ref<GoldFish> goldFish;
 };
 
 }  // namespace tidewater

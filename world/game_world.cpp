@@ -19,6 +19,7 @@
 #include "meta/dialogue_panel.h"
 #include "meta/event_manager.h"
 #include "meta/event_views.h"
+#include "meta/gold_fish.h"
 #include "meta/hud.h"
 #include "meta/localized_text.h"
 #include "meta/settings_panel.h"
@@ -348,6 +349,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
     events->grounds = built.groundContent;
   }
   if (ui->eventDialog) BuildEventViews(*hud.canvas, *ui->eventDialog, *events);
+  if (ui->goldFishDialog) BuildGoldFishDialog(*ui->goldFishDialog);
   BuildAdVideoPanel(*hud.canvas);
 }
 

@@ -22,7 +22,7 @@ void WriteEventsState(tw::JsonWriter& out) {
     out.BeginArray("milestones");
     for (const int m : events->FiredMilestones()) out.Element(m);
     out.End();
-    out.Member("goldFish", events->IsHaveGoldFish());
+    out.Member("goldFish", std::string(events->GoldFishState()));
     out.End();
   }
   if (const AdsManager* ads = AdsManager::Instance()) {

@@ -108,4 +108,26 @@ TEST_F(EventsEndToEnd, ABigWaveTakenByVideoSendsTheBigBoat) {
   EXPECT_EQ(states[1]["boats"]["2"].Items()[0].Items()[0].AsString(), "arriving");
 }
 
+// Developer key 6 puts a gold fish beside the avatar; walking into it opens its offer.
+TEST_F(EventsEndToEnd, AGoldFishCaughtPaysOnceByVideoAndOneLetGoPaysNothing) {
+  const std::string catchFish = "key 6\nwait 2\nwalk-to GoldFish\nwait 0.5\nstate\n";
+  const auto states = Run(kOpening + "wait 3\nstate\n" + catchFish + "key 6\nwait 0.5\nstate\n" +
+                          "tap Canvas/GoldFishDialog/Content/LookAdsBtn\nwait 1\nad finish\nad close\nwait 2\nstate\n"
+                          "wait 3\nstate\n" +
+                          catchFish + "tap Canvas/GoldFishDialog/Content/Close\nwait 1\nstate\n");
+  ASSERT_EQ(states.size(), 7u);
+  const int start = states[0]["gold"].AsInt();
+  EXPECT_EQ(states[1]["events"]["goldFish"].AsString(), "dialog");
+  EXPECT_EQ(states[2]["events"]["goldFish"].AsString(), "dialog") << "no second fish while one is in its dialog";
+  const int paid = states[3]["gold"].AsInt() - start;
+  EXPECT_GE(paid, 500);
+  EXPECT_LE(paid, 999 + 5000);
+  EXPECT_EQ(states[3]["events"]["goldFish"].AsString(), "none");
+  EXPECT_EQ(states[4]["gold"].AsInt(), states[3]["gold"].AsInt()) << "paid once";
+  EXPECT_EQ(states[5]["events"]["goldFish"].AsString(), "dialog");
+  EXPECT_EQ(states[6]["gold"].AsInt(), states[4]["gold"].AsInt()) << "let go: nothing";
+  EXPECT_EQ(states[6]["events"]["goldFish"].AsString(), "none");
+  EXPECT_EQ(Stored("GoldCoinNum"), states[6]["gold"].AsInt());
+}
+
 }  // namespace
