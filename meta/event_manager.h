@@ -74,6 +74,8 @@ class EventManager : public Singleton<EventManager> {
   void OnPondHarvest(tw::Vector3 at);
   /// Puts a gold fish out at `at` now (none while one is about); true if it did.
   bool SpawnGoldFish(tw::Vector3 at);
+  /// The gold fish in the world, or nullptr (none, or it is in its dialog).
+  const GoldFish* GoldFishOnIsland() const { return goldFish.Get(); }
   /// "none", "hopping", "waiting" (landed, to be touched) or "dialog" (its offer is open).
   const char* GoldFishState() const;
   /// The developer key that puts a gold fish beside the avatar.

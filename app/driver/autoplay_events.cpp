@@ -4,6 +4,7 @@
 #include "app/driver/autoplay.h"
 #include "meta/event_manager.h"
 #include "meta/event_views.h"
+#include "meta/gold_fish.h"
 #include "meta/ui_manager.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ads/stand_in_ad_network.h"
@@ -34,6 +35,29 @@ bool AutoplayBot::PlayEvents() {
   }
   const EventManager* events = EventManager::Instance();
   const UiManager* ui = UiManager::Instance();
+  // A gold fish's offer: taken by video like an event's, or let go.
+  GoldFishDialogView* fishDialog =
+      ui && ui->goldFishDialog ? ui->goldFishDialog->GetComponent<GoldFishDialogView>() : nullptr;
+  if (fishDialog && fishDialog->IsOpen()) {
+    walker_.Stop();
+    if (++eventFrames_ < kLookFrames) return true;
+    eventFrames_ = 0;
+    const AdsManager* ads = AdsManager::Instance();
+    if (ads && ads->IsLoaded()) {
+      ++tally_.eventsTaken;
+      fishDialog->LookAdsForGoldFish();
+    } else {
+      ++tally_.eventsDeclined;
+      fishDialog->Close();
+    }
+    return true;
+  }
+  // A gold fish that has landed is worth the few steps to it.
+  if (const GoldFish* fish = events ? events->GoldFishOnIsland() : nullptr; fish && fish->CanTouch()) {
+    walker_.StepTowards(fish->GetTransform().Position(), 0.2f);
+    arrived_ = false;  // the task's walk starts again from wherever the fish was
+    return true;
+  }
   EventDialogView* dialog = ui && ui->eventDialog ? ui->eventDialog->GetComponent<EventDialogView>() : nullptr;
   if (!events || !dialog) return false;
   if (dialog->IsOpen()) {
