@@ -62,6 +62,9 @@ void EventManager::RestoreBoosts() {
 }
 
 void EventManager::OnPondHarvest(tw::Vector3 at) {
+  // The first lesson (net, sell, buy a ground) goes uninterrupted: no gold fish before the island
+  // has grown by a ground.
+  if (unlockNum <= Config::initUnlockNum) return;
   const float draw = std::uniform_real_distribution<float>(0, 1)(goldFishRandom);
   if (draw <= GoldFish::kChance) SpawnGoldFish(at);
 }

@@ -69,8 +69,8 @@ class EventManager : public Singleton<EventManager> {
   /// A fresh price for the investor or the gold fish, drawn from the game's random source.
   int DrawPrice() const;
 
-  /// A pond section at `at` was harvested by the avatar's net: 4 % of the time, with none about, a
-  /// gold fish jumps out.
+  /// A pond section at `at` was harvested by the avatar's net: 4 % of the time, with none about and
+  /// once a ground has been bought, a gold fish jumps out.
   void OnPondHarvest(tw::Vector3 at);
   /// Puts a gold fish out at `at` now (none while one is about); true if it did.
   bool SpawnGoldFish(tw::Vector3 at);

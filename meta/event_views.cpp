@@ -240,14 +240,24 @@ void BuildEventViews(tw::GameObject& canvas, tw::GameObject& eventDialog, EventM
   term(EventDialogView::kEventTitle, "EventTitle_0", {0, 330}, {760, 90}, 56);
   Element(scene, content, EventDialogView::kIcon, {0.5f, 0.5f}, {0, 120}, {260, 260})->AddComponent<tw::UiImage>();
   term(EventDialogView::kMessage, "EventMessage_1", {0, -120}, {760, 200}, 44);
-  tw::GameObject* video = Element(scene, content, EventDialogView::kLookAds, {0.5f, 0.5f}, {0, -380}, {360, 130});
+  tw::Ref<EventDialogView> ref(view);
+  BuildVideoButton(*content, EventDialogView::kLookAds, {0, -380}, [ref] {
+    if (EventDialogView* v = ref.Get()) v->LookAdsGetEvent();
+  });
+  // The frame's close declines the offer.
+  SetDialogClose(*content, [ref] {
+    if (EventDialogView* v = ref.Get()) v->CloseEventDialog();
+  });
+}
+
+tw::GameObject* BuildVideoButton(tw::GameObject& content, const char* name, tw::Vector2 position,
+                                 std::function<void()> onClick) {
+  tw::Scene& scene = *content.GetScene();
+  tw::GameObject* video = Element(scene, &content, name, {0.5f, 0.5f}, position, {360, 130});
   auto* plate = video->AddComponent<tw::UiImage>();
   plate->SetSprite("ButtonGreen");
   plate->SetSliced(true);
-  tw::Ref<EventDialogView> ref(view);
-  video->AddComponent<tw::Button>()->OnClick().Add([ref] {
-    if (EventDialogView* v = ref.Get()) v->LookAdsGetEvent();
-  });
+  video->AddComponent<tw::Button>()->OnClick().Add(std::move(onClick));
   Element(scene, video, "Icon", {0.5f, 0.5f}, {-110, 0}, {90, 90})->AddComponent<tw::UiImage>()->SetSprite("Video");
   tw::UiText* watch = AddText(Element(scene, video, "Label", {0.5f, 0.5f}, {40, 0}, {220, 90}), 44, tw::Color::White(),
                               tw::TextAlign::Center, false);
@@ -258,15 +268,15 @@ void BuildEventViews(tw::GameObject& canvas, tw::GameObject& eventDialog, EventM
       .AddComponent<LocalizedText>()
       ->SetTerm("Loading");
   video->AddComponent<LookAdsView>();
-  // The frame's close declines the offer.
-  if (tw::GameObject* close = content->FindChild(UiManager::kClose)) {
-    if (auto* button = close->GetComponent<tw::Button>()) {
-      button->OnClick().Clear();
-      button->OnClick().Add([ref] {
-        if (EventDialogView* v = ref.Get()) v->CloseEventDialog();
-      });
-    }
-  }
+  return video;
+}
+
+void SetDialogClose(tw::GameObject& content, std::function<void()> onClose) {
+  tw::GameObject* close = content.FindChild(UiManager::kClose);
+  auto* button = close ? close->GetComponent<tw::Button>() : nullptr;
+  if (!button) return;
+  button->OnClick().Clear();
+  button->OnClick().Add(std::move(onClose));
 }
 
 }  // namespace tidewater

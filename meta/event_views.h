@@ -3,10 +3,12 @@
 // countdown badge of a running speed boost, and the event dialog's body.
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/types/events_type.h"
 #include "platform/core/callback_list.h"
 #include "platform/core/component.h"
+#include "platform/math/vector.h"
 
 namespace tw {
 class GameObject;
@@ -91,6 +93,13 @@ class EventDialogView : public tw::Component {
   bool open_ = false;
   tw::ScopedCallback dialogListener_;
 };
+
+/// A "Watch" video button called `name` under a dialog's `content`, centred at `position`, with
+/// the "Loading" marker and a LookAdsView; `onClick` runs on a tap while a video is loaded.
+tw::GameObject* BuildVideoButton(tw::GameObject& content, const char* name, tw::Vector2 position,
+                                 std::function<void()> onClick);
+/// Makes the frame's close button under `content` run `onClose` instead of a plain hide.
+void SetDialogClose(tw::GameObject& content, std::function<void()> onClose);
 
 /// Builds the offer holder on the HUD canvas and the event dialog's body into its frame, and gives
 /// the event manager its holder; call while the island is built.

@@ -7,6 +7,7 @@
 #include "economy/bag_manager.h"
 #include "foundation/notification_manager.h"
 #include "meta/event_manager.h"
+#include "meta/event_views.h"
 #include "meta/localized_text.h"
 #include "meta/look_ads_view.h"
 #include "meta/ui_builder.h"
@@ -135,34 +136,14 @@ void BuildGoldFishDialog(tw::GameObject& goldFishDialog) {
       AddText(Element(scene, content, GoldFishDialogView::kMessage, {0.5f, 0.5f}, {0, 80}, {760, 300}), 48, kInk,
               tw::TextAlign::Center);
   message->GetGameObject().AddComponent<LocalizedText>()->SetTerm("GoldFishMessage", {{"price", ""}});
-  tw::GameObject* video = Element(scene, content, GoldFishDialogView::kLookAds, {0.5f, 0.5f}, {0, -300}, {360, 130});
-  auto* plate = video->AddComponent<tw::UiImage>();
-  plate->SetSprite("ButtonGreen");
-  plate->SetSliced(true);
   tw::Ref<GoldFishDialogView> ref(view);
-  video->AddComponent<tw::Button>()->OnClick().Add([ref] {
+  BuildVideoButton(*content, GoldFishDialogView::kLookAds, {0, -300}, [ref] {
     if (GoldFishDialogView* v = ref.Get()) v->LookAdsForGoldFish();
   });
-  Element(scene, video, "Icon", {0.5f, 0.5f}, {-110, 0}, {90, 90})->AddComponent<tw::UiImage>()->SetSprite("Video");
-  AddText(Element(scene, video, "Label", {0.5f, 0.5f}, {40, 0}, {220, 90}), 44, tw::Color::White(),
-          tw::TextAlign::Center, false)
-      ->GetGameObject()
-      .AddComponent<LocalizedText>()
-      ->SetTerm("Event_Watch");
-  tw::GameObject* loading = Element(scene, video, LookAdsView::kLoading, {0.5f, 0.5f}, {0, -100}, {360, 60});
-  AddText(loading, 36, kInk, tw::TextAlign::Center, false)
-      ->GetGameObject()
-      .AddComponent<LocalizedText>()
-      ->SetTerm("Loading");
-  video->AddComponent<LookAdsView>();
-  if (tw::GameObject* close = content->FindChild(UiManager::kClose)) {
-    if (auto* button = close->GetComponent<tw::Button>()) {
-      button->OnClick().Clear();
-      button->OnClick().Add([ref] {
-        if (GoldFishDialogView* v = ref.Get()) v->Close();
-      });
-    }
-  }
+  // The frame's close lets the fish go.
+  SetDialogClose(*content, [ref] {
+    if (GoldFishDialogView* v = ref.Get()) v->Close();
+  });
 }
 
 }  // namespace tidewater

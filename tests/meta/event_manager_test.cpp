@@ -115,8 +115,18 @@ TEST_F(EventManagerTest, ARestoredCountFiresNothing) {
   EXPECT_EQ(events->UnlockNum(), 51);
 }
 
+TEST_F(EventManagerTest, NoGoldFishBeforeTheFirstGroundIsBought) {
+  Start();
+  for (int i = 0; i < 500; ++i) events->OnPondHarvest({0, 0, 0});
+  EXPECT_STREQ(events->GoldFishState(), "none");
+  events->AddUnlockNum();
+  for (int i = 0; i < 500 && !events->IsHaveGoldFish(); ++i) events->OnPondHarvest({0, 0, 0});
+  EXPECT_STREQ(events->GoldFishState(), "hopping");
+}
+
 TEST_F(EventManagerTest, AHarvestWhileAGoldFishIsAboutNeverMakesASecond) {
   Start();
+  events->AddUnlockNum();
   EXPECT_TRUE(events->SpawnGoldFish({0, 0, 0}));
   EXPECT_FALSE(events->SpawnGoldFish({1, 0, 1}));
   for (int i = 0; i < 500; ++i) events->OnPondHarvest({0, 0, 0});

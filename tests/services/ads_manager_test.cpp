@@ -6,7 +6,9 @@
 #include "platform/ads/ad_service.h"
 #include "platform/ads/stand_in_ad_network.h"
 #include "platform/time/frame_clock.h"
+#include "platform/ui/rect_transform.h"
 #include "tests/services/services_fixture.h"
+#include "world/gesture_controller.h"
 
 namespace tidewater {
 namespace {
@@ -192,6 +194,21 @@ TEST_F(AdsManagerTest, ASceneChangeMidShowLeavesTheGameRunningAndTheNextSceneGoe
   Run(4);
   EXPECT_EQ(paid, 0);
   EXPECT_TRUE(second->IsLoaded());
+}
+
+// The ad takes the screen from under the finger; the joystick must not keep walking the avatar.
+TEST_F(AdsManagerTest, AShowLetsGoOfAHeldJoystick) {
+  tw::GameObject* base = scene->CreateObject("Base");
+  base->AddComponent<tw::RectTransform>();
+  auto* joystick = base->CreateChild("Knob")->AddComponent<GestureController>();
+  Run(3.2);
+  joystick->downType = DownType::Move;
+  int done = 0;
+  ads->ShowInterstitialAd([&] { ++done; });
+  EXPECT_EQ(joystick->downType, DownType::Up);
+  EXPECT_EQ(joystick->Horizontal(), 0);
+  Watch(true);
+  EXPECT_EQ(done, 1);
 }
 
 }  // namespace
