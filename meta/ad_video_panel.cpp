@@ -5,6 +5,7 @@
 
 #include "meta/localized_text.h"
 #include "meta/ui_builder.h"
+#include "meta/ui_manager.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ads/stand_in_ad_network.h"
 #include "platform/core/engine.h"
@@ -22,6 +23,17 @@ tw::StandInAdNetwork* StandIn() {
 }  // namespace
 
 void AdVideoPanel::Update() {
+  tw::AdService* service = tw::Engine::Current().FindService<tw::AdService>();
+  const float bannerHeight = service && service->Network() ? service->Network()->BannerHeight() : 0;
+  if (bannerHeight != shownBanner) {
+    shownBanner = bannerHeight;
+    if (banner) banner->SetActive(bannerHeight > 0 && StandIn());
+    const UiManager* ui = UiManager::Instance();
+    if (auto* rect = ui && ui->ui ? ui->ui->GetComponent<tw::RectTransform>() : nullptr) {
+      rect->SetSizeDelta({0, -bannerHeight});
+      rect->SetAnchoredPosition({0, bannerHeight / 2});
+    }
+  }
   const tw::StandInAdNetwork* network = StandIn();
   const tw::StandInAdNetwork::Showing show = network ? network->CurrentShow() : tw::StandInAdNetwork::Showing{};
   if (panel && panel->ActiveSelf() != show.active) panel->SetActive(show.active);
@@ -51,6 +63,17 @@ void BuildAdVideoPanel(tw::GameObject& canvas) {
     if (tw::StandInAdNetwork* network = StandIn()) network->Close();
   });
   close->SetActive(false);
+  // The stand-in's banner, under the video.
+  tw::GameObject* banner = Element(scene, holder, "Banner", {0.5f, 0}, {0, tw::StandInAdNetwork::kBannerHeight / 2},
+                                   {1080, tw::StandInAdNetwork::kBannerHeight});
+  banner->AddComponent<tw::UiImage>()->SetColor(tw::Color(0.12f, 0.12f, 0.16f, 1));
+  AddText(Element(scene, banner, "Text", {0.5f, 0.5f}, {}, {900, 100}), 44, tw::Color::White(), tw::TextAlign::Center)
+      ->GetGameObject()
+      .AddComponent<LocalizedText>()
+      ->SetTerm("Ad_Playing");
+  banner->SetActive(false);
+  banner->SetSiblingIndex(0);
+  view->banner = banner;
   view->panel = root;
   view->close = close;
   root->SetActive(false);

@@ -1,7 +1,7 @@
 #pragma once
-// The stand-in ad network's full-screen video: a dark panel with the seconds left and, once the
-// video has run, a close button. It follows the network every frame and exists only when the
-// network is the stand-in.
+// The stand-in ad network's full-screen video (a dark panel with the seconds left and, once the
+// video has run, a close button) and its banner at the bottom. It follows the network every frame;
+// whatever the network, the HUD moves up by the banner's height so the banner covers no button.
 
 #include "platform/core/component.h"
 
@@ -20,6 +20,8 @@ class AdVideoPanel : public tw::Component {
   tw::GameObject* panel = nullptr;
   tw::UiText* countdown = nullptr;
   tw::GameObject* close = nullptr;
+  tw::GameObject* banner = nullptr;
+  float shownBanner = -1;  // the banner height the HUD was last moved up by
 
  protected:
   void Update() override;

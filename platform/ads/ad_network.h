@@ -58,6 +58,9 @@ class AdNetwork {
   virtual uint64_t Show(AdFormat format) = 0;
   /// Shows or hides the banner (once it has loaded).
   virtual void SetBannerVisible(bool visible) = 0;
+  /// The height the banner takes at the bottom of the screen now, in pixels of the 1080x1920
+  /// reference screen; 0 while none is shown. The game moves its interface up by it.
+  virtual float BannerHeight() const { return 0; }
   /// Whether a full-screen ad is up now, as far as the network knows.
   virtual bool IsShowingFullScreen() const = 0;
   /// Whether the device can reach the network.

@@ -54,6 +54,8 @@ class StandInAdNetwork final : public AdNetwork {
   uint64_t Show(AdFormat format) override;
   void SetBannerVisible(bool visible) override;
   bool IsShowingFullScreen() const override;
+  float BannerHeight() const override { return BannerVisible() ? kBannerHeight : 0; }
+  static constexpr float kBannerHeight = 150;
   void Tick(double realSeconds) override;
 
   /// What the video panel draws.
