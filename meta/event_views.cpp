@@ -251,7 +251,7 @@ void BuildEventViews(tw::GameObject& canvas, tw::GameObject& eventDialog, EventM
 }
 
 tw::GameObject* BuildVideoButton(tw::GameObject& content, const char* name, tw::Vector2 position,
-                                 std::function<void()> onClick) {
+                                 std::function<void()> onClick, bool needsVideo) {
   tw::Scene& scene = *content.GetScene();
   tw::GameObject* video = Element(scene, &content, name, {0.5f, 0.5f}, position, {360, 130});
   auto* plate = video->AddComponent<tw::UiImage>();
@@ -262,6 +262,7 @@ tw::GameObject* BuildVideoButton(tw::GameObject& content, const char* name, tw::
   tw::UiText* watch = AddText(Element(scene, video, "Label", {0.5f, 0.5f}, {40, 0}, {220, 90}), 44, tw::Color::White(),
                               tw::TextAlign::Center, false);
   watch->GetGameObject().AddComponent<LocalizedText>()->SetTerm("Event_Watch");
+  if (!needsVideo) return video;
   tw::GameObject* loading = Element(scene, video, LookAdsView::kLoading, {0.5f, 0.5f}, {0, -100}, {360, 60});
   AddText(loading, 36, kInk, tw::TextAlign::Center, false)
       ->GetGameObject()

@@ -95,9 +95,10 @@ class EventDialogView : public tw::Component {
 };
 
 /// A "Watch" video button called `name` under a dialog's `content`, centred at `position`, with
-/// the "Loading" marker and a LookAdsView; `onClick` runs on a tap while a video is loaded.
+/// the "Loading" marker and a LookAdsView (with `needsVideo`); `onClick` runs on a tap, with
+/// `needsVideo` only while a rewarded video is loaded.
 tw::GameObject* BuildVideoButton(tw::GameObject& content, const char* name, tw::Vector2 position,
-                                 std::function<void()> onClick);
+                                 std::function<void()> onClick, bool needsVideo = true);
 /// Makes the frame's close button under `content` run `onClose` instead of a plain hide.
 void SetDialogClose(tw::GameObject& content, std::function<void()> onClose);
 

@@ -350,6 +350,16 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   }
   if (ui->eventDialog) BuildEventViews(*hud.canvas, *ui->eventDialog, *events);
   if (ui->goldFishDialog) BuildGoldFishDialog(*ui->goldFishDialog);
+  // The video panel's harvest: an interstitial when one is loaded, then the whole pond.
+  if (tw::GameObject* content = ui->videoPanel ? ui->videoPanel->FindChild(UiManager::kContent) : nullptr) {
+    // It pays with or without a video loaded, so it never waits on one.
+    BuildVideoButton(
+        *content, "LookVideoAds", {0, -380},
+        [] {
+          if (AllAdsManager* ads = AllAdsManager::Instance()) ads->LookVideoAds();
+        },
+        /*needsVideo=*/false);
+  }
   BuildAdVideoPanel(*hud.canvas);
 }
 
