@@ -11,6 +11,7 @@
 // Faults can be switched on for tests (a show that fails, a show that never opens, a close that is
 // never reported, a reward reported after the close, a close reported twice, a network that dies).
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -74,6 +75,9 @@ class StandInAdNetwork final : public AdNetwork {
   /// The network stops raising events and drops what it shows, as if its process died.
   void Die();
   void SetFaults(const StandInAdFaults& faults);
+  /// Whether the device reaches the network (tests switch it off).
+  bool IsOnline() const override { return online_.load(); }
+  void SetOnline(bool online) { online_ = online; }
   void SetMode(StandInAdMode mode);
 
  private:
@@ -121,6 +125,7 @@ class StandInAdNetwork final : public AdNetwork {
   double reached_ = 0;  // the time the worker has raised everything up to
   uint64_t ticks_ = 0, handled_ = 0;
   bool stop_ = false;
+  std::atomic<bool> online_{true};
   std::thread worker_;
 };
 

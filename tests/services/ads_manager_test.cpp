@@ -7,6 +7,7 @@
 #include "platform/ads/stand_in_ad_network.h"
 #include "platform/time/frame_clock.h"
 #include "platform/ui/rect_transform.h"
+#include "services/all_ads_manager.h"
 #include "tests/services/services_fixture.h"
 #include "world/gesture_controller.h"
 
@@ -159,6 +160,18 @@ TEST_F(AdsManagerTest, AFailedLoadIsRetriedLater) {
   EXPECT_TRUE(ads->IsLoaded());
 }
 
+// A load that failed while offline is tried again once the network is back, not never.
+TEST_F(AdsManagerTest, ALoadThatFailedOfflineIsTriedAgainWhenTheNetworkIsBack) {
+  network->SetMode(tw::StandInAdMode::Fail);
+  network->SetOnline(false);
+  Run(3.2 + 5 + 1);
+  EXPECT_FALSE(ads->IsLoaded());
+  network->SetMode(tw::StandInAdMode::Ok);
+  network->SetOnline(true);
+  Run(AdsManager::kOfflineRetry + 3.5);
+  EXPECT_TRUE(ads->IsLoaded());
+}
+
 // Events keep their order: a stale "failed" of a replaced load never overrides the current "loaded".
 TEST_F(AdsManagerTest, EventsOfAReplacedAdAreIgnored) {
   LoadVideo();
@@ -194,6 +207,24 @@ TEST_F(AdsManagerTest, ASceneChangeMidShowLeavesTheGameRunningAndTheNextSceneGoe
   Run(4);
   EXPECT_EQ(paid, 0);
   EXPECT_TRUE(second->IsLoaded());
+}
+
+// The automatic interstitial counts only time with the joystick held.
+TEST_F(AdsManagerTest, TheAutomaticInterstitialComesAfterSixtySecondsOfHeldJoystickOnly) {
+  tw::GameObject* base = scene->CreateObject("Base");
+  base->AddComponent<tw::RectTransform>();
+  auto* joystick = base->CreateChild("Knob")->AddComponent<GestureController>();
+  auto* all = scene->CreateObject("All")->AddComponent<AllAdsManager>();
+  Run(120);
+  EXPECT_STREQ(ads->ShowingName(), "none") << "released all the time";
+  joystick->downType = DownType::Move;
+  Run(59);
+  EXPECT_STREQ(ads->ShowingName(), "none");
+  EXPECT_NEAR(all->SecondsToInterstitial(), 1, 0.1);
+  Run(1.2);
+  EXPECT_STREQ(ads->ShowingName(), "interstitial");
+  Watch(true);
+  EXPECT_EQ(tw::Time::TimeScale(), 1);
 }
 
 // The ad takes the screen from under the finger; the joystick must not keep walking the avatar.
