@@ -35,21 +35,26 @@ bool AutoplayBot::PlayEvents() {
   }
   const EventManager* events = EventManager::Instance();
   const UiManager* ui = UiManager::Instance();
-  // A gold fish's offer: taken by video like an event's, or let go.
+  // An open offer is read for a second, then taken by video (when wanted and loaded) or declined.
+  const auto answer = [this](bool wanted, const auto& take, const auto& decline) {
+    walker_.Stop();
+    if (++eventFrames_ < kLookFrames) return;
+    eventFrames_ = 0;
+    const AdsManager* ads = AdsManager::Instance();
+    if (wanted && ads && ads->IsLoaded()) {
+      ++tally_.eventsTaken;
+      take();
+    } else {
+      ++tally_.eventsDeclined;
+      decline();
+    }
+  };
+  // A gold fish's offer is always worth a video.
   GoldFishDialogView* fishDialog =
       ui && ui->goldFishDialog ? ui->goldFishDialog->GetComponent<GoldFishDialogView>() : nullptr;
   if (fishDialog && fishDialog->IsOpen()) {
-    walker_.Stop();
-    if (++eventFrames_ < kLookFrames) return true;
-    eventFrames_ = 0;
-    const AdsManager* ads = AdsManager::Instance();
-    if (ads && ads->IsLoaded()) {
-      ++tally_.eventsTaken;
-      fishDialog->LookAdsForGoldFish();
-    } else {
-      ++tally_.eventsDeclined;
-      fishDialog->Close();
-    }
+    answer(
+        true, [fishDialog] { fishDialog->LookAdsForGoldFish(); }, [fishDialog] { fishDialog->Close(); });
     return true;
   }
   // A gold fish that has landed is worth the few steps to it.
@@ -61,17 +66,12 @@ bool AutoplayBot::PlayEvents() {
   EventDialogView* dialog = ui && ui->eventDialog ? ui->eventDialog->GetComponent<EventDialogView>() : nullptr;
   if (!events || !dialog) return false;
   if (dialog->IsOpen()) {
-    walker_.Stop();
-    if (++eventFrames_ < kLookFrames) return true;
-    eventFrames_ = 0;
-    const AdsManager* ads = AdsManager::Instance();
-    if (offersSeen_++ % 2 == 0 && ads && ads->IsLoaded()) {
-      ++tally_.eventsTaken;
-      dialog->LookAdsGetEvent();
-    } else {
-      ++tally_.eventsDeclined;
-      dialog->CloseEventDialog();
-    }
+    // Every other event is taken.
+    const bool ready = eventFrames_ + 1 >= kLookFrames;
+    answer(
+        !ready || offersSeen_ % 2 == 0, [dialog] { dialog->LookAdsGetEvent(); },
+        [dialog] { dialog->CloseEventDialog(); });
+    if (ready) ++offersSeen_;
     return true;
   }
   const std::optional<EventsType> offered = events->OfferedEvent();
