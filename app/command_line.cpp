@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/driver/script.h"
+#include "platform/ads/stand_in_ad_network.h"
 
 namespace tidewater::app {
 
@@ -95,6 +96,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       o.renderScale = *scale;
+    } else if (a == "--ads") {
+      const std::string* v = value("--ads");
+      if (!v) return result;
+      if (!tw::ParseStandInAdMode(*v)) {
+        result.error = "--ads needs ok, fail, slow or none, not '" + *v + "'";
+        return result;
+      }
+      o.ads = *v;
     } else if (a == "--quality") {
       const std::string* v = value("--quality");
       if (!v) return result;
@@ -130,6 +139,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string HelpText() {
   return "usage: tidewater [--headless] [--gles] [--dev-keys] [--data-dir DIR] [--assets DIR] [--seed N]\n"
          "                 [--utc SECONDS] [--script FILE|-] [--autoplay SECONDS] [--render-scale F]\n"
+         "                 [--ads ok|fail|slow|none]\n"
          "                 [--quality low|high]\n"
          "       tidewater prefs dump [--data-dir DIR]   every stored entry: store, key, kind, value\n"
          "       tidewater prefs get KEY [--data-dir DIR]\n"
@@ -139,7 +149,9 @@ std::string HelpText() {
          "  --gles           draw with GLES 3.0 (the phone's dialect) instead of desktop GL 3.3\n"
          "  --dev-keys       developer keys: 0 empties the bag, 1 adds 10000 gold, 2 switches the\n"
          "                   time scale between 1 and 3, 7 sends the big tourist boat, 8 puts ten\n"
-         "                   cans of each kind into the bag (on by default in debug builds;\n"
+         "                   cans of each kind into the bag, 9 makes an event offer now (investor,\n"
+         "                   speed boost, big wave in turn), 6 puts a gold fish beside the avatar\n"
+         "                   (on by default in debug builds;\n"
          "                   --no-dev-keys turns them off)\n"
          "  --data-dir DIR   keep the saves in DIR instead of the player's data folder\n"
          "  --assets DIR     read the game's data from DIR. Without it: $TIDEWATER_ASSETS, then\n"
@@ -156,7 +168,7 @@ std::string HelpText() {
          "                     pointer down|move|up X Y  pointer in pixels of a 1080x1920 screen\n"
          "                     joystick X Y SECONDS    hold the joystick in a direction\n"
          "                     walk-to NAME            walk the avatar to a named object (Pond_1,\n"
-         "                                             Shop_1, Ground_4, Warehouse_1, Booth, Wharf;\n"
+         "                                             Shop_1, Ground_4, Warehouse_1, Booth, Wharf, GoldFish;\n"
          "                                             Cannery, CanneryOutlet, CanneryHall: the cannery's pads;\n"
          "                                             SceneEventTourist, LostProperty, Entrance: a scene\n"
          "                                             event's tourist, its lost item, the entrance);\n"
@@ -173,12 +185,17 @@ std::string HelpText() {
          "                                             \"conversation\": id, line, typed, queued or null;\n"
          "                                             \"sceneEvent\": kind, tourist, item, entrance or null;\n"
          "                                             \"carried\": lost items held; \"locks\": who holds\n"
-         "                                             the avatar still)\n"
+         "                                             the avatar still;\n"
+         "                                             \"events\": offer, boost seconds, unlock count, gold fish;\n"
+         "                                             \"ads\": video loaded, what shows, seconds to the next\n"
+         "                                             interstitial)\n"
          "                     utc +N | -N | N         move or set the UTC clock (seconds)\n"
          "                     screenshot FILE         render the frame to a PNG\n"
          "                     autoplay SECONDS        let the bot play for SECONDS of game time\n"
          "                     talk                    read the conversations showing through, tapping\n"
          "                                             each line once it is typed\n"
+         "                     ad finish | ad close    the video on show plays to its end / its\n"
+         "                                             close button is pressed (early: no reward)\n"
          "                     quit\n"
          "                   SECONDS is a decimal from 0 to 86400 (a day of game time); X and Y\n"
          "                   of a pointer go from -1080 to 2160 and -1920 to 3840, of the joystick\n"
@@ -189,7 +206,11 @@ std::string HelpText() {
          "                   it nets, sells, buys grounds, collects warehouses and buys drones\n"
          "                   and their upgrades, cans spare fish and collects the cans, stocks\n"
          "                   the booth and collects its gold, reads conversations and helps\n"
-         "                   tourists who lost an item or their way; implies --headless\n"
+         "                   tourists who lost an item or their way, answers event offers (takes\n"
+         "                   every other one by video) and catches gold fish; implies --headless\n"
+         "  --ads MODE       how the stand-in ad network behaves: ok (videos load in 3 s), fail\n"
+         "                   (every load fails), slow (loads take 20 s) or none (nothing ever\n"
+         "                   answers); default ok. A video lasts 5 s, then its close button shows\n"
          "  --render-scale F draw the window's 3D scene at F times its size in each direction and\n"
          "                   stretch it to fill the window, F from 0.25 to 1 (default 1); the\n"
          "                   interface stays sharp. Less is faster on slow graphics\n"

@@ -14,6 +14,8 @@
 #include "app/headless_demo.h"
 #include "app/storage_session.h"
 #include "commerce/tourist.h"
+#include "platform/ads/ad_service.h"
+#include "platform/ads/stand_in_ad_network.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/recording_audio_device.h"
 #include "platform/backend/headless/headless_host.h"
@@ -80,6 +82,9 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
   engine.SetUtcClock(std::move(clock));
 
   tw::HeadlessHost host(engine);
+  // Headless the stand-in answers at fixed frames, so a seed gives the same run every time.
+  engine.Service<tw::AdService>().SetNetwork(std::make_unique<tw::StandInAdNetwork>(
+      tw::ParseStandInAdMode(options.ads).value_or(tw::StandInAdMode::Ok), /*deterministic=*/true));
   // No speakers headless: what would have played is recorded instead.
   engine.System<tw::AudioMixer>().SetDevice(std::make_unique<tw::RecordingAudioDevice>());
   host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>(options.gles));
@@ -102,6 +107,13 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
       // "SceneEventTourist" is the tourist whose scene event runs, whichever figure it is.
       const Tourist* helped = name == "SceneEventTourist" ? SceneEventTourist() : nullptr;
       const tw::GameObject* target = helped ? &helped->GetGameObject() : AvatarWalker::FindNamed(name);
+      // A target that goes when touched (the gold fish) has been reached once it has gone.
+      if (!target && walking) {
+        walking = false;
+        heldFrames = 0;
+        walker.Stop();
+        return true;
+      }
       if (!target) return "there is no object named '" + name + "'";
       // A conversation that opens on the way (a tourist met) ends the walk there, as the hall does;
       // one already showing when the walk begins is read through first, each line tapped once typed.

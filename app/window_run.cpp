@@ -5,6 +5,8 @@
 #include "app/headless_run.h"
 #include "app/storage_session.h"
 #include "foundation/game_icon.h"
+#include "platform/ads/ad_service.h"
+#include "platform/ads/stand_in_ad_network.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/backend/sdl/sdl_audio_device.h"
 #include "platform/backend/sdl/sdl_window_host.h"
@@ -60,6 +62,8 @@ int RunWindow(const Options& options, const tw::AssetSource& assets) {
       };
       host.SetOnCloseRequested(flush);
       host.SetOnSaveRequested(flush);
+      engine.Service<tw::AdService>().SetNetwork(std::make_unique<tw::StandInAdNetwork>(
+          tw::ParseStandInAdMode(options.ads).value_or(tw::StandInAdMode::Ok), /*deterministic=*/false));
       GameWorld world(engine, assets);
       if (!world.Error().empty()) {
         std::cerr << "tidewater: " << world.Error() << "\n";

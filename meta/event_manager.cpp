@@ -1,17 +1,29 @@
 #include "meta/event_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
 
+#include "economy/bag_manager.h"
+#include "foundation/base_utils.h"
+#include "foundation/config.h"
+#include "foundation/notification_manager.h"
 #include "foundation/object_pool.h"
+#include "meta/event_views.h"
+#include "meta/gold_fish.h"
 #include "meta/ui_manager.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
 #include "platform/time/frame_clock.h"
+#include "services/audio_manager.h"
+#include "world/data_manager.h"
 #include "world/game_manager.h"
 #include "world/ground.h"
+#include "world/player.h"
 
 namespace tidewater {
 
@@ -26,6 +38,172 @@ std::vector<tw::GameObject*> EventManager::OpenFreeGrounds() const {
     found.push_back(model);
   }
   return found;
+}
+
+void EventManager::Start() {
+  RestoreBoosts();
+  DataManager* data = DataManager::Instance();
+  unlockNum = data ? data->LoadUnlockProgress() : Config::initUnlockNum;
+  if (UiManager* ui = UiManager::Instance()) ui->RefreshUnlockProgress(unlockNum, grounds ? grounds->ChildCount() : 0);
+}
+
+void EventManager::RestoreBoosts() {
+  DataManager* data = DataManager::Instance();
+  if (!data) return;
+  const int64_t now = BaseUtils::GetTimeStamp(true);
+  const EventsType t = EventsType::TheProtagonistAccelerates;
+  const long long end = data->LoadEventTime(t);
+  if (end == 0) return;
+  // Only a boost with time left comes back, never more than a whole boost whatever the clock did;
+  // one found over is cleared, so setting the clock back cannot bring it back.
+  if (end <= now) {
+    data->SaveEventTime(t, 0);
+    return;
+  }
+  const int64_t left = std::min<int64_t>(end - now, static_cast<int64_t>(Config::eventSpeedUpTime));
+  CreateHaveHoldEvent(t);
+  if (NotificationManager* n = NotificationManager::Instance()) n->eventHoldAddTimeAction.Raise(t, left);
+}
+
+void EventManager::OnPondHarvest(tw::Vector3 at) {
+  // The first lesson (net, sell, buy a ground) goes uninterrupted: no gold fish before the island
+  // has grown by a ground.
+  if (unlockNum <= Config::initUnlockNum) return;
+  const float draw = std::uniform_real_distribution<float>(0, 1)(goldFishRandom);
+  if (draw <= GoldFish::kChance) SpawnGoldFish(at);
+}
+
+bool EventManager::SpawnGoldFish(tw::Vector3 at) {
+  if (isHaveGoldFish) return false;
+  tw::Scene* scene = GetGameObject().GetScene();
+  if (!scene) return false;
+  isHaveGoldFish = true;
+  std::uniform_real_distribution<float> hop(-2, 2);
+  const float dx = hop(goldFishRandom), dz = hop(goldFishRandom);
+  goldFish = GoldFish::Spawn(*scene, nullptr, at, at + tw::Vector3{dx, 0, dz});
+  return true;
+}
+
+const char* EventManager::GoldFishState() const {
+  if (!isHaveGoldFish) return "none";
+  if (const GoldFish* fish = goldFish.Get()) return fish->CanTouch() ? "waiting" : "hopping";
+  return "dialog";
+}
+
+void EventManager::Update() {
+  if (GameManager::devKeys && tw::Input::GetKeyDown(kGoldFishKey)) {
+    if (const Player* player = Player::Instance()) {
+      SpawnGoldFish(player->GetTransform().Position() + tw::Vector3{3, 0, 0});
+    }
+  }
+  if (!showEventsList.empty() || !countDownEventsList.empty()) return;
+  if (GameManager::devKeys && tw::Input::GetKeyDown(kOfferKey)) {
+    const bool bigWave = !isHaveBigBoat && isCanCreateBigBoat;
+    if (nextKeyOffer == 2 && !bigWave) nextKeyOffer = 0;
+    const auto t = static_cast<EventsType>(nextKeyOffer);
+    nextKeyOffer = (nextKeyOffer + 1) % 3;
+    timer = 0;
+    CreateEvent(t);
+    return;
+  }
+  timer += tw::Time::DeltaTime();
+  if (timer >= Config::eventsInterval) {
+    timer = 0;
+    CreateEvent();
+  }
+}
+
+void EventManager::CreateEvent(std::optional<EventsType> only) {
+  if (only) {
+    showEventsList.push_back(*only);
+    if (content) EventItemView::Create(*content, *only);
+    return;
+  }
+  if (events.empty()) return;
+  const bool bigWaveAllowed = !isHaveBigBoat && isCanCreateBigBoat;
+  // The big wave sits at position 2; with it refused and no other position the draw would not end.
+  std::vector<int> allowed;
+  for (int i = 0; i < static_cast<int>(events.size()); ++i) {
+    if (i != 2 || bigWaveAllowed) allowed.push_back(i);
+  }
+  if (allowed.empty()) return;
+  int index = 0;
+  do {
+    index = tw::Random::Range(0, static_cast<int>(events.size()));
+  } while (std::find(allowed.begin(), allowed.end(), index) == allowed.end());
+  const EventsType t = events[static_cast<std::size_t>(index)];
+  showEventsList.push_back(t);
+  if (content) EventItemView::Create(*content, t);
+}
+
+std::optional<EventsType> EventManager::OfferedEvent() const {
+  if (showEventsList.empty()) return std::nullopt;
+  return showEventsList.front();
+}
+
+void EventManager::CreateHaveHoldEvent(EventsType t) {
+  countDownEventsList.push_back(t);
+  if (content) EventHoldItemView::Create(*content, t);
+}
+
+int EventManager::BoostSecondsLeft() const {
+  if (!content) return 0;
+  for (int i = 0; i < content->ChildCount(); ++i) {
+    const auto* badge = content->Child(i)->GetComponent<EventHoldItemView>();
+    if (badge && badge->Type() == EventsType::TheProtagonistAccelerates) return badge->SecondsLeft();
+  }
+  return 0;
+}
+
+float EventManager::GetProgress() const {
+  const int total = grounds ? grounds->ChildCount() : 0;
+  return total > 0 ? static_cast<float>(unlockNum) / static_cast<float>(total) : 0.0f;
+}
+
+int EventManager::DrawPrice() const {
+  const int base = static_cast<int>(std::trunc(GetProgress() * kPriceScale));
+  return tw::Random::Range(base + kPriceLow, base + kPriceHigh + 1);
+}
+
+void EventManager::AddUnlockNum() {
+  DataManager* data = DataManager::Instance();
+  const int before = data ? data->LoadUnlockProgress() : unlockNum;
+  unlockNum = before + 1;
+  if (data) data->SaveUnlockProgress(unlockNum);
+  if (UiManager* ui = UiManager::Instance()) ui->RefreshUnlockProgress(unlockNum, grounds ? grounds->ChildCount() : 0);
+  FireMilestone(before);
+}
+
+void EventManager::FireMilestone(int before) {
+  if (before != kRatingMilestone && before != kHalfwayMilestone && before != kFinishMilestone) return;
+  firedMilestones.push_back(before + 1);
+  if (before == kRatingMilestone) {
+    if (GameManager* game = GameManager::Instance()) game->ShowStarRating();
+    return;
+  }
+  const std::vector<DialogueData>& dialogue = before == kHalfwayMilestone ? halfwayThroughDialogue : finishDialogue;
+  if (GuideManager* guide = GuideManager::Instance(); guide && !dialogue.empty()) guide->ShowDialoguePanel(dialogue);
+}
+
+void EventManager::GiveReward(EventsType t, int price) {
+  NotificationManager* n = NotificationManager::Instance();
+  switch (t) {
+    case EventsType::BigWaveOfTourists:
+      if (n) n->createBigBoatAction.Raise();
+      break;
+    case EventsType::TheProtagonistAccelerates:
+      if (BoostSecondsLeft() == 0) CreateHaveHoldEvent(t);
+      // A fresh boost says so with its full length; 0 would read as "nothing left".
+      if (n) n->eventHoldAddTimeAction.Raise(t, static_cast<int64_t>(Config::eventSpeedUpTime));
+      if (n) n->audioChangeAction.Raise(AudiosType::SPEED_UP, true);
+      break;
+    case EventsType::Investor: {
+      // The whole gold is stored at once, in one storage step, so a kill right after the video
+      // loses none of it; the counter rolls up to show it.
+      if (BagManager* bag = BagManager::Instance()) bag->AddGoldCoinNumForChange(price);
+      break;
+    }
+  }
 }
 
 }  // namespace tidewater

@@ -17,6 +17,12 @@ void LookAdsView::Start() {
   Show(ads && ads->IsLoaded());
 }
 
+void LookAdsView::OnEnable() {
+  if (!button_ && !loading_) return;  // not started yet: Start reads it
+  const AdsManager* ads = AdsManager::Instance();
+  Show(ads && ads->IsLoaded());
+}
+
 void LookAdsView::Show(bool loaded) {
   if (button_) button_->SetInteractable(loaded);
   if (loading_) loading_->SetActive(!loaded);

@@ -18,6 +18,8 @@ class LookAdsView : public tw::Component {
 
  protected:
   void Start() override;
+  /// A button shown again reads the state it missed while hidden.
+  void OnEnable() override;
 
  private:
   void Show(bool loaded);

@@ -3,7 +3,15 @@
 #include "foundation/config.h"
 #include "foundation/key.h"
 #include "foundation/player_prefs_utils.h"
+#include "meta/ui_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/time/frame_clock.h"
+#include "services/ads_manager.h"
+#include "services/audio_manager.h"
+#include "world/gesture_controller.h"
 #include "world/guide_manager.h"
+#include "world/player.h"
+#include "world/whole_fish_pond_controller.h"
 
 namespace tidewater {
 
@@ -17,6 +25,38 @@ void AllAdsManager::Start() {
 void AllAdsManager::SetIsFirstGame(bool first) {
   isFirstGame = first;
   PlayerPrefsUtils::SetBool(Key::firstGame, first);
+}
+
+float AllAdsManager::SecondsToInterstitial() const { return static_cast<float>(Config::videoAdsTime) - timer; }
+
+void AllAdsManager::Update() {
+  if (isGuide) return;
+  const GestureController* joystick = GestureController::Instance();
+  if (!joystick || joystick->downType == DownType::Up) return;
+  timer += tw::Time::DeltaTime();
+  if (timer < static_cast<float>(Config::videoAdsTime)) return;
+  timer = 0;
+  if (AdsManager* ads = AdsManager::Instance(); ads && ads->InterstitialAdIsLoad()) ads->ShowInterstitialAd({});
+}
+
+void AllAdsManager::LookVideoAds() {
+  AdsManager* ads = AdsManager::Instance();
+  if (ads && ads->CheckInterstitialAd() && ads->InterstitialAdIsLoad()) {
+    tw::Ref<AllAdsManager> self(this);
+    ads->ShowInterstitialAd([self] {
+      if (AllAdsManager* me = self.Get()) me->LookVideoAdsCallback();
+    });
+    return;
+  }
+  LookVideoAdsCallback();
+}
+
+void AllAdsManager::LookVideoAdsCallback() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayClickAudio();
+  if (UiManager* ui = UiManager::Instance()) ui->HideVideoGamePanel();
+  const Player* player = Player::Instance();
+  tw::GameObject* pool = player ? player->NowPool() : nullptr;
+  if (auto* pond = pool ? pool->GetComponent<WholeFishPondController>() : nullptr) pond->HarvestFishPond();
 }
 
 }  // namespace tidewater

@@ -13,10 +13,13 @@
 #include "foundation/notification_manager.h"
 #include "foundation/observer_manager.h"
 #include "foundation/sprites_manager.h"
+#include "meta/ad_video_panel.h"
 #include "meta/bag_list.h"
 #include "meta/cannery_dialog.h"
 #include "meta/dialogue_panel.h"
 #include "meta/event_manager.h"
+#include "meta/event_views.h"
+#include "meta/gold_fish.h"
 #include "meta/hud.h"
 #include "meta/localized_text.h"
 #include "meta/lost_property.h"
@@ -347,6 +350,27 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
       {AudiosType::SPEED_UP, clips_.Get("speed_up"), 0.8f},     {AudiosType::BUILD, clips_.Get("build"), 0.8f},
       {AudiosType::ItemDrop, clips_.Get("drop"), 0.5f},
   };
+
+  // Timed events on the HUD, and the stand-in ad network's video over everything.
+  sprites->eventsSprites = {"GoldCoin", "Arrow", "Remind"};
+  auto* events = managers->GetComponent<EventManager>();
+  if (!events) {
+    events = managers->AddComponent<EventManager>();
+    events->grounds = built.groundContent;
+  }
+  if (ui->eventDialog) BuildEventViews(*hud.canvas, *ui->eventDialog, *events);
+  if (ui->goldFishDialog) BuildGoldFishDialog(*ui->goldFishDialog);
+  // The video panel's harvest: an interstitial when one is loaded, then the whole pond.
+  if (tw::GameObject* content = ui->videoPanel ? ui->videoPanel->FindChild(UiManager::kContent) : nullptr) {
+    // It pays with or without a video loaded, so it never waits on one.
+    BuildVideoButton(
+        *content, "LookVideoAds", {0, -380},
+        [] {
+          if (AllAdsManager* ads = AllAdsManager::Instance()) ads->LookVideoAds();
+        },
+        /*needsVideo=*/false);
+  }
+  BuildAdVideoPanel(*hud.canvas);
 }
 
 }  // namespace tidewater

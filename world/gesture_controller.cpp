@@ -80,6 +80,18 @@ void GestureController::Release(int pointerId) {
   if (steeringPointer_ == pointerId) steeringPointer_ = -1;
 }
 
+void GestureController::LetGo() {
+  steeringPointer_ = -1;
+  keysSteer_ = false;
+  downType = DownType::Up;
+  if (tw::GameObject* base = Base(*this)) {
+    const tw::Vector3 at = base->GetTransform().Position();
+    base->GetTransform().SetPosition({moveBackPos.x, moveBackPos.y, at.z});
+  }
+  Centre(moveBackPos);
+  ShowBase(false);
+}
+
 void GestureController::SteerByKeys(tw::Vector2 direction) {
   if (steeringPointer_ != -1) return;
   tw::GameObject* base = Base(*this);

@@ -55,6 +55,9 @@ class GestureController : public Singleton<GestureController>,
   /// (the interface reports the end of a drag after the release).
   bool MayEndDrag(int pointerId) const { return steeringPointer_ == pointerId || steeringPointer_ == -1; }
   void Release(int pointerId);
+  /// Lets go of the joystick as a real release would (a full-screen ad took the screen from under
+  /// the finger): Up, no offset, the base hidden and back at rest.
+  void LetGo();
   /// The keys' direction for this frame (length 1, or 0): drags the knob to the rim that way, as
   /// a finger's drag does; a zero after a steering one lets go. Ignored while a finger steers or
   /// drags are ignored. Called from Update; tests may call it directly.

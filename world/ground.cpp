@@ -9,6 +9,7 @@
 #include "foundation/key.h"
 #include "foundation/observer_manager.h"
 #include "foundation/player_prefs_utils.h"
+#include "meta/event_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
@@ -353,6 +354,10 @@ std::vector<Ground*> Ground::StorePurchase() {
 }
 
 void Ground::AdvanceUnlockCounter() {
+  if (EventManager* events = EventManager::Instance()) {
+    events->AddUnlockNum();
+    return;
+  }
   DataManager* data = DataManager::Instance();
   if (!data) return;
   const int counter = data->LoadUnlockProgress() + 1;

@@ -4,6 +4,7 @@
 #include "economy/bag_manager.h"
 #include "foundation/color_manager.h"
 #include "foundation/config.h"
+#include "meta/event_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/fx/particle_system.h"
@@ -101,6 +102,7 @@ void PoolController::Fry() {
 
 void PoolController::Harvest() {
   ClearCatch();
+  if (EventManager* events = EventManager::Instance()) events->OnPondHarvest(GetTransform().Position());
   DropFish();
   if (AllAdsManager* ads = AllAdsManager::Instance(); ads && ads->IsFirstGame()) ads->SetIsFirstGame(false);
   if (PoolManager* pools = PoolManager::Instance()) pools->CheckFishPoolStates(GetGameObject().Parent());

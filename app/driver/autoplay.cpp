@@ -251,6 +251,7 @@ void AutoplayBot::Step() {
     walker_.Stop();
     Player::Instance()->QuitFactory();
   }
+  if (PlayEvents()) return;
   if (task_ == Task::None || !Continue()) {
     walker_.Stop();
     task_ = Task::None;

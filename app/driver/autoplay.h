@@ -33,6 +33,8 @@ struct AutoplayTally {
   int collections = 0;     // warehouses emptied into the bag
   int upgrades = 0;        // drones, drone speeds and warehouse storage bought
   int sceneEvents = 0;     // tourists helped: items given back and lost tourists led home
+  int eventsTaken = 0;     // offers accepted by video
+  int eventsDeclined = 0;
 };
 
 class AutoplayBot {
@@ -63,6 +65,9 @@ class AutoplayBot {
   bool ContinueSceneEvent();
   /// Confirms a lost-property reveal once it has shown for a moment; true while one is up.
   bool ConfirmReveal();
+  /// Answers event offers and watches the videos they ask for (autoplay_events.cpp); true while
+  /// that holds the bot's attention this frame.
+  bool PlayEvents();
   static const char* TaskName(Task task);
 
   Task task_ = Task::None;
@@ -82,6 +87,8 @@ class AutoplayBot {
   int framesAtSpot_ = 0;
   int readingFrames_ = 0;
   int revealFrames_ = 0;
+  int eventFrames_ = 0;  // frames spent looking at an offer or its dialog
+  int offersSeen_ = 0;   // every other offer is taken
   AvatarWalker walker_;
   AutoplayTally tally_;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/driver/avatar_walker.h"
+#include "app/driver/probe_events.h"
 #include "app/driver/probe_guide.h"
 #include "commerce/booth_controller.h"
 #include "commerce/cannery_controller.h"
@@ -175,6 +176,7 @@ void WriteGameState(tw::JsonWriter& out) {
   }
   WriteTourism(out);
   WriteWarehouseState(out);
+  WriteEventsState(out);
 }
 
 void WriteWarehouseState(tw::JsonWriter& out) {

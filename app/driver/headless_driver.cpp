@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/ads/ad_service.h"
+#include "platform/ads/stand_in_ad_network.h"
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
 #include "platform/ui/rect_transform.h"
@@ -162,6 +164,19 @@ std::string HeadlessDriver::Execute(const ScriptCommand& command, bool& quit) {
                             Frame();
                           }
                           if (hooks_.holdJoystick) hooks_.holdJoystick(0, 0);
+                          return std::string();
+                        },
+                        [&](const AdCommand& c) {
+                          tw::AdService* ads = engine_.FindService<tw::AdService>();
+                          tw::StandInAdNetwork* network = ads ? ads->StandIn() : nullptr;
+                          if (!network) return std::string(": there is no stand-in ad network");
+                          if (!network->CurrentShow().active) return std::string(": no video is showing");
+                          if (c.finish) {
+                            network->Finish();
+                          } else {
+                            network->Close();
+                          }
+                          Frame();
                           return std::string();
                         },
                     },

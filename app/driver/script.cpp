@@ -131,6 +131,10 @@ std::variant<ScriptCommand, std::string> ParseLine(const std::vector<std::string
     if (!args(0)) return "talk takes no arguments";
     return TalkCommand{};
   }
+  if (verb == "ad") {
+    if (!args(1) || (w[1] != "finish" && w[1] != "close")) return "usage: ad finish | ad close";
+    return AdCommand{w[1] == "finish"};
+  }
   if (verb == "quit") {
     if (!args(0)) return "quit takes no arguments";
     return QuitCommand{};
@@ -178,8 +182,8 @@ std::optional<long long> ParseUtcSeconds(std::string_view text) {
 }
 
 std::string_view CommandName(const ScriptCommand& command) {
-  static constexpr std::string_view names[] = {"wait",  "key", "pointer",    "joystick", "walk-to",  "tap",
-                                               "state", "utc", "screenshot", "quit",     "autoplay", "talk"};
+  static constexpr std::string_view names[] = {"wait", "key",        "pointer", "joystick", "walk-to", "tap", "state",
+                                               "utc",  "screenshot", "quit",    "autoplay", "talk",    "ad"};
   return names[command.index()];
 }
 

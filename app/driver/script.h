@@ -44,10 +44,13 @@ struct TalkCommand {};
 struct AutoplayCommand {
   double seconds;
 };
+struct AdCommand {
+  bool finish;  // true: the video on show plays to its end; false: its close button is pressed
+};
 
 using ScriptCommand =
     std::variant<WaitCommand, KeyCommand, PointerCommand, JoystickCommand, WalkToCommand, TapCommand, StateCommand,
-                 UtcCommand, ScreenshotCommand, QuitCommand, AutoplayCommand, TalkCommand>;
+                 UtcCommand, ScreenshotCommand, QuitCommand, AutoplayCommand, TalkCommand, AdCommand>;
 
 struct ScriptLine {
   int number;  // 1-based line in the script

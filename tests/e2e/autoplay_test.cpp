@@ -103,9 +103,9 @@ TEST_F(AutoplayTest, GoldWaitingAtTheBoothIsCollectedWhereTheLandEndsInFrontOfIt
   BoothController* booth = FindBooth();
   BagManager* bag = BagManager::Instance();
   bag->AddBagItemNum(ResourceType::ClownfishCab, true, 60);
-  ASSERT_TRUE(PlayUntil(120, [&] {
-    return booth->IsPutting() && bag->GetResourceNum(ResourceType::ClownfishCab) == 0;
-  })) << "stocked: " << bot.ProgressLine(0);
+  ASSERT_TRUE(
+      PlayUntil(120, [&] { return booth->IsPutting() && bag->GetResourceNum(ResourceType::ClownfishCab) == 0; }))
+      << "stocked: " << bot.ProgressLine(0);
   // Tourists buy while the islander still stands at the counter.
   booth->Consume();
   booth->Consume();

@@ -30,8 +30,8 @@ class FirstLoopTest : public ::testing::Test {
  protected:
   std::vector<State> Run(const std::string& script) {
     std::vector<State> states;
-    for (tw::JsonValue& line :
-         tw::test::RunStateScript(TIDEWATER_BINARY, dir, script, {"--headless", "--data-dir", dir / "data", "--seed", "7"})) {
+    for (tw::JsonValue& line : tw::test::RunStateScript(TIDEWATER_BINARY, dir, script,
+                                                        {"--headless", "--data-dir", dir / "data", "--seed", "7"})) {
       states.push_back({std::move(line)});
     }
     return states;

@@ -40,16 +40,16 @@ class WarehouseTest : public ::testing::Test {
  protected:
   std::vector<State> Run(const std::string& script, std::int64_t utc) {
     std::vector<State> states;
-    for (tw::JsonValue& line : tw::test::RunStateScript(TIDEWATER_BINARY, dir, script,
-                                                        {"--headless", "--dev-keys", "--data-dir", dir / "data",
-                                                         "--seed", "3", "--utc", std::to_string(utc)})) {
+    for (tw::JsonValue& line : tw::test::RunStateScript(
+             TIDEWATER_BINARY, dir, script,
+             {"--headless", "--dev-keys", "--data-dir", dir / "data", "--seed", "3", "--utc", std::to_string(utc)})) {
       states.push_back({std::move(line)});
     }
     return states;
   }
   std::string Prefs(const std::string& key) {
-    const auto run = tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "get", key, "--data-dir", dir / "data"},
-                                          dir / "stderr.txt");
+    const auto run =
+        tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "get", key, "--data-dir", dir / "data"}, dir / "stderr.txt");
     return run.out;
   }
   // Gold from the developer key, then the grounds that lead to the first warehouse's ground (and

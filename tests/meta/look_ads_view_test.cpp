@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/notification_manager.h"
+#include "platform/ads/ad_service.h"
+#include "platform/ads/stand_in_ad_network.h"
 #include "platform/ui/button.h"
 #include "services/ads_manager.h"
 #include "tests/platform/ui/ui_fixture.h"
@@ -45,6 +47,44 @@ TEST_F(LookAdsViewTest, ARewardedVideoAskedForWithNothingLoadedRunsNoCallback) {
   AdsManager::Instance()->ShowRewardedAd([&] { paid = true; });
   Frame();
   EXPECT_FALSE(paid);
+}
+
+// A button that starts, or is shown again, after the video loaded reads the state it missed.
+class LookAdsViewLateTest : public tw::test::UiTest {
+ protected:
+  LookAdsViewLateTest() {
+    engine.Service<tw::AdService>().SetNetwork(
+        std::make_unique<tw::StandInAdNetwork>(tw::StandInAdMode::Ok, /*deterministic=*/true));
+    tw::GameObject* managers = scene.CreateObject("Managers");
+    managers->AddComponent<NotificationManager>();
+    managers->AddComponent<AdsManager>();
+    canvas = MakeCanvas();
+  }
+  tw::Button* MakeButton() {
+    auto* b = MakeImage(canvas, "Video", {200, 80})->GetGameObject().AddComponent<tw::Button>();
+    MakeElement(&b->GetGameObject(), LookAdsView::kLoading, {40, 40});
+    b->GetGameObject().AddComponent<LookAdsView>();
+    return b;
+  }
+  void Run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) Frame();
+  }
+  tw::GameObject* canvas = nullptr;
+};
+
+TEST_F(LookAdsViewLateTest, AButtonMadeOrShownAfterTheLoadReadsTheLoadedState) {
+  tw::Button* early = MakeButton();
+  Run(0.5);
+  EXPECT_FALSE(early->Interactable());
+  early->GetGameObject().SetActive(false);
+  Run(3);
+  ASSERT_TRUE(AdsManager::Instance()->IsLoaded());
+  tw::Button* late = MakeButton();
+  Run(0.1);
+  EXPECT_TRUE(late->Interactable()) << "made after the load";
+  early->GetGameObject().SetActive(true);
+  Run(0.1);
+  EXPECT_TRUE(early->Interactable()) << "shown again after the load it could not hear";
 }
 
 }  // namespace

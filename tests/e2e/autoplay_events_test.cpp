@@ -1,0 +1,37 @@
+// The bot answers the timed events as a person would: it takes some by watching the stand-in's
+// video to its end and declines others, and the game never stays paused.
+
+#include <gtest/gtest.h>
+
+#include "app/asset_location.h"
+#include "app/driver/autoplay.h"
+#include "economy/bag_manager.h"
+#include "platform/ads/ad_service.h"
+#include "platform/ads/stand_in_ad_network.h"
+#include "platform/time/frame_clock.h"
+#include "tests/support/game_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace tidewater::app {
+namespace {
+
+TEST(AutoplayEvents, TheBotTakesSomeOffersByVideoAndDeclinesOthers) {
+  const AssetLocation assets = LocateAssets(ProcessAssetSearch({}));
+  ASSERT_TRUE(assets.error.empty()) << assets.error;
+  tw::test::TempDir dir;
+  Game game(dir.Path(), tw::AssetSource(assets.root), 1);
+  game.engine.Service<tw::AdService>().SetNetwork(
+      std::make_unique<tw::StandInAdNetwork>(tw::StandInAdMode::Ok, /*deterministic=*/true));
+  AutoplayBot bot;
+  for (int i = 0; i < 420 * 60; ++i) {
+    bot.Step();
+    game.host.Step();
+  }
+  EXPECT_GE(bot.Tally().eventsTaken, 1);
+  EXPECT_GE(bot.Tally().eventsDeclined, 1);
+  EXPECT_GE(bot.Tally().harvests, 1) << "the events do not keep it from playing";
+  EXPECT_EQ(tw::Time::TimeScale(), 1);
+}
+
+}  // namespace
+}  // namespace tidewater::app

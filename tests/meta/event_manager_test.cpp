@@ -1,0 +1,142 @@
+#include "meta/event_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/config.h"
+#include "foundation/key.h"
+#include "foundation/notification_manager.h"
+#include "foundation/player_prefs_utils.h"
+#include "platform/core/engine.h"
+#include "platform/storage/prefs_store.h"
+#include "world/data_manager.h"
+
+namespace tidewater {
+namespace {
+
+class EventManagerTest : public ::testing::Test {
+ protected:
+  EventManagerTest() {
+    previous = tw::PrefsStore::Bind(&store);
+    scene = &engine.Scenes().CreateRunningScene("Game");
+    tw::GameObject* managers = scene->CreateObject("Managers");
+    managers->AddComponent<NotificationManager>();
+    managers->AddComponent<DataManager>();
+    events = managers->AddComponent<EventManager>();
+    grounds = scene->CreateObject("Grounds");
+    events->grounds = grounds;
+  }
+  ~EventManagerTest() override { tw::PrefsStore::Bind(previous); }
+  void Grounds(int n) {
+    for (int i = 0; i < n; ++i) scene->CreateObject("Ground_" + std::to_string(i), grounds);
+  }
+  void Start() { engine.Frame(); }
+
+  tw::PrefsStore store;
+  tw::PrefsStore* previous = nullptr;
+  tw::Engine engine;
+  tw::Scene* scene = nullptr;
+  tw::GameObject* grounds = nullptr;
+  EventManager* events = nullptr;
+};
+
+TEST_F(EventManagerTest, ThirtyOfAHundredAndTwentyPiecesOfferFrom1750To2249) {
+  Grounds(120);
+  ASSERT_TRUE(store.SetInt(Key::unlockProgress, 30).Ok());
+  Start();
+  int low = 1 << 30, high = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const int price = events->DrawPrice();
+    low = std::min(low, price);
+    high = std::max(high, price);
+  }
+  EXPECT_EQ(low, 1750);
+  EXPECT_EQ(high, 2249);
+}
+
+TEST_F(EventManagerTest, NoGroundsMeansNoProgressAndThePriceStaysInItsBaseRange) {
+  Start();
+  EXPECT_EQ(events->GetProgress(), 0.0f);
+  const int price = events->DrawPrice();
+  EXPECT_GE(price, 500);
+  EXPECT_LE(price, 999);
+}
+
+TEST_F(EventManagerTest, WithoutAWharfTheBigWaveIsNeverOfferedAndWithABigBoatOutNeither) {
+  Grounds(10);
+  Start();
+  for (const bool wharf : {false, true}) {
+    events->SetIsCanCreateBigBoat(wharf);
+    events->SetIsHaveBigBoat(wharf);  // with the wharf, a big boat is out
+    for (int i = 0; i < 300; ++i) {
+      events->CreateEvent();
+      EXPECT_NE(events->OfferedEvent(), EventsType::BigWaveOfTourists);
+      events->ClearShowEvent();
+    }
+  }
+  events->SetIsHaveBigBoat(false);
+  bool offered = false;
+  for (int i = 0; i < 300 && !offered; ++i) {
+    events->CreateEvent();
+    offered = events->OfferedEvent() == EventsType::BigWaveOfTourists;
+    events->ClearShowEvent();
+  }
+  EXPECT_TRUE(offered) << "the wharf stands and no big boat is out";
+}
+
+TEST_F(EventManagerTest, AnOfferComesEverySixtySecondsOnlyWhileNoneIsShown) {
+  Grounds(10);
+  Start();
+  engine.Advance(59.5);
+  EXPECT_FALSE(events->OfferedEvent());
+  engine.Advance(1);
+  ASSERT_TRUE(events->OfferedEvent());
+  const EventsType first = *events->OfferedEvent();
+  engine.Advance(120);
+  EXPECT_EQ(events->OfferedEvent(), first) << "no second offer while one is shown";
+}
+
+// Milestones fire once each as the counter reaches 20, 50 and 95, the starting 3 included; counts
+// restored from a save never fire them again.
+TEST_F(EventManagerTest, MilestonesFireOnceAt20And50And95AndNeverFromARestoredCount) {
+  Grounds(120);
+  Start();
+  EXPECT_EQ(events->UnlockNum(), Config::initUnlockNum);
+  for (int n = events->UnlockNum(); n < 100; ++n) events->AddUnlockNum();
+  EXPECT_EQ(events->FiredMilestones(), (std::vector<int>{20, 50, 95}));
+  EXPECT_EQ(PlayerPrefsUtils::GetInt(Key::unlockProgress, 0), 100);
+}
+
+TEST_F(EventManagerTest, ARestoredCountFiresNothing) {
+  Grounds(120);
+  ASSERT_TRUE(store.SetInt(Key::unlockProgress, 50).Ok());
+  Start();
+  events->AddUnlockNum();
+  EXPECT_TRUE(events->FiredMilestones().empty());
+  EXPECT_EQ(events->UnlockNum(), 51);
+}
+
+TEST_F(EventManagerTest, NoGoldFishBeforeTheFirstGroundIsBought) {
+  Start();
+  for (int i = 0; i < 500; ++i) events->OnPondHarvest({0, 0, 0});
+  EXPECT_STREQ(events->GoldFishState(), "none");
+  events->AddUnlockNum();
+  for (int i = 0; i < 500 && !events->IsHaveGoldFish(); ++i) events->OnPondHarvest({0, 0, 0});
+  EXPECT_STREQ(events->GoldFishState(), "hopping");
+}
+
+TEST_F(EventManagerTest, AHarvestWhileAGoldFishIsAboutNeverMakesASecond) {
+  Start();
+  events->AddUnlockNum();
+  EXPECT_TRUE(events->SpawnGoldFish({0, 0, 0}));
+  EXPECT_FALSE(events->SpawnGoldFish({1, 0, 1}));
+  for (int i = 0; i < 500; ++i) events->OnPondHarvest({0, 0, 0});
+  int fish = 0;
+  for (int i = 0; i < scene->RootCount(); ++i) fish += scene->Root(i)->Name() == "GoldFish";
+  EXPECT_EQ(fish, 1);
+  EXPECT_STREQ(events->GoldFishState(), "hopping");
+  engine.Advance(31);
+  EXPECT_STREQ(events->GoldFishState(), "none") << "it slips away after 30 s";
+}
+
+}  // namespace
+}  // namespace tidewater

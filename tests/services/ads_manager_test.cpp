@@ -1,0 +1,246 @@
+#include "services/ads_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/notification_manager.h"
+#include "platform/ads/ad_service.h"
+#include "platform/ads/stand_in_ad_network.h"
+#include "platform/time/frame_clock.h"
+#include "platform/ui/rect_transform.h"
+#include "services/all_ads_manager.h"
+#include "tests/services/services_fixture.h"
+#include "world/gesture_controller.h"
+
+namespace tidewater {
+namespace {
+
+class AdsManagerTest : public test::ServicesTest {
+ protected:
+  AdsManagerTest() {
+    auto made = std::make_unique<tw::StandInAdNetwork>(tw::StandInAdMode::Ok, /*deterministic=*/true);
+    network = made.get();
+    engine.Service<tw::AdService>().SetNetwork(std::move(made));
+    tw::GameObject* managers = scene->CreateObject("Managers");
+    notifications = managers->AddComponent<NotificationManager>();
+    ads = managers->AddComponent<AdsManager>();
+    loadedListener = notifications->adsStatesChangeAction.AddScoped([this](bool l) { lastRaised = l; });
+  }
+  void Run(double seconds) { engine.Advance(seconds); }
+  void LoadVideo() {
+    Run(3.2);
+    ASSERT_TRUE(ads->IsLoaded());
+  }
+  void Watch(bool toTheEnd) {
+    Run(0.5);
+    if (toTheEnd) Run(5);
+    network->Close();
+    Run(0.1);
+  }
+
+  tw::StandInAdNetwork* network = nullptr;
+  NotificationManager* notifications = nullptr;
+  AdsManager* ads = nullptr;
+  tw::ScopedCallback loadedListener;
+  std::optional<bool> lastRaised;
+  int paid = 0;
+};
+
+TEST_F(AdsManagerTest, AVideoWatchedToTheEndPaysOnceAndTheGameRunsAgain) {
+  LoadVideo();
+  EXPECT_EQ(lastRaised, true) << "the buttons heard of the load";
+  ads->ShowRewardedAd([this] { ++paid; });
+  Run(0.1);
+  EXPECT_EQ(tw::Time::TimeScale(), 0);
+  EXPECT_STREQ(ads->ShowingName(), "rewarded");
+  EXPECT_FALSE(ads->IsLoaded()) << "the video on show is no longer available";
+  Watch(true);
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(tw::Time::TimeScale(), 1);
+  EXPECT_STREQ(ads->ShowingName(), "none");
+  Run(10);
+  EXPECT_EQ(paid, 1);
+  EXPECT_TRUE(ads->IsLoaded()) << "the next video was requested at the close";
+}
+
+TEST_F(AdsManagerTest, AVideoClosedEarlyPaysNothingAndTheNextIsRequestedAtOnce) {
+  LoadVideo();
+  ads->ShowRewardedAd([this] { ++paid; });
+  Watch(false);
+  EXPECT_EQ(paid, 0);
+  EXPECT_EQ(tw::Time::TimeScale(), 1);
+  EXPECT_EQ(network->State(tw::AdFormat::Rewarded), tw::AdState::Loading);
+}
+
+TEST_F(AdsManagerTest, NothingLoadedMeansNoPauseNoCallbackAndAnInterstitialCompletesAtOnce) {
+  ads->ShowRewardedAd([this] { ++paid; });
+  Run(1);
+  EXPECT_EQ(paid, 0);
+  EXPECT_EQ(tw::Time::TimeScale(), 1);
+  EXPECT_STREQ(ads->ShowingName(), "none");
+  int done = 0;
+  ads->ShowInterstitialAd([&] { ++done; });
+  EXPECT_EQ(done, 1);
+}
+
+// Every way the network can let a show down ends with the game running, within 10 s of real time,
+// and a reward paid at most once.
+TEST_F(AdsManagerTest, EveryBrokenShowReturnsTheGameToTimeScaleOne) {
+  const struct {
+    const char* name;
+    tw::StandInAdFaults faults;
+    bool die;
+    bool loseFocus;
+    int pays;
+  } cases[] = {
+      {"fails to show", {.failToShow = true}, false, false, 0},
+      {"never opens", {.neverOpen = true}, false, false, 0},
+      {"never reports the close", {.neverClose = true}, false, false, 1},
+      {"reward after the close", {.rewardAfterClose = true}, false, false, 1},
+      {"close twice", {.duplicateClose = true}, false, false, 1},
+      {"dies mid-show", {}, true, false, 0},
+      {"focus lost mid-show", {}, false, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    network->SetFaults({});
+    Run(3.2);
+    network->SetFaults(c.faults);
+    paid = 0;
+    ads->ShowRewardedAd([this] { ++paid; });
+    Run(2);
+    if (c.die) network->Die();
+    Run(3.5);  // the video plays to its end
+    if (c.loseFocus) engine.FocusChanged().Raise(false);
+    network->Close();
+    for (int second = 0; second < 10 && tw::Time::TimeScale() != 1; ++second) Run(1);
+    EXPECT_EQ(tw::Time::TimeScale(), 1);
+    Run(3);
+    EXPECT_EQ(paid, c.pays);
+    if (c.die) break;  // a dead network stays dead
+  }
+}
+
+TEST_F(AdsManagerTest, AnInterstitialRunsItsCompletionOnceEvenWhenClosedTwice) {
+  network->SetFaults({.duplicateClose = true});
+  Run(3.2);
+  ASSERT_TRUE(ads->InterstitialAdIsLoad());
+  int done = 0;
+  ads->ShowInterstitialAd([&] { ++done; });
+  Run(0.5);
+  EXPECT_EQ(done, 0);
+  Watch(true);
+  EXPECT_EQ(done, 1);
+  network->SetFaults({.failToShow = true});
+  Run(3.2);
+  ads->ShowInterstitialAd([&] { ++done; });
+  Run(0.2);
+  EXPECT_EQ(done, 2) << "a failed show still completes, so the harvest by video still harvests";
+}
+
+// After a video only one reload runs, and the flag says "not loaded" while it does.
+TEST_F(AdsManagerTest, OneReloadAfterAVideoAndNoLoadedFlagWhileItRuns) {
+  LoadVideo();
+  ads->ShowRewardedAd([this] { ++paid; });
+  Watch(true);
+  EXPECT_FALSE(ads->IsLoaded());
+  EXPECT_EQ(lastRaised, false);
+  Run(3.2);
+  EXPECT_TRUE(ads->IsLoaded());
+  Run(10);
+  EXPECT_EQ(network->State(tw::AdFormat::Rewarded), tw::AdState::Ready) << "no second load replaced it";
+}
+
+// A failed load is retried with a growing delay, also after the network was unreachable.
+TEST_F(AdsManagerTest, AFailedLoadIsRetriedLater) {
+  network->SetMode(tw::StandInAdMode::Fail);
+  Run(3.2);
+  EXPECT_FALSE(ads->IsLoaded());
+  network->SetMode(tw::StandInAdMode::Ok);
+  Run(5 + 3.2);
+  EXPECT_TRUE(ads->IsLoaded());
+}
+
+// A load that failed while offline is tried again once the network is back, not never.
+TEST_F(AdsManagerTest, ALoadThatFailedOfflineIsTriedAgainWhenTheNetworkIsBack) {
+  network->SetMode(tw::StandInAdMode::Fail);
+  network->SetOnline(false);
+  Run(3.2 + 5 + 1);
+  EXPECT_FALSE(ads->IsLoaded());
+  network->SetMode(tw::StandInAdMode::Ok);
+  network->SetOnline(true);
+  Run(AdsManager::kOfflineRetry + 3.5);
+  EXPECT_TRUE(ads->IsLoaded());
+}
+
+// Events keep their order: a stale "failed" of a replaced load never overrides the current "loaded".
+TEST_F(AdsManagerTest, EventsOfAReplacedAdAreIgnored) {
+  LoadVideo();
+  ads->HandleEvent({tw::AdFormat::Rewarded, tw::AdEventKind::FailedToLoad, 1});
+  EXPECT_TRUE(ads->IsLoaded());
+}
+
+TEST_F(AdsManagerTest, QueuedActionsRunOnTheMainThreadInOrder) {
+  std::vector<int> ran;
+  std::thread other([&] {
+    for (int i = 0; i < 3; ++i) ads->QueueOnMainThread([&ran, i](void*) { ran.push_back(i); }, nullptr);
+  });
+  other.join();
+  ads->QueueOnMainThread([&ran](void*) { ran.push_back(9); }, nullptr, 1.0f);
+  Run(0.1);
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+  Run(1);
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 9}));
+}
+
+// A scene that goes mid-show leaves the game running; the next scene's manager takes up the
+// network where it stands (one network, one banner per process).
+TEST_F(AdsManagerTest, ASceneChangeMidShowLeavesTheGameRunningAndTheNextSceneGoesOn) {
+  LoadVideo();
+  ads->ShowRewardedAd([this] { ++paid; });
+  Run(1);
+  tw::Scene& next = engine.Scenes().CreateRunningScene("Game");
+  EXPECT_EQ(tw::Time::TimeScale(), 1);
+  tw::GameObject* managers = next.CreateObject("Managers");
+  managers->AddComponent<NotificationManager>();
+  AdsManager* second = managers->AddComponent<AdsManager>();
+  network->Close();
+  Run(4);
+  EXPECT_EQ(paid, 0);
+  EXPECT_TRUE(second->IsLoaded());
+}
+
+// The automatic interstitial counts only time with the joystick held.
+TEST_F(AdsManagerTest, TheAutomaticInterstitialComesAfterSixtySecondsOfHeldJoystickOnly) {
+  tw::GameObject* base = scene->CreateObject("Base");
+  base->AddComponent<tw::RectTransform>();
+  auto* joystick = base->CreateChild("Knob")->AddComponent<GestureController>();
+  auto* all = scene->CreateObject("All")->AddComponent<AllAdsManager>();
+  Run(120);
+  EXPECT_STREQ(ads->ShowingName(), "none") << "released all the time";
+  joystick->downType = DownType::Move;
+  Run(59);
+  EXPECT_STREQ(ads->ShowingName(), "none");
+  EXPECT_NEAR(all->SecondsToInterstitial(), 1, 0.1);
+  Run(1.2);
+  EXPECT_STREQ(ads->ShowingName(), "interstitial");
+  Watch(true);
+  EXPECT_EQ(tw::Time::TimeScale(), 1);
+}
+
+// The ad takes the screen from under the finger; the joystick must not keep walking the avatar.
+TEST_F(AdsManagerTest, AShowLetsGoOfAHeldJoystick) {
+  tw::GameObject* base = scene->CreateObject("Base");
+  base->AddComponent<tw::RectTransform>();
+  auto* joystick = base->CreateChild("Knob")->AddComponent<GestureController>();
+  Run(3.2);
+  joystick->downType = DownType::Move;
+  int done = 0;
+  ads->ShowInterstitialAd([&] { ++done; });
+  EXPECT_EQ(joystick->downType, DownType::Up);
+  EXPECT_EQ(joystick->Horizontal(), 0);
+  Watch(true);
+  EXPECT_EQ(done, 1);
+}
+
+}  // namespace
+}  // namespace tidewater
