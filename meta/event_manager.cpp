@@ -181,8 +181,12 @@ void EventManager::FireMilestone(int before) {
     if (GameManager* game = GameManager::Instance()) game->ShowStarRating();
     return;
   }
-  const std::vector<DialogueData>& dialogue = before == kHalfwayMilestone ? halfwayThroughDialogue : finishDialogue;
-  if (GuideManager* guide = GuideManager::Instance(); guide && !dialogue.empty()) guide->ShowDialoguePanel(dialogue);
+  GuideManager* guide = GuideManager::Instance();
+  if (!guide) return;
+  // The tutorial's own conversation of the milestone, unless this manager was given one.
+  const std::vector<DialogueData>* dialogue = before == kHalfwayMilestone ? &halfwayThroughDialogue : &finishDialogue;
+  if (dialogue->empty()) dialogue = guide->MilestoneDialogue(before + 1);
+  if (dialogue && !dialogue->empty()) guide->ShowDialoguePanel(*dialogue);
 }
 
 void EventManager::GiveReward(EventsType t, int price) {

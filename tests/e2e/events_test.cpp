@@ -14,7 +14,7 @@
 namespace {
 
 // Every start opens on the islander's opening lines; two taps close them.
-const std::string kOpening = "wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nwait 0.5\n";
+const std::string kOpening = "wait 1.2\ntalk\nwait 0.5\n";
 const std::string kIcon = "tap Canvas/EventContent/Event_";
 const std::string kVideo = "tap Canvas/EventDialog/Content/LookAdsBtn\n";
 const std::string kDecline = "tap Canvas/EventDialog/Content/Close\nwait 1\n";

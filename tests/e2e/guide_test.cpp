@@ -113,11 +113,14 @@ TEST_P(SceneEventEndToEnd, TheTouristIsHelpedAndThankedOnceAndTheNextEventWaitsI
     if (endedAt < 0 && id != lastId && id == c.story) ++stories;
     if (endedAt < 0 && id != lastId && id == "touristThanksDialogue") ++thanks;
     lastId = id;
-    // The avatar is held only while a conversation or the found item's reveal shows: no holder is
-    // left behind by the tourist or a closed conversation.
+    // The avatar is held only while a conversation, the found item's reveal or a dialog the bot
+    // opened (an event offer's) shows: no holder is left behind by the tourist or a closed
+    // conversation.
     if (id == "none") {
       for (const tw::JsonValue& holder : s[i]["locks"].Items()) {
-        EXPECT_EQ(holder.AsString(), "getLostPropertyDialog") << "at " << s[i]["time"].AsNumber();
+        const std::string h = holder.AsString();
+        EXPECT_TRUE(h == "getLostPropertyDialog" || h == "EventDialog" || h == "GoldFishDialog")
+            << h << " at " << s[i]["time"].AsNumber();
       }
     }
     if (endedAt < 0) {

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/storage/prefs_store.h"
 #include "world/data_manager.h"
+#include "world/guide_manager.h"
 
 namespace tidewater {
 namespace {
@@ -18,7 +19,7 @@ class EventManagerTest : public ::testing::Test {
   EventManagerTest() {
     previous = tw::PrefsStore::Bind(&store);
     scene = &engine.Scenes().CreateRunningScene("Game");
-    tw::GameObject* managers = scene->CreateObject("Managers");
+    managers = scene->CreateObject("Managers");
     managers->AddComponent<NotificationManager>();
     managers->AddComponent<DataManager>();
     events = managers->AddComponent<EventManager>();
@@ -35,6 +36,7 @@ class EventManagerTest : public ::testing::Test {
   tw::PrefsStore* previous = nullptr;
   tw::Engine engine;
   tw::Scene* scene = nullptr;
+  tw::GameObject* managers = nullptr;
   tw::GameObject* grounds = nullptr;
   EventManager* events = nullptr;
 };
@@ -104,6 +106,18 @@ TEST_F(EventManagerTest, MilestonesFireOnceAt20And50And95AndNeverFromARestoredCo
   for (int n = events->UnlockNum(); n < 100; ++n) events->AddUnlockNum();
   EXPECT_EQ(events->FiredMilestones(), (std::vector<int>{20, 50, 95}));
   EXPECT_EQ(PlayerPrefsUtils::GetInt(Key::unlockProgress, 0), 100);
+}
+
+// The halfway and last milestones open the tutorial's own conversations of them.
+TEST_F(EventManagerTest, TheHalfwayMilestoneOpensTheTutorialsConversation) {
+  Grounds(120);
+  GuideManager* guide = managers->AddComponent<GuideManager>();
+  guide->halfwayThroughDialogue = {{0, DialogueType::RichMan}};
+  Start();
+  for (int n = events->UnlockNum(); n < 49; ++n) events->AddUnlockNum();
+  EXPECT_FALSE(guide->IsShowing());
+  events->AddUnlockNum();
+  EXPECT_TRUE(guide->IsShowing()) << "the count reached 50";
 }
 
 TEST_F(EventManagerTest, ARestoredCountFiresNothing) {
