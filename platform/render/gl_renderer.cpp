@@ -10,6 +10,7 @@
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_screen_effects.h"
 #include "platform/render/gl_ui_batcher.h"
+#include "platform/render/gl_water_pass.h"
 
 namespace tw {
 namespace {
@@ -236,6 +237,7 @@ struct GlRenderer::Impl {
   std::unordered_map<MeshId, GpuMesh> meshes;
   std::unordered_map<const TextureSource*, GpuTexture> textures;
   std::unique_ptr<GlScreenEffects> effects;  // made at the first effect a frame asks for
+  std::unique_ptr<GlWaterPass> waterPass;    // made at the first water of the full look
 
   ~Impl();
   bool Compile(GLuint& program, const char* vertex, const char* fragment, std::string& error);
@@ -257,6 +259,14 @@ struct GlRenderer::Impl {
   void MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize);
   void DrawParticles(const ParticleDrawList& particles, const CameraView& camera);
   void Evict();
+  GlWaterPass& WaterPass() {
+    if (!waterPass) {
+      waterPass = std::make_unique<GlWaterPass>(gl, [this](GLuint& p, const char* v, const char* f, std::string& e) {
+        return Compile(p, v, f, e);
+      });
+    }
+    return *waterPass;
+  }
 };
 
 GlRenderer::Impl::~Impl() {
@@ -738,12 +748,16 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
     }
     const GpuMesh& mesh = r.MeshFor(group);
     const bool water = group.data->surface == MeshSurface::Water;
-    if (const SceneProgram* wanted = water ? &r.water : &r.scene; wanted != program) {
-      program = wanted;
-      gl.UseProgram(program->id);
+    if (water && GlWaterPass::Draws(light.quality) && r.WaterPass().Use(list, camera, group.transparent, r.frame)) {
+      program = nullptr;  // the water pass's own program is bound
+    } else {
+      if (const SceneProgram* wanted = water ? &r.water : &r.scene; wanted != program) {
+        program = wanted;
+        gl.UseProgram(program->id);
+      }
+      gl.Uniform1f(program->wave, water ? 0.12f : 0.0f);
+      gl.Uniform1f(program->faceted, water ? 1.0f : 0.0f);
     }
-    gl.Uniform1f(program->wave, water ? 0.12f : 0.0f);
-    gl.Uniform1f(program->faceted, water ? 1.0f : 0.0f);
     gl.BindVertexArray(mesh.vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
     const std::size_t base = static_cast<std::size_t>(group.firstInstance) * sizeof(DrawInstance);
