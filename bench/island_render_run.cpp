@@ -1,9 +1,9 @@
 // The real island drawn through the GL renderer offscreen, at the start of play and after minutes
 // of the autoplay bot (0, 10, 30 and 60 by default): at each of them it times clear-only frames,
-// frames of the 3D scene alone and frames with the interface on top, interleaved frame by frame
-// so that they share the machine's state, and reports the medians and their ratios to the clear
-// frame, with the process's memory. The game plays on between the timed frames, so the interface
-// and the water change as they do in a window.
+// frames of the 3D scene alone (in the low look and the default one) and frames with the
+// interface on top, interleaved frame by frame so that they share the machine's state, and
+// reports the medians and their ratios to the clear frame, with the process's memory. The game plays on between the
+// timed frames, so the interface and the water change as they do in a window.
 //
 // Run: build/bench/tidewater_island_render_run [--at 0,10,30,60] [--size 1080x1920] [--frames 60]
 //      [--render-scale F] [--samples N]
@@ -22,6 +22,7 @@
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 #include "platform/input/screen.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
 
 namespace {
@@ -127,8 +128,8 @@ int main(int argc, char** argv) {
               "full/clr", "groups", "batches", "anon MB", "rss MB");
   for (const int minute : settings.minutes) {
     while (island.Frames() - start < static_cast<long long>(minute) * 3600) island.Step();
-    std::vector<double> clear, scene, full;
-    double cpuClear = 0, cpuScene = 0, cpuFull = 0;
+    std::vector<double> clear, low, scene, full;
+    double cpuClear = 0, cpuLow = 0, cpuScene = 0, cpuFull = 0;
     std::size_t batches = 0;
     int uiDraws = 0;
     for (int i = -5; i < settings.frames; ++i) {
@@ -151,13 +152,18 @@ int main(int argc, char** argv) {
         return Timing{std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(), CpuSeconds() - cpu};
       };
       const Timing clearFrame = timed(false, false);
+      tw::RenderSystem::Current().Lighting().quality = tw::RenderQuality::Low;
+      const Timing lowFrame = timed(true, false);
+      tw::RenderSystem::Current().Lighting().quality = tw::RenderQuality::High;
       const Timing sceneFrame = timed(true, false);
       const Timing fullFrame = timed(true, true);
       if (i < 0) continue;  // warming caches and the driver up
       clear.push_back(clearFrame.wall);
+      low.push_back(lowFrame.wall);
       scene.push_back(sceneFrame.wall);
       full.push_back(fullFrame.wall);
       cpuClear += clearFrame.cpu;
+      cpuLow += lowFrame.cpu;
       cpuScene += sceneFrame.cpu;
       cpuFull += fullFrame.cpu;
     }
@@ -191,9 +197,15 @@ int main(int argc, char** argv) {
     std::printf("%8s cpu time: clear %.2f ms, 3D %.2f ms, full %.2f ms a frame; 3D/clear %.2f, full/clear %.2f\n", "",
                 cpuClear * 1e3 / settings.frames, cpuScene * 1e3 / settings.frames, cpuFull * 1e3 / settings.frames,
                 cpuScene / cpuClear, cpuFull / cpuClear);
-    std::printf("%8s scene: %zu instances, %zu triangles; interface: %zu triangles over %.2f screens, %.2f of them "
-                "clear, %d draws\n",
-                "", composer.LastScene().InstanceCount(), triangles, uiTriangles, uiArea, clearArea, uiDraws);
+    std::printf(
+        "%8s scene: %zu instances, %zu triangles; interface: %zu triangles over %.2f screens, %.2f of them "
+        "clear, %d draws\n",
+        "", composer.LastScene().InstanceCount(), triangles, uiTriangles, uiArea, clearArea, uiDraws);
+    const double l = Quantile(low, 0.5);
+    std::printf(
+        "%8s low look: 3D %.2f ms, %.2f clear (cpu %.2f ms, %.2f clear); the default look's 3D is %.3f of it "
+        "(cpu %.3f)\n",
+        "", l * 1e3, l / c, cpuLow * 1e3 / settings.frames, cpuLow / cpuClear, s / l, cpuScene / cpuLow);
     std::fflush(stdout);
   }
   return 0;

@@ -736,28 +736,9 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
   gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(DrawInstance)),
                 list.instances.data(), GL_STREAM_DRAW);
-  bool blending = false;
-  for (const DrawGroup& group : list.groups) {
-    if (!group.data || group.instanceCount == 0 || group.data->indices.empty()) continue;
-    if (group.transparent && !blending) {
-      // Transparent things are sorted far to near; they test depth but leave it for what follows.
-      gl.Enable(GL_BLEND);
-      gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      gl.DepthMask(GL_FALSE);
-      blending = true;
-    }
+  // Draws a group's instances of its mesh with the program bound.
+  const auto drawGroup = [&](const DrawGroup& group) {
     const GpuMesh& mesh = r.MeshFor(group);
-    const bool water = group.data->surface == MeshSurface::Water;
-    if (water && GlWaterPass::Draws(light.quality) && r.WaterPass().Use(list, camera, group.transparent, r.frame)) {
-      program = nullptr;  // the water pass's own program is bound
-    } else {
-      if (const SceneProgram* wanted = water ? &r.water : &r.scene; wanted != program) {
-        program = wanted;
-        gl.UseProgram(program->id);
-      }
-      gl.Uniform1f(program->wave, water ? 0.12f : 0.0f);
-      gl.Uniform1f(program->faceted, water ? 1.0f : 0.0f);
-    }
     gl.BindVertexArray(mesh.vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
     const std::size_t base = static_cast<std::size_t>(group.firstInstance) * sizeof(DrawInstance);
@@ -771,11 +752,37 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
                            reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
     gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                              static_cast<GLsizei>(group.instanceCount));
+  };
+  const bool waterLook = GlWaterPass::Draws(light.quality);
+  if (waterLook && r.WaterPass().Prepare(list, camera, r.frame, drawGroup)) program = nullptr;
+  bool blending = false;
+  for (const DrawGroup& group : list.groups) {
+    if (!group.data || group.instanceCount == 0 || group.data->indices.empty()) continue;
+    if (group.transparent && !blending) {
+      // Transparent things are sorted far to near; they test depth but leave it for what follows.
+      gl.Enable(GL_BLEND);
+      gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      gl.DepthMask(GL_FALSE);
+      blending = true;
+    }
+    const bool water = group.data->surface == MeshSurface::Water;
+    if (water && waterLook && r.WaterPass().Use(list, camera, group.transparent, r.frame)) {
+      program = nullptr;  // the water pass's own program is bound
+    } else {
+      if (const SceneProgram* wanted = water ? &r.water : &r.scene; wanted != program) {
+        program = wanted;
+        gl.UseProgram(program->id);
+      }
+      gl.Uniform1f(program->wave, water ? 0.12f : 0.0f);
+      gl.Uniform1f(program->faceted, water ? 1.0f : 0.0f);
+    }
+    drawGroup(group);
     ++r.draws.scene;
   }
   gl.BindVertexArray(0);
   gl.DepthMask(GL_TRUE);
   gl.Disable(GL_BLEND);
+  if (waterLook) r.WaterPass().Finish(list, camera, r.frame, drawGroup);
   r.DrawParticles(list.particles, camera);
 }
 

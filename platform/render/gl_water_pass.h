@@ -1,13 +1,14 @@
 #pragma once
 // The water of the full look: the swell of the plain water with finer ripples on top, and, on
-// see-through water, a colour that deepens with the depth of what lies under the surface and a
-// band of foam where the surface meets anything standing in it (a coast, a post, a hull). Both
-// read the depth of the scene drawn so far, copied once a frame before the first such water.
+// see-through water, a colour that follows the depth of what lies under the surface and foam
+// around whatever stands out of it (a coast, a post, a hull). Both read the heights of the
+// opaque scene, drawn small from the frame's own view before the scene itself.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/math/matrix4.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/scene_draw_list.h"
 
@@ -26,33 +27,50 @@ class GlWaterPass {
   /// Whether water at `quality` is this pass's to draw; at Low the renderer keeps its plain water.
   static bool Draws(RenderQuality quality) { return quality == RenderQuality::High; }
 
-  /// Makes the pass's program current for one water group, with the frame's uniforms. The first
-  /// see-through group of frame `frame` first copies the depth of the bound framebuffer, so it
-  /// must come after the opaque groups. Leaves texture unit 0 active. False when the program
-  /// could not be built (logged once): the caller then draws the group its plain way.
+  /// Draws a group's instances with the program bound (the renderer's, with its instances bound).
+  using DrawFn = std::function<void(const DrawGroup&)>;
+
+  /// Before the scene of frame `frame` is drawn into the bound framebuffer: when the list holds
+  /// see-through water and the last frame left no heights, draws the heights of its opaque
+  /// groups through `draw` now, then binds the framebuffer and viewport back. Returns whether it
+  /// drew (and so changed the bound program).
+  bool Prepare(const SceneDrawList& list, const CameraView& camera, int64_t frame, const DrawFn& draw);
+  /// After the scene's groups: draws the heights for the next frame, so that the frames of a
+  /// running window switch framebuffers only where the scene ends anyway. Returns whether it drew.
+  bool Finish(const SceneDrawList& list, const CameraView& camera, int64_t frame, const DrawFn& draw);
+  /// Makes the pass's program current for one water group, with the frame's uniforms;
+  /// see-through water reads the heights this frame's Prepare drew. Leaves texture unit 0
+  /// active. False when the program could not be built (logged once): the caller then draws
+  /// the group its plain way.
   bool Use(const SceneDrawList& list, const CameraView& camera, bool seeThrough, int64_t frame);
 
  private:
-  struct Program {
+  struct WaterProgram {
     GLuint id = 0;
     GLint viewProjection = -1, time = -1, wave = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
-          groundAmbient = -1, cameraPosition = -1, fogColor = -1, fogRange = -1, seeThrough = -1, depth = -1,
-          inverseViewProjection = -1;
+          groundAmbient = -1, cameraPosition = -1, fogColor = -1, fogRange = -1, heights = -1, heightsView = -1;
   };
   bool Build();
-  /// Copies the bound framebuffer's depth into the pass's texture; false when it cannot.
-  bool CopyDepth();
+  /// Heights drawn this frame or a few before serve: frames without a scene (a clear, a
+  /// loading screen) come between, and only moving things lag by them.
+  bool Fresh(int64_t frame) const { return heightsDrawn_ && heightsFrame_ >= frame - 3 && heightsFrame_ <= frame; }
+  bool DrawHeights(const SceneDrawList& list, const CameraView& camera, int64_t frame, const DrawFn& draw);
+  void FindUniforms(WaterProgram& program) const;
+  bool EnsureTarget(int width, int height);
   void DeleteTarget();
 
   const GlApi& gl_;
   Compiler compile_;
-  Program program_;
+  WaterProgram pond_, sea_;  // without and with the shore
+  GLuint heights_ = 0;
+  GLint heightsViewProjection_ = -1, heightsWaterLevel_ = -1;
   bool built_ = false, failed_ = false;
-  GLuint fbo_ = 0, depthTexture_ = 0, colour_ = 0;
+  bool refused_ = false;  // the heights' framebuffer was refused once; the water goes without them
+  GLuint fbo_ = 0, heightTexture_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0;
-  int64_t copiedFrame_ = -1;
-  bool depthReady_ = false;    // this frame's copy succeeded
-  bool depthRefused_ = false;  // the copy failed once; see-through water then goes without it
+  Matrix4 heightsView_;        // the view-projection the heights were drawn with
+  int64_t heightsFrame_ = 0;   // the frame whose scene drew them
+  bool heightsDrawn_ = false;  // and whether any has yet
 };
 
 }  // namespace tw
