@@ -90,7 +90,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!v) return result;
       const std::optional<float> scale = ParseRenderScale(*v);
       if (!scale) {
-        result.error = "--render-scale needs a number from " + std::string(kMinRenderScaleText) + " to 1, not '" + *v + "'";
+        result.error =
+            "--render-scale needs a number from " + std::string(kMinRenderScaleText) + " to 1, not '" + *v + "'";
         return result;
       }
       o.renderScale = *scale;
@@ -125,7 +126,8 @@ std::string HelpText() {
          "  --headless       run without a window, in fixed 1/60 s frames\n"
          "  --gles           draw with GLES 3.0 (the phone's dialect) instead of desktop GL 3.3\n"
          "  --dev-keys       developer keys: 0 empties the bag, 1 adds 10000 gold, 2 switches the\n"
-         "                   time scale between 1 and 3 (on by default in debug builds;\n"
+         "                   time scale between 1 and 3, 7 sends the big tourist boat, 8 puts ten\n"
+         "                   cans of each kind into the bag (on by default in debug builds;\n"
          "                   --no-dev-keys turns them off)\n"
          "  --data-dir DIR   keep the saves in DIR instead of the player's data folder\n"
          "  --assets DIR     read the game's data from DIR. Without it: $TIDEWATER_ASSETS, then\n"
@@ -141,9 +143,17 @@ std::string HelpText() {
          "                     key NAME                press a key for one frame\n"
          "                     pointer down|move|up X Y  pointer in pixels of a 1080x1920 screen\n"
          "                     joystick X Y SECONDS    hold the joystick in a direction\n"
-         "                     walk-to NAME            walk the avatar to a named object\n"
+         "                     walk-to NAME            walk the avatar to a named object (Pond_1,\n"
+         "                                             Shop_1, Ground_4, Warehouse_1, Booth, Wharf;\n"
+         "                                             Cannery, CanneryOutlet, CanneryHall: the cannery's pads)\n"
          "                     tap PATH                click the interface element at PATH\n"
-         "                     state                   print one JSON line of game state (\"saved\": what is stored)\n"
+         "                     state                   print one JSON line of game state (\"saved\": what is stored;\n"
+         "                                             \"cannery\": its shelf, belt, cans and levels;\n"
+         "                                             \"booth\", \"tourists\", \"boats\": the booth's stock and "
+         "gold,\n"
+         "                                             tourists ashore and queued, boats per berth;\n"
+         "                                             \"warehouses\": slots' fish, stock, capacity, drone level;\n"
+         "                                             \"drones\": state and fish carried)\n"
          "                     utc +N | -N | N         move or set the UTC clock (seconds)\n"
          "                     screenshot FILE         render the frame to a PNG\n"
          "                     autoplay SECONDS        let the bot play for SECONDS of game time\n"
@@ -154,7 +164,8 @@ std::string HelpText() {
          "                   script is read before anything runs; the first command that fails\n"
          "                   (a screenshot not written, a walk-to or tap with no target) stops it\n"
          "  --autoplay SECONDS  let a simple bot play for SECONDS of game time (0 to 86400);\n"
-         "                   implies --headless\n"
+         "                   it nets, sells, buys grounds, collects warehouses and buys drones\n"
+         "                   and their upgrades; implies --headless\n"
          "  --render-scale F draw the window's 3D scene at F times its size in each direction and\n"
          "                   stretch it to fill the window, F from 0.25 to 1 (default 1); the\n"
          "                   interface stays sharp. Less is faster on slow graphics\n"

@@ -28,14 +28,17 @@ void LoadingManager2::Start() {
 
   if (man2) man2->GetTransform().SetLocalScale(tw::Vector3::Zero());
   auto startCrossing = [this] {
-    auto* rect = boat ? boat->GetComponent<tw::RectTransform>() : nullptr;
-    if (!rect) {
+    if (!boat) {
       Arrive();
       return;
     }
-    tw::Tweens::AnchorPosX(rect, boatTargetX, crossingSeconds).SetEase(tw::Ease::InOutSine).OnComplete([this] {
-      Arrive();
-    });
+    if (auto* rect = boat->GetComponent<tw::RectTransform>()) {
+      tw::Tweens::AnchorPosX(rect, boatTargetX, crossingSeconds).SetEase(tw::Ease::InOutSine).OnComplete([this] {
+        Arrive();
+      });
+      return;
+    }
+    tw::Tweens::Move(boat, boatTarget, crossingSeconds).SetEase(tw::Ease::InOutSine).OnComplete([this] { Arrive(); });
   };
   if (man) {
     tw::Tweens::Scale(man, 0.0f, 0.2f).SetEase(tw::Ease::InBack).OnComplete(startCrossing);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "meta/dialog_dim.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "platform/tween/tweens.h"
@@ -21,6 +22,8 @@ AnimatedDialog::AnimatedDialog(tw::GameObject* root, std::string lockHolder)
   if (!root_) return;
   backdrop_ = root_->GetComponent<tw::UiImage>();
   content_ = root_->FindChild(kContent);
+  // The backdrop's fade is kept as the dialog's own state; the canvas's one dim layer draws it.
+  if (backdrop_) DialogBackdrop::On(root_)->SetOpenFlag(false);
   if (!backdrop_ || !content_) {
     tw::Log::Warning("Dialog '", root_->Name(), "' needs a backdrop image and a \"Content\" child");
   }
@@ -32,13 +35,21 @@ void AnimatedDialog::Build() {
   backdrop_->SetColor(tw::Color(0, 0, 0, 0));
   content_->GetTransform().SetLocalScale(tw::Vector3::Zero());
   sequence_ = tw::Tweens::Sequence();
+  // The fade keeps the dialog's time: it decides when the closed end is reached. The panel's
+  // scale has a tween of its own, so closing can be quicker than opening.
   sequence_.Insert(0, tw::Tweens::Fade(backdrop_, kFadeValue, kShowTime).SetEase(tw::Ease::Linear));
-  sequence_.Insert(0, tw::Tweens::Scale(content_, 1.0f, kShowTime).SetEase(tw::Ease::OutBack));
   sequence_.SetAutoKill(false).Pause();
   sequence_.OnRewind([this] {
     backdrop_->SetRaycastTarget(false);
     if (onClosed_) onClosed_();
   });
+}
+
+void AnimatedDialog::Spring(float to, float seconds, tw::Ease ease) {
+  if (!content_) return;
+  // From wherever the panel stands, so a turn mid-way has no jump.
+  scale_.Kill();
+  scale_ = tw::Tweens::Scale(content_, to, seconds).SetEase(ease);
 }
 
 void AnimatedDialog::SetLock(bool hold) const {
@@ -49,10 +60,23 @@ void AnimatedDialog::SetLock(bool hold) const {
 void AnimatedDialog::Show() {
   if (!built_) Build();
   open_ = true;
+  if (backdrop_) DialogBackdrop::On(root_)->SetOpenFlag(true);
   SetLock(true);
   if (backdrop_) backdrop_->SetRaycastTarget(true);
   sequence_.PlayForward();
+  Spring(1, kShowTime, tw::Ease::OutBack);
   PlayClick();
+}
+
+void DialogSpring::OnEnable() {
+  GetTransform().SetLocalScale(tw::Vector3::Zero());
+  spring_ = tw::Tweens::Scale(&GetGameObject(), 1.0f, AnimatedDialog::kShowTime).SetEase(tw::Ease::OutBack);
+}
+
+void DialogSpring::OnDisable() {
+  // Shown again later, it springs from nothing again; left at rest meanwhile.
+  spring_.Kill();
+  GetTransform().SetLocalScale(tw::Vector3::One());
 }
 
 void AnimatedDialog::Hide() {
@@ -60,7 +84,11 @@ void AnimatedDialog::Hide() {
   // show has no closing to wait for, and the lock must never outlive the dialog's last hide.
   SetLock(false);
   open_ = false;
-  if (built_) sequence_.PlayBackwards();
+  if (backdrop_) DialogBackdrop::On(root_)->SetOpenFlag(false);
+  if (built_) {
+    sequence_.PlayBackwards();
+    Spring(0, kCloseTime, tw::Ease::InBack);
+  }
   PlayClick();
 }
 

@@ -1,5 +1,7 @@
 #include "meta/dialogue_panel.h"
 
+#include "meta/animated_dialog.h"
+#include "meta/dialog_dim.h"
 #include "meta/localized_text.h"
 #include "meta/ui_builder.h"
 #include "platform/ui/button.h"
@@ -14,9 +16,14 @@ DialoguePanel BuildDialoguePanel(tw::Scene& scene, tw::GameObject* canvas) {
   DialoguePanel panel;
   panel.root = scene.CreateObject("Dialogue", canvas);
   panel.root->AddComponent<tw::RectTransform>()->SetStretch();
-  panel.root->AddComponent<tw::UiImage>()->SetColor(tw::Color(0, 0, 0, 0.35f));
-  // The whole screen is the "next" button: a tap anywhere goes on.
-  panel.root->AddComponent<tw::Button>()->OnClick().Add([] {
+  panel.root->AddComponent<tw::UiImage>()->SetColor(tw::Color(0, 0, 0, 0));
+  DialogBackdrop::On(panel.root);  // the dim layer shades the island behind it
+  // The whole screen is the "next" button: a tap anywhere goes on. It is the size of the screen,
+  // so it shows no press.
+  auto* next = panel.root->AddComponent<tw::Button>();
+  next->SetPressedScale(1);
+  next->SetPressedTint(tw::Color::White());
+  next->OnClick().Add([] {
     if (GuideManager* guide = GuideManager::Instance()) guide->Next();
   });
 
@@ -25,6 +32,7 @@ DialoguePanel BuildDialoguePanel(tw::Scene& scene, tw::GameObject* canvas) {
   box->SetSprite("Panel");
   box->SetSliced(true);
   box->SetRaycastTarget(false);
+  content->AddComponent<DialogSpring>();
   tw::GameObject* npc = Element(scene, content, "Npc", {0, 1}, {110, 10}, {150, 190});
   npc->AddComponent<tw::UiImage>()->SetSprite("Sailor");
   npc->GetComponent<tw::UiImage>()->SetRaycastTarget(false);
@@ -35,9 +43,9 @@ DialoguePanel BuildDialoguePanel(tw::Scene& scene, tw::GameObject* canvas) {
   // The guide types the lines in itself; the label keeps to the language's side.
   message->GetGameObject().AddComponent<LocalizedText>();
 
-  auto* next = Element(scene, content, "Next", {1, 0}, {-90, 40}, {70, 70})->AddComponent<tw::UiImage>();
-  next->SetSprite("Arrow");
-  next->SetRaycastTarget(false);
+  auto* arrow = Element(scene, content, "Next", {1, 0}, {-90, 40}, {70, 70})->AddComponent<tw::UiImage>();
+  arrow->SetSprite("Arrow");
+  arrow->SetRaycastTarget(false);
   return panel;
 }
 

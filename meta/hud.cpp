@@ -1,6 +1,7 @@
 #include "meta/hud.h"
 
 #include "foundation/adaptive.h"
+#include "meta/animated_dialog.h"
 #include "meta/localized_text.h"
 #include "meta/save_notice.h"
 #include "meta/ui_builder.h"
@@ -52,16 +53,6 @@ tw::UiText* Term(tw::Scene& scene, tw::GameObject* parent, const char* name, con
       Label(scene, parent, name, "", {0.5f, 0.5f}, position, size, fontSize, kInk, tw::TextAlign::Center);
   label->GetGameObject().AddComponent<LocalizedText>()->SetTerm(term);
   return label;
-}
-
-// A full-screen root with a clear backdrop that lets touches through, as a closed dialog has.
-tw::GameObject* DialogRoot(tw::Scene& scene, tw::GameObject* canvas, const char* name) {
-  tw::GameObject* root = scene.CreateObject(name, canvas);
-  root->AddComponent<tw::RectTransform>()->SetStretch();
-  auto* backdrop = root->AddComponent<tw::UiImage>();
-  backdrop->SetColor(tw::Color(0, 0, 0, 0));
-  backdrop->SetRaycastTarget(false);
-  return root;
 }
 
 // An animated dialog's frame: the panel under "Content" (at nothing, closed), its title and close.
@@ -219,6 +210,7 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   tw::UiImage* notice = Image(scene, root, "SaveNotice", "PanelDark", top, {0, -375}, {960, 150});
   notice->SetSliced(true);
   notice->SetRaycastTarget(false);
+  notice->GetGameObject().AddComponent<DialogSpring>();
   tw::UiText* noticeText = Label(scene, &notice->GetGameObject(), "Text", "", {0.5f, 0.5f}, {}, {900, 130}, 36,
                                  tw::Color::White(), tw::TextAlign::Center);
   auto* saveNotice = root->AddComponent<SaveNotice>();
@@ -258,6 +250,7 @@ void BuildHudDialogs(tw::Scene& scene, UiManager& ui) {
     root->GetComponent<tw::UiImage>()->SetRaycastTarget(true);
     tw::UiImage* content = Image(scene, root, UiManager::kContent, "Panel", {0.5f, 0.5f}, {0, 60}, {860, 1100});
     content->SetSliced(true);
+    content->GetGameObject().AddComponent<DialogSpring>();
     Term(scene, &content->GetGameObject(), "Title", title, {0, 470}, {700, 90}, 64);
     ImageButton(scene, &content->GetGameObject(), UiManager::kClose, "Close", {0.5f, 0.5f}, {380, 500}, {110, 110},
                 Ui(close));

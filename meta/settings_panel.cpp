@@ -1,5 +1,6 @@
 #include "meta/settings_panel.h"
 
+#include "meta/dialog_dim.h"
 #include "meta/localized_text.h"
 #include "meta/rtl_mirror.h"
 #include "meta/ui_builder.h"
@@ -47,6 +48,8 @@ SettingsPanel BuildSettingsPanel(tw::Scene& scene, tw::GameObject* canvas) {
   auto* backdrop = panel.root->AddComponent<tw::UiImage>();
   backdrop->SetColor(tw::Color(0, 0, 0, 0));
   backdrop->SetRaycastTarget(false);
+  // A tap on the shade around the panel closes it, as its close button does.
+  DialogBackdrop::On(panel.root)->SetOnTap(Call(&UiManager::HideSettingDialog));
 
   tw::GameObject* content = Element(scene, panel.root, UiManager::kContent, {0.5f, 0.5f}, {0, 80}, {820, 900});
   content->GetTransform().SetLocalScale(tw::Vector3::Zero());

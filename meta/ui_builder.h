@@ -1,8 +1,10 @@
 #pragma once
 // Small helpers for laying interface elements out in code, until layouts come from data.
 
+#include "meta/dialog_dim.h"
 #include "platform/core/scene.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 
 namespace tidewater {
@@ -33,6 +35,18 @@ inline tw::GameObject* Element(tw::Scene& scene, tw::GameObject* parent, const c
   rect->SetAnchoredPosition(position);
   rect->SetSizeDelta(size);
   return object;
+}
+
+/// A dialog's full-screen root under `canvas`, with a clear backdrop that lets touches through, as
+/// a closed dialog has; the canvas's dim layer draws the shade behind whichever dialog is up.
+inline tw::GameObject* DialogRoot(tw::Scene& scene, tw::GameObject* canvas, const char* name) {
+  tw::GameObject* root = scene.CreateObject(name, canvas);
+  root->AddComponent<tw::RectTransform>()->SetStretch();
+  auto* backdrop = root->AddComponent<tw::UiImage>();
+  backdrop->SetColor(tw::Color(0, 0, 0, 0));
+  backdrop->SetRaycastTarget(false);
+  DialogBackdrop::On(root);
+  return root;
 }
 
 }  // namespace tidewater

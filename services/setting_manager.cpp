@@ -1,5 +1,6 @@
 #include "services/setting_manager.h"
 
+#include "commerce/warehouse_manager.h"
 #include "foundation/key.h"
 #include "foundation/player_prefs_utils.h"
 #include "platform/device/device.h"
@@ -87,7 +88,7 @@ void SettingManager::ClickSound() {
   PlayerPrefsUtils::SetBool(Key::settingSound, isOpenSound);
   RefreshIcons();
   PlayClick();
-  // The warehouses' drones follow this setting once warehouses exist.
+  if (WarehouseManager* warehouses = WarehouseManager::Instance()) warehouses->NotifyWarehouseDroneAudioStateChange();
 }
 
 void SettingManager::ClickVibration() {

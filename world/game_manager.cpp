@@ -37,6 +37,14 @@ void GameManager::Update() {
     if (bag) bag->AddGoldCoinNum(10000, true);
   } else if (tw::Input::GetKeyDown("2")) {
     tw::Time::SetTimeScale(tw::Time::TimeScale() == 3.0f ? 1.0f : 3.0f);
+  } else if (tw::Input::GetKeyDown(kCansKey)) {
+    if (bag) {
+      for (int type = static_cast<int>(ResourceType::ClownfishCab); type <= static_cast<int>(ResourceType::RedFishCan);
+           ++type) {
+        bag->AddBagItemNum(static_cast<ResourceType>(type), false, kDevCans);
+      }
+      bag->SaveAll();
+    }
   }
 }
 
@@ -82,6 +90,22 @@ void GameManager::SetSailAndLeave(tw::GameObject* model) {
     // A scale to where it already is, used as a timer that dies with this object.
     tw::Tweens::Scale(&GetGameObject(), GetTransform().LocalScale(), 2.5f).OnComplete(darken);
   });
+}
+
+void GameManager::CastOff(tw::GameObject* ship) {
+  if (!ship) return;
+  const tw::Vector3 quay = ship->GetTransform().Position();
+  // Out along its bow, bearing away from the island (+x) and out of the camera's sight.
+  const std::vector<tw::Vector3> course = {quay + tw::Vector3{0.6f, 0, 5}, quay + tw::Vector3{5, 0, 12},
+                                           quay + tw::Vector3{16, 0, 18}, quay + tw::Vector3{34, 0, 22}};
+  tw::Ref<tw::GameObject> shipRef(ship);
+  tw::Tweens::Path(ship, course, kSailOffSeconds, tw::PathType::CatmullRom)
+      .SetOrientToPath()
+      .SetEase(tw::Ease::InSine)
+      .SetDelay(kMooredSeconds)
+      .OnComplete([shipRef] {
+        if (tw::GameObject* s = shipRef.Get()) s->SetActive(false);
+      });
 }
 
 }  // namespace tidewater

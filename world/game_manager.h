@@ -1,7 +1,7 @@
 #pragma once
 // The island's holder of shared templates and scene nodes, of the prologue's departure by ship,
 // and of the developer keys: "0" empties the bag, "1" adds 10000 gold, "2" switches the time
-// scale between 1 and 3.
+// scale between 1 and 3, "8" puts ten cans of each kind into the bag.
 
 #include <memory>
 #include <vector>
@@ -15,6 +15,9 @@ class GameManager : public Singleton<GameManager> {
   static constexpr int StartupPriority = -1000;
   /// The child of every flying-token template that shows its good.
   static constexpr const char* kTokenIcon = "Icon";
+  /// The developer key that puts kDevCans cans of each kind into the bag (saved at once).
+  static constexpr const char* kCansKey = "8";
+  static constexpr int kDevCans = 10;
   /// Whether the developer keys work in this run (--dev-keys; on by default in debug builds).
   static inline bool devKeys =
 #ifdef NDEBUG
@@ -58,6 +61,13 @@ class GameManager : public Singleton<GameManager> {
   /// tutorial-island flag is cleared, Config::IsFirstLanding set, the pool emptied and
   /// "GuideLoading" loaded. The avatar stays frozen (and without its collider) throughout.
   void SetSailAndLeave(tw::GameObject* model);
+  /// The first landing's ship, moored at the main island with the islander ashore, casts off: it
+  /// lies a moment at the quay, then sails out to sea along a curve and is hidden out of sight.
+  /// Call once the islander has stepped off; the ship must no longer carry the avatar.
+  void CastOff(tw::GameObject* ship);
+  /// How long the arrival ship stays moored after the islander is ashore, and then sails.
+  static constexpr float kMooredSeconds = 0.8f;
+  static constexpr float kSailOffSeconds = 5.0f;
   /// The movement-lock holder of the departure.
   static constexpr const char* kSailAwayLock = "sailAway";
   /// Asked for at 20 bought grounds; a store-rating prompt has no place on the desktop.

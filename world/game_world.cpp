@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "commerce/booth_builder.h"
+#include "commerce/cannery_builder.h"
+#include "commerce/warehouse_builder.h"
 #include "economy/bag_manager.h"
 #include "foundation/adaptive.h"
 #include "foundation/designer_assets.h"
@@ -11,6 +14,7 @@
 #include "foundation/observer_manager.h"
 #include "foundation/sprites_manager.h"
 #include "meta/bag_list.h"
+#include "meta/cannery_dialog.h"
 #include "meta/dialogue_panel.h"
 #include "meta/hud.h"
 #include "meta/localized_text.h"
@@ -32,6 +36,7 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "services/ads_manager.h"
 #include "services/all_ads_manager.h"
 #include "services/audio_manager.h"
 #include "services/camera_manager.h"
@@ -87,31 +92,30 @@ void BuildBoot(tw::Scene& scene) {
   scene.CreateObject("Loading")->AddComponent<LoadingManager>()->progress = fill;
 }
 
-// The boat crossing between the two islands: the sailor on the quay, the boat, the sailor waving
-// on arrival, over a sea-blue screen.
-void BuildGuideLoading(tw::Scene& scene) {
-  auto* camera = scene.CreateObject("Main Camera")->AddComponent<tw::Camera>();
-  camera->GetGameObject().SetTag("MainCamera");
-  camera->SetBackgroundColor(tw::Color::FromBytes(0x2E, 0x9C, 0xD8));
-
+// The boat crossing between the two islands: the islander aboard the boat on the open sea, the
+// main island ahead, and the loading line at the foot of the screen.
+void BuildGuideLoading(tw::Scene& scene, const IslandLayout& mainIsland, const ModelKit& kit) {
+  const BuiltCrossing crossing = BuildCrossing(scene, mainIsland, kit);
   tw::GameObject* canvas = scene.CreateObject("Canvas");
   canvas->AddComponent<tw::CanvasScaler>();
   canvas->AddComponent<tw::Canvas>();
-  tw::GameObject* bgObject = Element(scene, canvas, "Bg", {0.5f, 0.5f}, {}, {1080, 4000});
+  tw::GameObject* bgObject = Element(scene, canvas, "Bg", {0.5f, 0}, {0, 110}, {1080, 120});
   auto* bg = bgObject->AddComponent<tw::UiImage>();
-  bg->SetColor(tw::Color::FromBytes(0x3F, 0xB4, 0xE6));
-  tw::GameObject* boat = Element(scene, canvas, "Boat", {0.5f, 0.5f}, {-300, -40}, {384, 288});
-  boat->AddComponent<tw::UiImage>()->SetSprite("Boat");
-  tw::GameObject* man = Element(scene, canvas, "Man", {0.5f, 0.5f}, {-300, 40}, {128, 160});
-  man->AddComponent<tw::UiImage>()->SetSprite("Sailor");
-  tw::GameObject* man2 = Element(scene, canvas, "Man2", {0.5f, 0.5f}, {300, 140}, {128, 160});
-  man2->AddComponent<tw::UiImage>()->SetSprite("Sailor");
+  bg->SetColor({0, 0, 0, 0.3f});
+  auto* label = Element(scene, bgObject, "Label", {0.5f, 0.5f}, {}, {900, 80})->AddComponent<tw::UiText>();
+  tw::TextStyle style;
+  style.fontSize = 44;
+  style.align = tw::TextAlign::Center;
+  style.color = tw::Color::White();
+  label->SetStyle(style);
+  label->GetGameObject().AddComponent<LocalizedText>()->SetTerm("Loading");
 
   auto* loading = scene.CreateObject("Loading")->AddComponent<LoadingManager2>();
   loading->bg = bg;
-  loading->boat = boat;
-  loading->man = man;
-  loading->man2 = man2;
+  loading->boat = crossing.boat;
+  loading->man = crossing.gangway;
+  loading->man2 = crossing.pennant;
+  loading->boatTarget = crossing.boatTarget;
 }
 
 // The icon of a good as it flies: in the world, a small canvas that faces the camera; on the
@@ -188,7 +192,8 @@ GameWorld::GameWorld(tw::Engine& engine, const tw::AssetSource& assets) {
   engine.Scenes().Register(kBootScene, BuildBoot);
   engine.Scenes().Register("Game", [this](tw::Scene& scene) { BuildIsland(scene, layouts_.at("Game")); });
   engine.Scenes().Register("FirstGame", [this](tw::Scene& scene) { BuildIsland(scene, layouts_.at("FirstGame")); });
-  engine.Scenes().Register("GuideLoading", BuildGuideLoading);
+  engine.Scenes().Register("GuideLoading",
+                           [this](tw::Scene& scene) { BuildGuideLoading(scene, layouts_.at("Game"), kit_); });
 }
 
 void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
@@ -233,6 +238,13 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   const SettingsPanel settings = BuildSettingsPanel(scene, hud.canvas);
   ui->settingDialog = settings.root;
   BuildHudDialogs(scene, *ui);
+  if (ui->factoryDialog) {
+    BuildCanneryDialog(scene, *ui->factoryDialog, [] {
+      if (UiManager* manager = UiManager::Instance()) manager->QuitFactory();
+      if (Player* player = Player::Instance()) player->QuitFactory();
+    });
+  }
+  BuildCanneries(scene, *built.groundContent, kit_);
   // One picture for every piece and every item until each has its own.
   auto* sprites = managers->AddComponent<SpritesManager>();
   sprites->illustrationSprites.assign(15, "FurnitureBox");
@@ -267,6 +279,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
     sea->SetActive(true);
   }
   AddIslandNav(*managers, layout);
+  BuildTourism(scene, kit_, built.groundContent, managers, *game);
 
   const BagList bagList = BuildBagList(scene, ui->ui->FindChild(UiManager::kLeftContent));
   ui->bagContent = bagList.bagContent;
@@ -280,6 +293,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   guide->messageText = dialogue.message;
   guide->openingSceneDialogue = {{0, DialogueType::RichMan}, {1, DialogueType::RichMan}};
   managers->AddComponent<AllAdsManager>();
+  managers->AddComponent<AdsManager>();
   auto* settingManager = managers->AddComponent<SettingManager>();
   settingManager->ivMusic = settings.music;
   settingManager->ivSound = settings.sound;
@@ -310,6 +324,11 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   audio->upgradeAudio = sounds->CreateChild("Upgrades");
   audio->upgradeClip = clips_.Get("upgrade");
   audio->audio = sounds->CreateChild("Effects");
+  // Only the main island has warehouses; the first landing's island must not stamp the clock.
+  if (scene.Name() == "Game") {
+    BuildWarehouses(scene, {kit_, built.groundContent, managers, hud.canvas, *ui, *cameras, clips_.Get("propeller"),
+                            follow->FieldOfView()});
+  }
   audio->audioData.data = {
       {AudiosType::CLICK, clips_.Get("click"), 0.8f},           {AudiosType::TYPING, clips_.Get("typing"), 0.5f},
       {AudiosType::UNLOCK, clips_.Get("unlock"), 0.8f},         {AudiosType::GET_MONEY, clips_.Get("coin"), 0.3f},

@@ -81,6 +81,10 @@ void Ground::SetRequiredCost(int cost) {
 void Ground::Awake() {
   tw::GameObject& self = GetGameObject();
   mode = self.FindChild(kModel);
+  if (mode) modeRest = mode->GetTransform().LocalPosition();
+  ghost = self.FindChild(kGhost);
+  ghostGold = ghost ? ghost->FindChild(kGhostGold) : nullptr;
+  ghostPlot = ghost ? ghost->FindChild(kGhostPlot) : nullptr;
   resources = self.FindChild(kResources);
   roadsContent = self.FindChild(kRoads);
   canvas = self.FindChild(kCanvas);
@@ -153,6 +157,9 @@ void Ground::ApplyState() {
   SetVolume(trigger, type == GroundType::NeedGold);
   SetActive(checkMapTrigger, bought);
   SetActive(mode, bought);
+  SetActive(ghost, type == GroundType::NeedPlotOfLand || type == GroundType::NeedGold);
+  SetActive(ghostGold, type == GroundType::NeedGold);
+  SetActive(ghostPlot, type == GroundType::NeedPlotOfLand);
   if (type == GroundType::NeedPlotOfLand) {
     RefreshPlotText();
     Pop(plot);
@@ -220,6 +227,7 @@ void Ground::Unlock() {
     tw::Tweens::Kill(mode);
     mode->SetActive(true);
     mode->GetTransform().SetLocalScale(tw::Vector3::Zero());
+    mode->GetTransform().SetLocalPosition(modeRest - tw::Vector3{0, kRiseDepth, 0});
   }
   Hide(plot);
   Hide(gold);
@@ -234,12 +242,16 @@ void Ground::Unlock() {
     return;
   }
   tw::Ref<Ground> self(this);
+  // The land rises out of the sea as it grows into the ghost's square.
+  tw::Tweens::LocalMoveY(mode, modeRest.y, kShowTime).SetEase(tw::Ease::OutBack);
   tw::Tweens::Scale(mode, kModelScale, kShowTime).SetEase(tw::Ease::OutBack).OnComplete([self] {
     if (Ground* ground = self.Get()) ground->Opened();
   });
 }
 
 void Ground::Opened() {
+  // The land has filled the outline of the offer.
+  SetActive(ghost, false);
   SetVolume(coll, false);
   SetVolume(trigger, false);
   SetActive(checkMapTrigger, true);

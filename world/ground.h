@@ -5,8 +5,9 @@
 // offers its neighbours, adds a plot and advances the unlock counter.
 //
 // Scene layout under the ground's object: "Model" (the land), "Resources" (buildings and props),
-// "Roads", and "Canvas" with the badges "Plot" and "Gold", each holding a "Text"; coins fly to
-// "Canvas/Gold/Icon". Any of them may be missing; that part is skipped.
+// "Roads", "Canvas" with the badges "Plot" and "Gold", each holding a "Text" (coins fly to
+// "Canvas/Gold/Icon"), and "Ghost", the outline shown while the ground is on offer, with one rim
+// for each offered state. Any of them may be missing; that part is skipped.
 //
 // The purchase is stored the moment the last coin lands (the ground as bought, its plot, its
 // pond's ground count, the neighbours it offers and the unlock counter); the growth of the land
@@ -20,6 +21,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/math/vector.h"
 
 namespace tw {
 class Collider;
@@ -45,6 +47,9 @@ class Ground : public tw::Component, public PlotObserver {
   static constexpr const char* kBadgeText = "Text";           // under each badge
   static constexpr const char* kBadgeIcon = "Icon";           // under each badge: where coins fly
   static constexpr const char* kCircleLight = "CircleLight";  // under a warehouse
+  static constexpr const char* kGhost = "Ghost";              // the outline of land on offer
+  static constexpr const char* kGhostGold = "GoldRim";        // under kGhost: waits for gold
+  static constexpr const char* kGhostPlot = "PlotRim";        // under kGhost: waits for plots
 
   // Scene settings (island data), set before the scene starts.
   GroundType type = GroundType::NotShow;
@@ -82,6 +87,8 @@ class Ground : public tw::Component, public PlotObserver {
   static constexpr float kPoolStep = 0.1f;
   /// Height from which roads and pool sections drop in.
   static constexpr float kDropHeight = 2.0f;
+  /// Depth from which the land rises while it grows.
+  static constexpr float kRiseDepth = 1.2f;
 
   /// A coin worth `value` has left the player: the remaining cost drops at once (the data store
   /// saves it with the player's gold).
@@ -129,6 +136,10 @@ class Ground : public tw::Component, public PlotObserver {
   bool isOpening = false;
   std::vector<tw::Ref<Ground>> offeredGrounds;  // typed at the purchase, shown by the reveal
   tw::GameObject* mode = nullptr;
+  tw::Vector3 modeRest;  // where the land stands once grown
+  tw::GameObject* ghost = nullptr;
+  tw::GameObject* ghostGold = nullptr;
+  tw::GameObject* ghostPlot = nullptr;
   tw::GameObject* resources = nullptr;
   tw::GameObject* roadsContent = nullptr;
   tw::GameObject* canvas = nullptr;

@@ -8,6 +8,8 @@
 #include "commerce/shop_controller.h"
 #include "meta/ui_builder.h"
 #include "platform/camera/camera.h"
+#include "platform/camera/camera_brain.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/data/json.h"
 #include "platform/fx/particle_system.h"
 #include "platform/log/log.h"
@@ -15,10 +17,13 @@
 #include "platform/physics/layer_mask.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
+#include "platform/render/scene_draw_list.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "world/avatar_builder.h"
 #include "world/effect.h"
 #include "world/ground.h"
 #include "world/model_kit.h"
@@ -40,9 +45,32 @@ using tw::Vector3;
 constexpr float kModelScale = 0.35f;
 // How far short of a ground's edges its blocking volume stops while it is not bought.
 constexpr float kBlockInset = 0.2f;
-constexpr float kBasinHalfDepth = 1.8f;  // half the basin's extent across a pond ground (z)
-constexpr float kBasinEnd = 3.05f;       // where a closed end of the basin stands from the centre (x)
-constexpr float kWaterDrop = 0.15f;      // the water lies this far below the land
+constexpr float kBasinHalfDepth = 1.8f;   // half the basin's extent across a pond ground (z)
+constexpr float kBasinEnd = 3.05f;        // where a closed end of the basin stands from the centre (x)
+constexpr float kWaterDrop = 0.15f;       // the water lies this far below the land
+constexpr float kCameraFieldOfView = 42;  // degrees, top to bottom
+// The ghost of land on offer: how far under the land's height it lies, how much sand its slab's
+// shoal colour has, the width, height and inset of its rim and the dashes a side of the rim of a ground that
+// waits for plots.
+constexpr float kGhostDepth = 0.35f;
+constexpr float kGhostSand = 0.35f;
+constexpr float kGhostShade = 0.9f;  // a little darker than the shallows, so it stays faint
+constexpr float kGhostRim = 0.22f;
+constexpr float kGhostInset = 0.35f;  // from the square's edges: two offers side by side show two rims
+constexpr float kGhostRimHeight = 0.12f;
+constexpr int kGhostDashes = 4;
+
+// The rendering camera, tagged MainCamera, with the island's lens and the sky behind.
+GameObject* AddMainCamera(tw::Scene& scene, tw::Color sky) {
+  GameObject* o = scene.CreateObject("Main Camera");
+  o->SetTag("MainCamera");
+  auto* camera = o->AddComponent<tw::Camera>();
+  camera->SetFieldOfView(kCameraFieldOfView);
+  camera->SetNearClipPlane(0.5f);
+  camera->SetFarClipPlane(220);
+  camera->SetBackgroundColor(sky);
+  return o;
+}
 
 class Builder {
  public:
@@ -68,6 +96,7 @@ class Builder {
   void BuildSea();
   void BuildWalls();
   GameObject* BuildGround(const IslandGround& g);
+  void BuildGhost(GameObject* ground, const IslandGround& g);
   void BuildLand(GameObject* model, float fromX, float toX, float fromZ, float toZ);
   void BuildPondPiece(GameObject* model, const char* name, Vector2 size, bool closedLeft, bool closedRight);
   GameObject* BuildCanvas(GameObject* parent, const char* name, Vector3 at, Vector2 size);
@@ -90,13 +119,7 @@ class Builder {
 };
 
 void Builder::BuildCamera() {
-  island_.camera = scene_.CreateObject("Main Camera");
-  island_.camera->SetTag("MainCamera");
-  auto* camera = island_.camera->AddComponent<tw::Camera>();
-  camera->SetFieldOfView(42);
-  camera->SetNearClipPlane(0.5f);
-  camera->SetFarClipPlane(220);
-  camera->SetBackgroundColor(Colour("sky"));
+  island_.camera = AddMainCamera(scene_, Colour("sky"));
   // The same view of the avatar as the follow camera keeps: from behind and high above.
   island_.camera->GetTransform().SetPosition(island_.spawnPoint + Vector3{0, 19.5f, -17.5f});
   island_.camera->GetTransform().LookAt(island_.spawnPoint + Vector3{0, 0, 1.0f});
@@ -190,12 +213,7 @@ void Builder::BuildPondPiece(GameObject* model, const char* name, Vector2 size, 
 
 GameObject* Builder::BuildCanvas(GameObject* parent, const char* name, Vector3 at, Vector2 size) {
   GameObject* o = Object(name, parent, at);
-  o->AddComponent<tw::RectTransform>()->SetSizeDelta(size);
-  auto* canvas = o->AddComponent<tw::Canvas>();
-  canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
-  canvas->SetWorldSize(size);
-  canvas->SetWorldScale(0.01f);
-  canvas->SetSortOrder(2);
+  AddWorldCanvas(*o, size, 0.01f, 2);
   o->AddComponent<WorldPanel>();
   o->GetTransform().SetRotation(cameraRotation_);
   return o;
@@ -300,6 +318,8 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
   }
   for (int i = 0; i < roads->ChildCount(); ++i) roads->Child(i)->SetActive(open);
 
+  if (!open) BuildGhost(o, g);
+
   GameObject* canvas = BuildCanvas(o, Ground::kCanvas, {0, 1.6f, 0}, {300, 200});
   GameObject* plot = Badge(canvas, Ground::kPlotBadge, "Plot", {0, 0});
   GameObject* gold = Badge(canvas, Ground::kGoldBadge, "GoldCoin", {0, 0});
@@ -309,6 +329,40 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
   groundObjects_[g.id] = o;
   grounds_[g.id] = ground;
   return o;
+}
+
+// Land on offer shows where it lies before it is bought: a pale shoal a little under the
+// land's height, the size of the square, and a rim in the colour of what the ground waits for,
+// solid gold while it takes gold, dashed white while it waits for plots. The ground shows the
+// rim of its state; the land that grows when it is bought fills the slab.
+void Builder::BuildGhost(GameObject* ground, const IslandGround& g) {
+  GameObject* ghost = Object(Ground::kGhost, ground, {0, -kGhostDepth, 0});
+  // A shoal's pale colour, between the shallows and the sand, and opaque: a see-through slab
+  // would blend over a third of the screen again after the sea, which software GL feels.
+  const tw::Color shallow = Colour("seaShallow"), sand = Colour("sand");
+  const auto mix = [](float a, float b) { return (a + (b - a) * kGhostSand) * kGhostShade; };
+  const tw::Color shoal{mix(shallow.r, sand.r), mix(shallow.g, sand.g), mix(shallow.b, sand.b)};
+  const Vector2 half{g.size.x / 2 - kGhostInset, g.size.y / 2 - kGhostInset};
+  AddMeshPart(scene_, ghost, "Slab", MeshShape::Tile({2 * half.x, 2 * half.y}, 0.08f, 0.3f), shoal, {});
+  const auto bar = [&](GameObject* rim, Vector2 at, Vector2 extent, std::string_view colour) {
+    AddMeshPart(scene_, rim, "Bar", MeshShape::Box({extent.x, kGhostRimHeight, extent.y}), Colour(colour),
+                {at.x, 0, at.y});
+  };
+  GameObject* goldRim = Object(Ground::kGhostGold, ghost);
+  // The sides along x run over the corners, so the rim closes.
+  for (const float z : {-half.y, half.y}) bar(goldRim, {0, z}, {2 * half.x + kGhostRim, kGhostRim}, "uiAccent");
+  for (const float x : {-half.x, half.x}) bar(goldRim, {x, 0}, {kGhostRim, 2 * half.y - kGhostRim}, "uiAccent");
+  GameObject* plotRim = Object(Ground::kGhostPlot, ghost);
+  for (int d = 0; d < kGhostDashes; ++d) {
+    // Dash d of each side, three fifths of its share of the side, centred in it.
+    const float t = (static_cast<float>(d) + 0.5f) / kGhostDashes * 2 - 1;
+    const Vector2 dash{2 * half.x / kGhostDashes * 0.6f, 2 * half.y / kGhostDashes * 0.6f};
+    for (const float z : {-half.y, half.y}) bar(plotRim, {t * half.x, z}, {dash.x, kGhostRim}, "sail");
+    for (const float x : {-half.x, half.x}) bar(plotRim, {x, t * half.y}, {kGhostRim, dash.y}, "sail");
+  }
+  goldRim->SetActive(g.type == GroundType::NeedGold);
+  plotRim->SetActive(g.type == GroundType::NeedPlotOfLand);
+  ghost->SetActive(g.type == GroundType::NeedGold || g.type == GroundType::NeedPlotOfLand);
 }
 
 void Builder::BuildResource(GameObject* parent, const IslandResource& r) {
@@ -417,21 +471,10 @@ void Builder::BuildShop(const IslandShop& s, std::size_t rows) {
   // The customer's side is in front of the counter (-z); the keeper stands behind it.
   auto* trigger = o->AddComponent<tw::BoxCollider>(Vector3{2.8f, 2.0f, 2.6f}, Vector3{0, 1.0f, -0.5f});
   trigger->SetIsTrigger(true);
-  GameObject* stall = Object("Stall", o);
-  tw::MeshRenderer* counter = Part(stall, "Counter", MeshShape::Box({2.2f, 0.9f, 0.7f}), "wood", {0, 0, 0.3f});
-  // Solid, so the islander stands on the customers' side instead of inside the stall.
-  counter->GetGameObject().AddComponent<tw::BoxCollider>(Vector3{2.2f, 0.9f, 0.7f}, Vector3{0, 0.45f, 0});
-  Part(stall, "Top", MeshShape::Box({2.4f, 0.1f, 0.85f}), "woodDark", {0, 0.9f, 0.3f});
-  for (float x : {-1.05f, 1.05f}) Part(stall, "Post", MeshShape::Box({0.1f, 2.1f, 0.1f}), "woodDark", {x, 0, 1.2f});
-  Part(stall, "Awning", MeshShape::Box({2.6f, 0.12f, 1.5f}), "awning", {0, 2.1f, 0.7f}, {-10, 0, 0});
-  GameObject* crate = Object("Crate", stall, {1.5f, 0, 0.9f}, 15);
-  crate->GetTransform().SetLocalScale(Vector3::One() * 0.45f);
-  kit_.Build(scene_, crate, "box");
-
+  // The stall's counter is solid, so the islander stands on the customers' side instead of inside it.
+  kit_.Build(scene_, Object("Stall", o), "stall");
   GameObject* man = Object(ShopController::kMan, o, {0, 0, 0.9f}, 180);
-  Part(man, "Body", MeshShape::Capsule(0.24f, 0.9f, 8), "shirt", {0, 0.2f, 0});
-  Part(man, "Head", MeshShape::Sphere(0.2f, 8, 6), "skin", {0, 1.15f, 0});
-  Part(man, "Hat", MeshShape::Cylinder(0.24f, 0.1f, 8), "awning", {0, 1.5f, 0});
+  kit_.Build(scene_, man, "shopkeeper");
   GameObject* canvas = BuildCanvas(man, ShopController::kCanvas, {0, 2.3f, 0}, {400, 400});
   // The sale badge: a coin, then the icons of the goods in the bag that this counter buys.
   GameObject* badge = scene_.CreateObject(ShopController::kGoldRemind, canvas);
@@ -558,10 +601,106 @@ BuiltIsland Builder::Build() {
   return std::move(island_);
 }
 
+// The crossing: the boat leaves the prologue's quay far south of the main island and ends off its
+// landing, where the first landing on the main island takes over.
+constexpr float kCrossingFrom = -48;   // z of the quay
+constexpr float kCrossingTo = -14;     // z where the boat arrives
+constexpr float kCrossingSpan = 260;   // the sea's side
+constexpr float kSwellDegrees = 2.5f;  // how far the boat rolls and pitches on the swell
+constexpr float kSwellSeconds = 1.3f;  // one roll from side to side
+
+void AddCrossingSea(tw::Scene& scene, tw::GameObject* parent, const ModelKit& kit, float middleZ) {
+  tw::Color deep = kit.Colour("sea");
+  deep = {deep.r * 0.45f, deep.g * 0.55f, deep.b * 0.7f, 1};
+  // The sea is see-through, as round the island: a deep floor under it gives it its colour.
+  AddMeshPart(scene, parent, "SeaFloor", MeshShape::Tile({kCrossingSpan, kCrossingSpan}, 0.2f), deep,
+              {0, -4.0f, middleZ});
+  AddMeshPart(scene, parent, "Sea", MeshShape::Water({kCrossingSpan, kCrossingSpan}, 64, 64), kit.Colour("sea"),
+              {0, 0, middleZ})
+      ->SetTransparent(true);
+}
+
+// The main island as it is seen from the sea: the land of its open grounds with their
+// sandbanks and what stands on them, without anything that plays.
+tw::GameObject* AddDistantIsland(tw::Scene& scene, const IslandLayout& layout, const ModelKit& kit) {
+  tw::GameObject* island = scene.CreateObject("MainIsland");
+  for (const IslandGround& g : layout.grounds) {
+    if (g.type != GroundType::Show) continue;
+    const Vector3 at{g.place.x, layout.surface, g.place.y};
+    AddMeshPart(scene, island, "Sandbank", MeshShape::Tile({g.size.x + 2.4f, g.size.y + 2.4f}, 0.4f, 1.6f),
+                kit.Colour("seaShallow"), {g.place.x, -0.55f, g.place.y});
+    AddMeshPart(scene, island, "Cliff", MeshShape::Tile(g.size, layout.surface + 0.4f, 0.15f), kit.Colour("sand"),
+                at + Vector3{0, -0.12f, 0});
+    AddMeshPart(scene, island, "Grass", MeshShape::Tile({g.size.x - 0.15f, g.size.y - 0.15f}, 0.3f, 0.15f),
+                kit.Colour("grass"), at);
+    for (const IslandResource& r : g.resources) {
+      tw::GameObject* prop = scene.CreateObject(r.kind, island);
+      prop->GetTransform().SetLocalPosition(at + Vector3{r.place.x, 0, r.place.y});
+      prop->GetTransform().SetLocalEulerAngles({0, r.turn, 0});
+      kit.Build(scene, prop, r.kind, layout.surface);
+    }
+  }
+  return island;
+}
+
 }  // namespace
 
 BuiltIsland BuildIsland(tw::Scene& scene, const IslandLayout& layout, const ModelKit& kit) {
   return Builder(scene, layout, kit).Build();
+}
+
+BuiltCrossing BuildCrossing(tw::Scene& scene, const IslandLayout& mainIsland, const ModelKit& kit) {
+  BuiltCrossing crossing;
+  const float x = mainIsland.hasLanding ? mainIsland.landingFrom.x : 0;
+  crossing.boatTarget = {x, 0, kCrossingTo};
+  const Vector3 quay{x, 0, kCrossingFrom};
+
+  crossing.camera = AddMainCamera(scene, kit.Colour("sky"));
+  crossing.camera->AddComponent<tw::CameraBrain>();
+  tw::SceneLighting& light = tw::RenderSystem::Current().Lighting();
+  light.fogStart = 45;
+  light.fogEnd = 110;
+
+  tw::GameObject* world = scene.CreateObject("Crossing");
+  AddCrossingSea(scene, world, kit, (kCrossingFrom + kCrossingTo) / 2);
+  crossing.island = AddDistantIsland(scene, mainIsland, kit);
+  tw::GameObject* prologue = scene.CreateObject("Quay", world);
+  prologue->GetTransform().SetPosition(quay + Vector3{-2.0f, 0, 0});
+  kit.Build(scene, prologue, "crossingQuay");
+
+  crossing.boat = scene.CreateObject("Boat");
+  crossing.boat->GetTransform().SetPosition(quay);
+  // The boat rolls and pitches on the swell inside its object, which the crossing moves.
+  tw::GameObject* hull = scene.CreateObject("Swell", crossing.boat);
+  kit.Build(scene, hull, "crossingBoat");
+  hull->GetTransform().SetLocalEulerAngles({-kSwellDegrees * 0.5f, 0, -kSwellDegrees});
+  tw::Tweens::LocalRotate(hull, {kSwellDegrees * 0.5f, 0, kSwellDegrees}, kSwellSeconds)
+      .SetEase(tw::Ease::InOutSine)
+      .SetLoops(-1, tw::LoopType::Yoyo);
+  crossing.gangway = scene.CreateObject("Gangway", hull);
+  crossing.gangway->GetTransform().SetLocalPosition({-0.6f, 0.48f, -0.4f});
+  kit.Build(scene, crossing.gangway, "crossingGangway");
+  crossing.pennant = scene.CreateObject("Pennant", hull);
+  crossing.pennant->GetTransform().SetLocalPosition({0, 3.25f, 0.6f});
+  kit.Build(scene, crossing.pennant, "crossingPennant");
+  // Aboard, turned half towards the camera astern so the face shows, looking out to the island.
+  crossing.islander = BuildFigure(scene, hull, "Islander", IslanderLook());
+  crossing.islander->GetTransform().SetLocalPosition({0.15f, 0.51f, -0.3f});
+  crossing.islander->GetTransform().SetLocalEulerAngles({0, 150, 0});
+
+  tw::GameObject* view = scene.CreateObject("FollowCamera");
+  // From astern and to starboard, looking ahead past the bow to the island on the port side.
+  const Vector3 offset{4.0f, 12.0f, -15.5f};
+  view->GetTransform().SetPosition(quay + offset);
+  view->GetTransform().LookAt(quay + Vector3{-3.0f, 0, 10.0f});
+  auto* follow = view->AddComponent<tw::VirtualCamera>();
+  follow->SetCameraPriority(10);
+  follow->SetFieldOfView(kCameraFieldOfView);
+  follow->SetFollow(crossing.boat);
+  follow->SetFollowOffset(offset);
+  crossing.camera->GetTransform().SetPosition(view->GetTransform().Position());
+  crossing.camera->GetTransform().SetRotation(view->GetTransform().Rotation());
+  return crossing;
 }
 
 }  // namespace tidewater

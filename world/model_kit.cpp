@@ -6,6 +6,9 @@
 #include "platform/assets/asset_source.h"
 #include "platform/data/json.h"
 #include "platform/log/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/mesh_factory.h"
+#include "world/avatar_builder.h"
 
 namespace tidewater {
 namespace {
@@ -26,6 +29,10 @@ constexpr int kMaxSegments = 64;
 constexpr int kMaxRings = 32;
 // A fence is a few posts a metre apart round one building's yard.
 constexpr float kMaxFenceSide = 64;
+// No part of a model is larger than a building's ground, nor turned inside out.
+constexpr float kMaxExtent = 64;
+// Copies of one part in a row: a fence's pickets, an awning's stripes.
+constexpr int kMaxRepeat = 64;
 
 Vector3 ReadVector3(const tw::JsonValue& value, Vector3 fallback = {}) {
   if (!value.IsArray() || value.Size() != 3) return fallback;
@@ -47,14 +54,66 @@ int ReadCount(const tw::JsonValue& item, const char* key, int fallback, int leas
   return kept;
 }
 
-// The mesh a part names, or false (with a log line) when the shape is unknown.
+// The length `key` of `item`, kept within [0, kMaxExtent] (a length outside logs a line).
+float ReadLength(const tw::JsonValue& item, const char* key, float fallback, std::string_view where) {
+  const float length = item[key].AsFloat(fallback);
+  if (length >= 0 && length <= kMaxExtent) return length;
+  const float kept = std::isfinite(length) ? std::clamp(length, 0.0f, kMaxExtent) : fallback;
+  tw::Log::Warning("Models ", where, ": a part's ", key, " of ", length, " is not from 0 to ", kMaxExtent, "; it has ",
+                   kept);
+  return kept;
+}
+
+// The sizes `key` of `item` (each kept within [0, kMaxExtent], one log line for any outside).
+Vector3 ReadSize(const tw::JsonValue& item, const char* key, Vector3 fallback, std::string_view where) {
+  const Vector3 size = ReadVector3(item[key], fallback);
+  const auto kept = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, kMaxExtent) : 1.0f; };
+  const Vector3 clamped{kept(size.x), kept(size.y), kept(size.z)};
+  if (!(clamped == size)) {
+    tw::Log::Warning("Models ", where, ": a part's ", key, " of ", size.x, " x ", size.y, " x ", size.z,
+                     " is not from 0 to ", kMaxExtent, " a side; it is ", clamped.x, " x ", clamped.y, " x ",
+                     clamped.z);
+  }
+  return clamped;
+}
+
+// The points `key` of `item` ([[a, b], ...]), at most MeshFactory::kMaxOutlinePoints, each
+// coordinate within +-kMaxExtent; a list too long or a point outside logs one line.
+std::vector<Vector2> ReadOutline(const tw::JsonValue& item, const char* key, std::string_view where) {
+  std::vector<Vector2> points;
+  bool clamped = false;
+  const auto kept = [&](float v) {
+    const float c = std::isfinite(v) ? std::clamp(v, -kMaxExtent, kMaxExtent) : 0.0f;
+    clamped |= c != v;
+    return c;
+  };
+  for (const tw::JsonValue& point : item[key].Items()) {
+    if (points.size() == static_cast<std::size_t>(tw::MeshFactory::kMaxOutlinePoints)) {
+      tw::Log::Warning("Models ", where, ": a part's ", key, " has ", item[key].Size(), " points; the first ",
+                       points.size(), " are kept");
+      break;
+    }
+    const Vector2 p = ReadVector2(point, {std::nanf(""), 0});
+    points.push_back({kept(p.x), kept(p.y)});
+  }
+  if (clamped) {
+    tw::Log::Warning("Models ", where, ": a part's ", key, " has points not within ", kMaxExtent,
+                     " of its pivot; they are moved in");
+  }
+  return points;
+}
+
+// The mesh a part names, or false (with a log line) when the shape is unknown or cannot be made.
 bool ReadShape(const tw::JsonValue& item, std::string_view where, MeshShape& out) {
   const std::string shape = item["shape"].AsString();
-  const float radius = item["radius"].AsFloat(0.5f);
-  const float height = item["height"].AsFloat(1);
+  const float radius = ReadLength(item, "radius", 0.5f, where);
+  const float height = ReadLength(item, "height", 1, where);
   const auto segments = [&](int fallback) { return ReadCount(item, "segments", fallback, 3, kMaxSegments, where); };
   if (shape == "box") {
-    out = MeshShape::Box(ReadVector3(item["size"], Vector3::One()));
+    out = MeshShape::Box(ReadSize(item, "size", Vector3::One(), where));
+  } else if (shape == "bevelBox") {
+    out = MeshShape::BevelBox(ReadSize(item, "size", Vector3::One(), where), ReadLength(item, "bevel", 0.05f, where),
+                              ReadCount(item, "steps", 1, 1, tw::MeshFactory::kMaxBevelSteps, where));
   } else if (shape == "cylinder") {
     out = MeshShape::Cylinder(radius, height, segments(12));
   } else if (shape == "cone") {
@@ -62,10 +121,24 @@ bool ReadShape(const tw::JsonValue& item, std::string_view where, MeshShape& out
   } else if (shape == "capsule") {
     out = MeshShape::Capsule(radius, height, segments(12));
   } else if (shape == "sphere") {
-    out = MeshShape::Sphere(radius, segments(10), ReadCount(item, "rings", 6, 2, kMaxRings, where));
+    out = MeshShape::Sphere(radius, segments(10), ReadCount(item, "rings", 6, 2, kMaxRings, where),
+                            item["smooth"].AsBool());
   } else if (shape == "tile") {
-    out =
-        MeshShape::Tile(ReadVector2(item["size"], {1, 1}), item["thickness"].AsFloat(0.1f), item["corner"].AsFloat(0));
+    const Vector2 flat = ReadVector2(item["size"], {1, 1});
+    const Vector3 size = ReadSize(item, "size", {flat.x, 0, flat.y}, where);
+    out = MeshShape::Tile({size.x, size.z}, ReadLength(item, "thickness", 0.1f, where),
+                          ReadLength(item, "corner", 0, where));
+  } else if (shape == "lathe" || shape == "extrusion") {
+    const bool lathe = shape == "lathe";
+    const char* key = lathe ? "profile" : "outline";
+    std::vector<Vector2> points = ReadOutline(item, key, where);
+    if (points.size() < (lathe ? 2u : 3u)) {
+      tw::Log::Warning("Models ", where, ": a ", shape, " needs at least ", lathe ? 2 : 3, " points in its ", key,
+                       " and has ", points.size(), "; it is left out");
+      return false;
+    }
+    out = lathe ? MeshShape::Lathe(std::move(points), segments(12), item["smooth"].AsBool())
+                : MeshShape::Extrusion(std::move(points), ReadLength(item, "depth", 0.1f, where));
   } else {
     tw::Log::Warning("Models ", where, ": a part has an unknown shape \"", shape, "\"; it is left out");
     return false;
@@ -92,6 +165,13 @@ std::vector<ModelPart> ReadParts(const tw::JsonValue& list, std::string_view whe
         part.fenceSize = {2, 2};
       }
       part.gate = item["gate"].AsBool();
+    } else if (item.Has("figure")) {
+      part.kind = ModelPart::Kind::Figure;
+      part.name = item["name"].AsString("Figure");
+      const tw::JsonValue& look = item["figure"];
+      for (const char* key : {"shirt", "trousers", "skin", "hair", "hat", "shoes"}) {
+        part.figure.push_back(look[key].AsString());
+      }
     } else if (item.Has("model")) {
       part.kind = ModelPart::Kind::Reference;
       part.model = item["model"].AsString();
@@ -104,7 +184,14 @@ std::vector<ModelPart> ReadParts(const tw::JsonValue& list, std::string_view whe
       part.name = item["name"].AsString("Mesh");
       part.colour = item["colour"].AsString();
       part.reachSea = item["reachSea"].AsBool();
+      part.solid = item["solid"].AsBool();
+      for (const tw::JsonValue& colour : item["colours"].Items()) part.colours.push_back(colour.AsString());
+      if (item.Has("repeat")) {
+        part.repeat = ReadCount(item["repeat"], "count", 1, 1, kMaxRepeat, where);
+        part.repeatStep = ReadVector3(item["repeat"]["step"]);
+      }
     }
+    part.hidden = item["hidden"].AsBool();
     parts.push_back(std::move(part));
   }
   return parts;
@@ -199,20 +286,15 @@ void ModelKit::BuildParts(tw::Scene& scene, tw::GameObject* parent, const std::v
     }
     --budget;
     switch (part.kind) {
-      case ModelPart::Kind::Mesh: {
-        MeshShape shape = part.shape;
-        Vector3 at = part.at;
-        if (part.reachSea) {
-          // Piles and posts stand on the sea floor: as long again as the land is high.
-          shape.size.y += surface;
-          at.y -= surface;
-        }
-        AddMeshPart(scene, parent, part.name.c_str(), shape, Colour(part.colour), at, part.euler, part.scale);
+      case ModelPart::Kind::Mesh:
+        BuildMesh(scene, parent, part, surface, budget);
+        break;
+      case ModelPart::Kind::Group: {
+        tw::GameObject* group = Posed(scene, parent, part.name, part);
+        BuildParts(scene, group, part.parts, surface, depth + 1, budget);
+        if (part.hidden) group->SetActive(false);
         break;
       }
-      case ModelPart::Kind::Group:
-        BuildParts(scene, Posed(scene, parent, part.name, part), part.parts, surface, depth + 1, budget);
-        break;
       case ModelPart::Kind::Reference: {
         const auto found = kinds_.find(part.model);
         if (found == kinds_.end() || depth >= kMaxDepth) {
@@ -220,14 +302,64 @@ void ModelKit::BuildParts(tw::Scene& scene, tw::GameObject* parent, const std::v
           break;
         }
         const std::string& name = found->second.objectName.empty() ? part.model : found->second.objectName;
-        BuildParts(scene, Posed(scene, parent, name, part), found->second.parts, surface, depth + 1, budget);
+        tw::GameObject* built = Posed(scene, parent, name, part);
+        BuildParts(scene, built, found->second.parts, surface, depth + 1, budget);
+        if (part.hidden) built->SetActive(false);
         break;
       }
       case ModelPart::Kind::Fence:
         BuildFence(scene, parent, part);
         break;
+      case ModelPart::Kind::Figure:
+        BuildFigure(scene, parent, part);
+        break;
     }
   }
+}
+
+void ModelKit::BuildMesh(tw::Scene& scene, tw::GameObject* parent, const ModelPart& part, float surface,
+                         int& budget) const {
+  MeshShape shape = part.shape;
+  Vector3 at = part.at;
+  if (part.reachSea) {
+    // Piles and posts stand on the sea floor: as long again as the land is high.
+    shape.size.y += surface;
+    at.y -= surface;
+  }
+  // A copy takes one from the budget like any part; the first was taken by BuildParts.
+  for (int copy = 0; copy < part.repeat && (copy == 0 || budget-- > 0); ++copy) {
+    const std::string& colour =
+        part.colours.empty() ? part.colour : part.colours[static_cast<std::size_t>(copy) % part.colours.size()];
+    tw::MeshRenderer* renderer = AddMeshPart(scene, parent, part.name.c_str(), shape, Colour(colour),
+                                             at + part.repeatStep * static_cast<float>(copy), part.euler, part.scale);
+    tw::GameObject& built = renderer->GetGameObject();
+    if (part.solid) {
+      // The volume round the mesh as it stands on its pivot: what the islander walks up against.
+      const tw::MeshData mesh = tw::MeshFactory::FromShape(shape);
+      built.AddComponent<tw::BoxCollider>(mesh.boundsMax - mesh.boundsMin, mesh.BoundsCenter());
+    }
+    if (part.hidden) built.SetActive(false);
+  }
+  if (budget < 0) budget = -1;
+}
+
+void ModelKit::BuildFigure(tw::Scene& scene, tw::GameObject* parent, const ModelPart& part) const {
+  FigureLook look;
+  const auto colour = [&](std::size_t i, tw::Color& into) {
+    if (!part.figure[i].empty()) into = Colour(part.figure[i]);
+  };
+  colour(0, look.shirt);
+  colour(1, look.trousers);
+  colour(2, look.skin);
+  colour(3, look.hair);
+  colour(5, look.shoes);
+  look.hasHat = !part.figure[4].empty();
+  colour(4, look.hat);
+  tw::GameObject* figure = tidewater::BuildFigure(scene, parent, part.name.c_str(), look);
+  figure->GetTransform().SetLocalPosition(part.at);
+  figure->GetTransform().SetLocalEulerAngles(part.euler);
+  figure->GetTransform().SetLocalScale(part.scale);
+  if (part.hidden) figure->SetActive(false);
 }
 
 void ModelKit::BuildFence(tw::Scene& scene, tw::GameObject* parent, const ModelPart& part) const {

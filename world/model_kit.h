@@ -2,8 +2,31 @@
 // The island's low-poly models as designer data (every file in assets/models/, one family of
 // models a file, so that each can be edited on its own): each kind is a list of
 // parts (a mesh shape with a palette colour and a pose), groups of parts, references to other
-// kinds and fences. The island builder raises buildings and props from it; colours come from
-// assets/palette.json.
+// kinds, fences and walking figures. The island builder raises buildings and props from it;
+// colours come from assets/palette.json.
+//
+// A file is an object of kinds: "kind": {"name": object name (optional), "parts": [...]}. A part:
+//   every part   "at" [x, y, z], "euler" [x, y, z] or "turn" (degrees about y), "scale" s or [x, y, z],
+//                "name", "hidden": true (built switched off: a look shown later, as a house's
+//                next level)
+//   a mesh       "shape" and its keys, "colour" (a palette name), "reachSea": true (grows down to
+//                the sea floor), "solid": true (a box volume round the mesh that the islander
+//                cannot walk into), "repeat": {"count": n, "step": [x, y, z]} (n copies, each
+//                one step further) with "colours": [names] taken in turn by the copies
+//     "box"        "size" [x, y, z]
+//     "bevelBox"   "size", "bevel" (how far the edges are cut in), "steps" (1: a chamfer; more: round)
+//     "cylinder", "cone", "capsule"   "radius", "height", "segments"
+//     "sphere"     "radius", "segments", "rings", "smooth"
+//     "tile"       "size" [x, z], "thickness", "corner"
+//     "lathe"      "profile" [[radius, height], ...] bottom to top, "segments", "smooth"
+//     "extrusion"  "outline" [[x, y], ...] as seen from the front, "depth" (along z, centred)
+//   a group      "parts": [...]
+//   a reference  "model": another kind
+//   a fence      "fence" [x, z] (its inner size), "gate": true (a shut gate in the front side)
+//   a figure     "figure": {"shirt", "trousers", "skin", "hair", "hat", "shoes": palette names}, a
+//                walking figure (no "hat": bare-headed)
+// Numbers outside what a low-poly model needs (sides, points, sizes, copies) are kept in range
+// with one log line naming the kind.
 
 #include <map>
 #include <string>
@@ -25,7 +48,7 @@ namespace tidewater {
 /// One node of a model: a mesh (`shape` set), a group of nodes, a reference to another kind, or
 /// a fence around the model's centre.
 struct ModelPart {
-  enum class Kind { Mesh, Group, Reference, Fence };
+  enum class Kind { Mesh, Group, Reference, Fence, Figure };
   Kind kind = Kind::Mesh;
   std::string name;
   tw::MeshShape shape;
@@ -35,7 +58,13 @@ struct ModelPart {
   std::string model;             // a reference's kind
   tw::Vector2 fenceSize;         // a fence's inner size (x, z)
   bool gate = false;             // a fence with a shut gate in its front (-z) side
-  std::vector<ModelPart> parts;  // a group's nodes
+  bool hidden = false;           // built inactive
+  bool solid = false;            // a mesh with a box volume round it
+  int repeat = 1;                // copies of a mesh, each `repeatStep` from the last
+  tw::Vector3 repeatStep;
+  std::vector<std::string> colours;  // the copies' colours in turn (empty: `colour` for all)
+  std::vector<std::string> figure;   // a figure's palette names: shirt, trousers, skin, hair, hat, shoes
+  std::vector<ModelPart> parts;      // a group's nodes
 };
 
 struct ModelKind {
@@ -69,6 +98,8 @@ class ModelKit {
   /// Takes `other`'s kinds that this kit lacks; `source` names `other` in the warning for the rest.
   void Merge(ModelKit&& other, std::string_view source);
   void BuildFence(tw::Scene& scene, tw::GameObject* parent, const ModelPart& fence) const;
+  void BuildMesh(tw::Scene& scene, tw::GameObject* parent, const ModelPart& part, float surface, int& budget) const;
+  void BuildFigure(tw::Scene& scene, tw::GameObject* parent, const ModelPart& part) const;
 
   tw::Palette palette_;
   std::map<std::string, ModelKind, std::less<>> kinds_;

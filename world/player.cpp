@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "commerce/cannery_controller.h"
 #include "economy/bag_manager.h"
 #include "economy/gold_num.h"
 #include "foundation/base_utils.h"
@@ -76,7 +77,8 @@ void Player::FirstLanding() {
   tw::GameObject* self = &GetGameObject();
   GetTransform().SetPosition(landingFrom);
   tw::Ref<tw::GameObject> shipRef(ship);
-  tw::Tweens::MoveZ(self, landingTo.z, 2.0f).SetEase(tw::Ease::Linear).OnComplete([this, self, shipRef] {
+  // The ship slows as it comes alongside, and docks with its deck against the land.
+  tw::Tweens::MoveZ(self, landingTo.z, 2.0f).SetEase(tw::Ease::OutSine).OnComplete([this, self, shipRef] {
     if (tw::GameObject* s = shipRef.Get()) {
       const GameManager* game = GameManager::Instance();
       s->SetParent(game ? game->Content() : nullptr, /*worldPositionStays=*/true);
@@ -84,7 +86,13 @@ void Player::FirstLanding() {
     isMove = true;
     tw::Tweens::Rotate(self, {0, -120, 0}, 0.2f).SetEase(tw::Ease::Linear);
     tw::Tweens::Move(self, ashore, 1.5f).SetEase(tw::Ease::Linear).OnComplete([this, shipRef] {
-      if (tw::GameObject* s = shipRef.Get()) s->SetActive(false);
+      // Ashore: the ship that brought the islander leaves.
+      if (tw::GameObject* s = shipRef.Get()) {
+        if (GameManager* game = GameManager::Instance())
+          game->CastOff(s);
+        else
+          s->SetActive(false);
+      }
       SetMovementLock(kLandingLock, false);
       isMove = false;
       if (collider) collider->SetEnabled(true);
@@ -228,13 +236,34 @@ void Player::OnTriggerEnter(tw::Collider& other) {
       FlyCoinToGround(*ground, ground->RequiredCost());
     }
   }
-  // The fruit trees, the gopher field, the cannery and lost property answer their own tags
-  // ("FruitTree", "Gopher", "Factory", "FactoryEntrance", "FactoryExit", "LostProperty") when
-  // they come to the island.
+  if (go.CompareTag("Factory") || go.CompareTag("FactoryEntrance") || go.CompareTag("FactoryExit")) {
+    auto* cannery = go.GetComponentInParent<CanneryController>();
+    if (!cannery) return;
+    fc = cannery;
+    if (go.CompareTag("Factory")) cannery->EnterHall();
+    if (go.CompareTag("FactoryEntrance")) cannery->StartLoading();
+    if (go.CompareTag("FactoryExit")) cannery->StartCollecting();
+  }
+  // The fruit trees, the gopher field and lost property answer their own tags ("FruitTree",
+  // "Gopher", "LostProperty") when they come to the island.
+}
+
+void Player::QuitFactory() {
+  // The hall may have been entered without walking in (a scripted view): the island's cannery then.
+  CanneryController* cannery = fc.Get() ? fc.Get() : CanneryController::Instance();
+  if (cannery) cannery->LeaveHall();
 }
 
 void Player::OnTriggerExit(tw::Collider& other) {
-  if (!other.GetGameObject().CompareTag("Ground") || !paymentStarted) return;
+  tw::GameObject& go = other.GetGameObject();
+  if (go.CompareTag("FactoryEntrance") || go.CompareTag("FactoryExit")) {
+    if (auto* cannery = go.GetComponentInParent<CanneryController>()) {
+      if (go.CompareTag("FactoryEntrance")) cannery->StopLoading();
+      if (go.CompareTag("FactoryExit")) cannery->StopCollecting();
+    }
+    return;
+  }
+  if (!go.CompareTag("Ground") || !paymentStarted) return;
   isOpenGround = false;
   StopRoutine(consume);
   consume = {};

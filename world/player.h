@@ -28,6 +28,7 @@ class Collider;
 
 namespace tidewater {
 
+class CanneryController;
 class Ground;
 
 /// What the avatar casts while it stands on a pond.
@@ -109,6 +110,8 @@ class Player : public Singleton<Player> {
   }
   /// Stops casting; a pond calls it whenever its state changes.
   void StopBehavior() { isSprinkle = false; }
+  /// Leaves the cannery's hall (its dialog's close button): the view and the avatar are released.
+  void QuitFactory();
   /// Casts the effect of the current state from the "Effect" child (the cast clip's event).
   void Sprinkle();
   /// Turns off the avatar's physics volume (the ship's departure from the prologue island).
@@ -151,6 +154,7 @@ class Player : public Singleton<Player> {
   bool isGopher = false;
   bool paymentStarted = false;  // set by the first payment, as the sequence handle once was
   tw::GameObject* downHitGo = nullptr;
+  tw::Ref<CanneryController> fc;  // the cannery last entered
   tw::GameObject* nowPool = nullptr;
   ResourceType resourceType = ResourceType::Clownfish;
   float speed = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commerce/drone_controller.h"
 #include "economy/bag_manager.h"
 #include "foundation/color_manager.h"
 #include "foundation/config.h"
@@ -251,6 +252,31 @@ void PoolController::Fry() {
 }
 
 void PoolController::Harvest() {
+  ClearCatch();
+  DropFish();
+  if (AllAdsManager* ads = AllAdsManager::Instance(); ads && ads->IsFirstGame()) ads->SetIsFirstGame(false);
+  if (PoolManager* pools = PoolManager::Instance()) pools->CheckFishPoolStates(GetGameObject().Parent());
+}
+
+void PoolController::DroneFishing(DroneController& drone) {
+  if (!drone.TakeNetContact()) return;
+  if (states != PoolStates::Collect) {
+    drone.FishingComplete();
+    return;
+  }
+  ClearCatch();
+  if (PoolManager* pools = PoolManager::Instance()) pools->CheckFishPoolStates(GetGameObject().Parent());
+  // Told first, so a load that fills on these fish ends on its way home.
+  drone.FishingComplete();
+  UiManager* ui = UiManager::Instance();
+  const tw::Vector3 from = GetTransform().Position() + tw::Vector3{0, 0.2f, 0};
+  for (int i = 0; i < Config::poolFishNum; ++i) {
+    if (ui) ui->CreateDropResourcesForDrone(from, resourceType, &drone.GetGameObject());
+    drone.AddResourcesNum();
+  }
+}
+
+void PoolController::ClearCatch() {
   states = PoolStates::Null;
   if (fish) {
     fish->Stop(true);
@@ -262,9 +288,6 @@ void PoolController::Harvest() {
       holder.SetActive(true);
     }
   }
-  DropFish();
-  if (AllAdsManager* ads = AllAdsManager::Instance(); ads && ads->IsFirstGame()) ads->SetIsFirstGame(false);
-  if (PoolManager* pools = PoolManager::Instance()) pools->CheckFishPoolStates(GetGameObject().Parent());
 }
 
 void PoolController::DropFish() {

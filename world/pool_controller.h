@@ -26,6 +26,8 @@ class ParticleSystem;
 
 namespace tidewater {
 
+class DroneController;
+
 class PoolController : public tw::Component {
  public:
   // The section's particle children the island builder makes, by name.
@@ -46,6 +48,11 @@ class PoolController : public tw::Component {
   void ChangeStates(PoolStates s);
   /// Makes the section ripe from any state.
   void Fry();
+  /// A drone's net reached the section: a contact the drone does not take (a late one of the same
+  /// cast) changes nothing; otherwise, ripe, the section empties (as a harvest, its pond re-derives
+  /// its state) and its three fish fly into `drone`, counted at launch, and unripe, the drone is
+  /// only told it is done here. A harvested section is never netted twice.
+  void DroneFishing(DroneController& drone);
 
   /// The colour of this section's water in state `s`, from the water's own colour `base`.
   static tw::Color WaterColour(tw::Color base, PoolStates s);
@@ -65,6 +72,8 @@ class PoolController : public tw::Component {
   };
   void ApplyVisuals();
   void Harvest();
+  /// Empties a ripe section and stops its catch effect.
+  void ClearCatch();
   void DropFish();
   void MakeSwimmers();
   void Swim(float dt);

@@ -1,5 +1,6 @@
 #include "world/pool_manager.h"
 
+#include "commerce/warehouse_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "world/pool_controller.h"
@@ -63,7 +64,8 @@ bool PoolManager::GetPoolUnlockForId(int id) {
   return content && content->ChildCount() > 0 && content->Child(0)->ActiveSelf();
 }
 
-// No warehouse on the island listens for opened ponds, so there is no one to tell.
-void PoolManager::PoolUnlock(int) {}
+void PoolManager::PoolUnlock(int id) {
+  if (WarehouseManager* warehouses = WarehouseManager::Instance()) warehouses->NotifyWarehousePoolUnlock(id);
+}
 
 }  // namespace tidewater

@@ -30,7 +30,7 @@ class PoolManager : public Singleton<PoolManager> {
   WholeFishPondController* GetPoolForId(int id);
   /// Whether the first section of pond `id` is open (false for an unknown pond).
   bool GetPoolUnlockForId(int id);
-  /// Tells the warehouses that pond `id` has opened; with none on the island it does nothing.
+  /// Tells the warehouses that pond `id` has opened.
   void PoolUnlock(int id);
 };
 

@@ -6,9 +6,18 @@
 #include <sstream>
 #include <vector>
 
+#include "app/driver/game_probe.h"
+#include "commerce/booth_controller.h"
+#include "commerce/cannery_builder.h"
+#include "commerce/cannery_controller.h"
 #include "commerce/shop_controller.h"
+#include "commerce/warehouse_controller.h"
+#include "commerce/warehouse_manager.h"
 #include "economy/bag_manager.h"
+#include "meta/ui_manager.h"
+#include "meta/warehouse_dialog.h"
 #include "platform/core/game_object.h"
+#include "platform/ui/button.h"
 #include "world/data_manager.h"
 #include "world/ground.h"
 #include "world/guide_manager.h"
@@ -24,6 +33,10 @@ constexpr int kFrames = 60;    // a second of fixed frames
 constexpr int kHeavyBag = 60;  // goods in the bag that send the bot to a counter
 // A spot on the customers' side of a counter (its -z), well outside its volume (2.6 m deep).
 constexpr tw::Vector3 kOffTheCounter{0, 0, -4.5f};
+// The booth's customer side: inside its trigger, and well clear of it.
+constexpr tw::Vector3 kAtTheBooth{0, 0, -1.9f};
+// Ways out of its trigger, tried in turn: where the land ends in front of a booth, to either side.
+constexpr tw::Vector3 kOffTheBooth[] = {{0, 0, -5.0f}, {-4.5f, 0, -1.5f}, {4.5f, 0, -1.5f}};
 
 float FlatDistance(tw::Vector3 a, tw::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -99,6 +112,64 @@ tw::Vector3 StepOff(tw::Vector3 at, tw::Vector3 centre) {
   return at + (away.SqrMagnitude() > 0 ? away.Normalized() : tw::Vector3{0, 0, -1}) * 2.5f;
 }
 
+int HeldCans(const BagManager& bag) {
+  int cans = 0;
+  for (const ResourcesData& row : bag.GetBagData().resourcesData) {
+    if (BagManager::IsCan(row.type) && row.num > 0) cans += row.num;
+  }
+  return cans;
+}
+
+// The open booth, when a visit there would stock it or collect its gold.
+BoothController* BoothWorthAVisit(const BagManager& bag) {
+  BoothController* booth = FindBooth();
+  if (!booth || !booth->GetGameObject().ActiveInHierarchy()) return nullptr;
+  if (HeldCans(bag) > 0 || booth->GoldNum() > BoothController::kPayoutAbove) return booth;
+  return nullptr;
+}
+
+constexpr int kWorthCollecting = 40;  // stored goods that send the bot to a warehouse
+
+std::vector<WarehouseController*> OpenWarehouses() {
+  std::vector<WarehouseController*> open;
+  if (const WarehouseManager* manager = WarehouseManager::Instance()) {
+    for (WarehouseController* wc : manager->warehouseList) {
+      if (wc->GetGameObject().ActiveInHierarchy() && wc->HasStarted()) open.push_back(wc);
+    }
+  }
+  return open;
+}
+
+int Stored(const WarehouseController& wc, bool* anyFull = nullptr) {
+  int stored = 0;
+  if (anyFull) *anyFull = false;
+  for (const auto& slot : wc.Data().warehouseStorageData.warehouseResourcesData) {
+    stored += slot.resourceQuantity;
+    if (anyFull && slot.resourceQuantity >= slot.totalResource) *anyFull = true;
+  }
+  return stored;
+}
+
+// The cheapest purchase of `wc` that `gold` pays: a drone or its speed in an open slot, or storage.
+int CheapestUpgrade(const WarehouseController& wc, int gold) {
+  const WarehouseData& data = wc.Data();
+  int best = -1;
+  auto consider = [&](int level, const std::vector<int>& cost) {
+    if (!WarehouseMath::IsOpen(level, cost)) return;
+    const int price = cost[static_cast<std::size_t>(level)];
+    if (price <= gold && (best < 0 || price < best)) best = price;
+  };
+  for (int i = 0; i < wc.SlotCount(); ++i) {
+    const auto& d = data.warehouseDronesData[static_cast<std::size_t>(i)];
+    if (data.warehouseStorageData.warehouseResourcesData[static_cast<std::size_t>(i)].unlock) consider(d.level, d.cost);
+  }
+  // Storage only matters once a drone works there.
+  const bool built = std::any_of(data.warehouseDronesData.begin(), data.warehouseDronesData.end(),
+                                 [](const WarehouseDroneData& d) { return d.level > 0; });
+  if (built) consider(data.warehouseStorageData.level, data.warehouseStorageData.cost);
+  return best;
+}
+
 long long HeldGoods(const BagManager& bag) {
   long long held = 0;
   for (const ResourcesData& row : bag.GetBagData().resourcesData) held += row.num;
@@ -111,6 +182,29 @@ long long UnsoldGoods(const BagManager& bag) {
   for (std::size_t i = 0; i < bag.GetBagData().resourcesData.size(); ++i) held += bag.ShownNum(static_cast<int>(i));
   return held;
 }
+
+// The value of the fish in the bag not yet counted into a sale.
+long long FishValue(const BagManager& bag) {
+  const std::vector<ResourcesData>& rows = bag.GetBagData().resourcesData;
+  long long value = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!BagManager::IsFish(rows[i].type)) continue;
+    value += static_cast<long long>(bag.ShownNum(static_cast<int>(i))) * rows[i].unitPrice;
+  }
+  return value;
+}
+
+// The most valuable fish's unit price: a bag worth less than this beyond the need holds no spare fish.
+int DearestFish(const BagManager& bag) {
+  int dearest = 0;
+  for (const ResourcesData& row : bag.GetBagData().resourcesData) {
+    if (BagManager::IsFish(row.type)) dearest = std::max(dearest, row.unitPrice);
+  }
+  return dearest;
+}
+
+constexpr int kCansWorthAWalk = 5;
+constexpr int kSpareFishWorthAWalk = 5;  // in fish of the dearest kind
 
 }  // namespace
 
@@ -126,6 +220,16 @@ const char* AutoplayBot::TaskName(Task task) {
       return "wait";
     case Task::StepBack:
       return "step back";
+    case Task::Booth:
+      return "booth";
+    case Task::LoadCannery:
+      return "load cannery";
+    case Task::CollectCans:
+      return "collect cans";
+    case Task::Collect:
+      return "collect";
+    case Task::Upgrade:
+      return "upgrade";
     default:
       return "think";
   }
@@ -138,6 +242,11 @@ void AutoplayBot::Step() {
     walker_.Stop();
     if (++readingFrames_ % (kFrames / 2) == 0) guide->Next();
     return;
+  }
+  // The hall holds the avatar in the upgrade dialog; a person would close it again.
+  if (CanneryController* cannery = CanneryController::Instance(); cannery && cannery->InHall()) {
+    walker_.Stop();
+    Player::Instance()->QuitFactory();
   }
   if (task_ == Task::None || !Continue()) {
     walker_.Stop();
@@ -178,6 +287,25 @@ void AutoplayBot::Choose() {
     return;
   }
 
+  // Cans go to the booth, and gold waiting there is collected, as soon as there is any.
+  BoothController* booth = missedBooth_ < 2 ? BoothWorthAVisit(*bag) : nullptr;
+  if (booth) {
+    if (booth->IsPutting()) {
+      // Still in its trigger from the last visit: a visit counts only on walking in.
+      task_ = Task::StepBack;
+      const std::size_t way = static_cast<std::size_t>(boothStepBacks_++) % std::size(kOffTheBooth);
+      spot_ = booth->GetTransform().TransformPoint(kOffTheBooth[way]);
+      return;
+    }
+    boothStepBacks_ = 0;
+    task_ = Task::Booth;
+    spot_ = booth->GetTransform().TransformPoint(kAtTheBooth);
+    return;
+  }
+  const long long goldNeeded = cheapest ? std::max(0, cheapest->RequiredCost() - bag->GoldCoinNum()) : 0;
+  if (ChooseCannery(goldNeeded)) return;
+  if (ChooseWarehouse()) return;
+
   // The nearest pond with a ripe section, unless the bag already pays for that ground.
   const ShopController* bestShop = nullptr;
   long long bestValue = 0;
@@ -211,6 +339,8 @@ void AutoplayBot::Choose() {
     }
     if (nearest) {
       missedSales_ = 0;
+      missedBooth_ = 0;
+      missedUpgrades_ = 0;
       task_ = Task::Harvest;
       pond_ = nearest;
       spot_ = nearestSpot;
@@ -242,6 +372,29 @@ void AutoplayBot::Choose() {
   task_ = Task::Wait;
   pond_ = quickest;
   spot_ = quickest ? quickest->GetTransform().Position() : at;
+}
+
+bool AutoplayBot::ChooseCannery(long long goldNeeded) {
+  const CanneryController* cannery = CanneryController::Instance();
+  if (!cannery || !cannery->IsRestored() || !cannery->GetGameObject().ActiveInHierarchy()) return false;
+  tw::GameObject* building = &cannery->GetGameObject();
+  if (cannery->Cans().Total() >= kCansWorthAWalk) {
+    if (tw::GameObject* outlet = building->FindChild(cannery_parts::kOutletPad)) {
+      task_ = Task::CollectCans;
+      spot_ = outlet->GetTransform().Position();
+      return true;
+    }
+  }
+  const BagManager* bag = BagManager::Instance();
+  const long long spare = FishValue(*bag) - goldNeeded;
+  if (!cannery->FishIsFull() && spare >= static_cast<long long>(kSpareFishWorthAWalk) * DearestFish(*bag)) {
+    if (tw::GameObject* intake = building->FindChild(cannery_parts::kIntakePad)) {
+      task_ = Task::LoadCannery;
+      spot_ = intake->GetTransform().Position();
+      return true;
+    }
+  }
+  return false;
 }
 
 bool AutoplayBot::Continue() {
@@ -310,6 +463,49 @@ bool AutoplayBot::Continue() {
     }
     case Task::StepBack:
       return false;
+    case Task::Booth: {
+      const BoothController* booth = FindBooth();
+      if (!booth) return false;
+      if (!booth->IsPutting()) {
+        if (framesAtSpot_ < kFrames) return true;
+        ++missedBooth_;
+        return false;
+      }
+      missedBooth_ = 0;
+      // Stand by until the bag holds no more cans (or the booth stopped taking them).
+      if (HeldCans(*bag) > 0 && framesAtSpot_ < 30 * kFrames) return true;
+      ++tally_.boothVisits;
+      return false;
+    }
+    case Task::LoadCannery: {
+      const CanneryController* cannery = CanneryController::Instance();
+      if (!cannery) return false;
+      // Off the pad once the fish left over beyond the next ground's price are all on the way.
+      const Ground* next = nullptr;
+      for (const Ground* g : Grounds()) {
+        if (g->Type() != GroundType::NeedGold || g->RequiredCost() <= 0) continue;
+        if (!next || g->RequiredCost() < next->RequiredCost()) next = g;
+      }
+      const long long needed = next ? std::max(0, next->RequiredCost() - bag->GoldCoinNum()) : 0;
+      const bool spare = FishValue(*bag) - needed >= DearestFish(*bag);
+      if (cannery->FishIsFull() || !spare || framesAtSpot_ > 10 * kFrames) {
+        ++tally_.canneryLoads;
+        return false;
+      }
+      return true;
+    }
+    case Task::CollectCans: {
+      const CanneryController* cannery = CanneryController::Instance();
+      if (!cannery) return false;
+      if (cannery->Cans().Total() == 0 || framesAtSpot_ > 10 * kFrames) {
+        ++tally_.canCollections;
+        return false;
+      }
+      return true;
+    }
+    case Task::Collect:
+    case Task::Upgrade:
+      return ContinueWarehouse();
     case Task::Wait: {
       for (WholeFishPondController* pond : Ponds()) {
         if (pond->States() == PoolStates::Collect && !OpenSections(*pond).empty()) return false;
@@ -321,6 +517,73 @@ bool AutoplayBot::Continue() {
   }
 }
 
+bool AutoplayBot::ChooseWarehouse() {
+  const BagManager* bag = BagManager::Instance();
+  const Player* player = Player::Instance();
+  // A warehouse entered while the dialog is up cannot be entered again until the avatar leaves.
+  if (player && player->IsGame()) return false;
+  for (WarehouseController* wc : OpenWarehouses()) {
+    bool anyFull = false;
+    const int stored = Stored(*wc, &anyFull);
+    const int upgrade = CheapestUpgrade(*wc, bag->GoldCoinNum());
+    // Walking in empties it first; the dialog opens only on an empty warehouse.
+    Task want = Task::None;
+    if (stored > 0 && (anyFull || stored >= kWorthCollecting || upgrade >= 0)) want = Task::Collect;
+    if (stored == 0 && upgrade >= 0) want = Task::Upgrade;
+    if (want == Task::None) continue;
+    // Twice in a row in without buying anything: leave the warehouses alone until a harvest.
+    if (want == Task::Upgrade && missedUpgrades_ >= 2) continue;
+    task_ = want;
+    warehouse_ = wc;
+    spot_ = wc->GetTransform().Position();
+    return true;
+  }
+  return false;
+}
+
+bool AutoplayBot::ContinueWarehouse() {
+  WarehouseController* wc = warehouse_.Get();
+  if (!wc) return false;
+  if (task_ == Task::Collect) {
+    if (Stored(*wc) == 0) {
+      ++tally_.collections;
+      // Step out, so that coming back in opens the dialog if a purchase is wanted.
+      task_ = Task::StepBack;
+      spot_ = wc->GetTransform().TransformPoint({0, 0, -5.5f});
+      arrived_ = false;
+      return true;
+    }
+    return framesAtSpot_ < 3 * kFrames;
+  }
+  // The dialog is up: tap what the gold pays, slot rows first, the way a finger goes down the list.
+  if (framesAtSpot_ < kFrames / 2) return true;
+  if (framesAtSpot_ % (kFrames / 4) != 0) return true;
+  const UiManager* ui = UiManager::Instance();
+  tw::GameObject* list =
+      ui && ui->warehouseDialog
+          ? ui->warehouseDialog->FindChild({UiManager::kContent, WarehouseDialogLayout::kListContent})
+          : nullptr;
+  if (!list || framesAtSpot_ > 6 * kFrames) return false;
+  for (int i = 0; i < list->ChildCount(); ++i) {
+    tw::GameObject* row = list->Child(i);
+    if (!row->ActiveInHierarchy()) continue;
+    tw::GameObject* upgrade = row->FindChild(WarehouseDialogLayout::kUpgrade);
+    auto* button = upgrade && upgrade->ActiveInHierarchy() ? upgrade->GetComponent<tw::Button>() : nullptr;
+    if (button && button->IsInteractableInHierarchy()) {
+      button->Click();
+      ++tally_.upgrades;
+      missedUpgrades_ = -1;
+      return true;
+    }
+  }
+  missedUpgrades_ = missedUpgrades_ < 0 ? 0 : missedUpgrades_ + 1;
+  // Nothing more to buy: walk out, which closes the dialog.
+  task_ = Task::StepBack;
+  spot_ = wc->GetTransform().TransformPoint({0, 0, -5.5f});
+  arrived_ = false;
+  return true;
+}
+
 std::string AutoplayBot::ProgressLine(int minute) const {
   const BagManager* bag = BagManager::Instance();
   int open = 0;
@@ -328,8 +591,13 @@ std::string AutoplayBot::ProgressLine(int minute) const {
   const long long held = bag ? HeldGoods(*bag) : 0;
   std::ostringstream s;
   s << "minute " << minute << ": gold " << (bag ? bag->GoldCoinNum() : 0) << ", plots " << (bag ? bag->PlotNum() : 0)
-    << ", grounds bought " << tally_.groundsBought << ", open " << open << ", bag " << held << ", doing "
-    << TaskName(task_);
+    << ", grounds bought " << tally_.groundsBought << ", open " << open << ", bag " << held << ", collected "
+    << tally_.collections << ", upgrades " << tally_.upgrades;
+  if (const CanneryController* cannery = CanneryController::Instance()) {
+    s << ", canned " << cannery->Transfers() << " (loads " << tally_.canneryLoads << ", collections "
+      << tally_.canCollections << ")";
+  }
+  s << ", doing " << TaskName(task_);
   return s.str();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // A simple bot that plays like a person, for --autoplay, the end-to-end tests and the benchmark:
 // it walks to a ripe pond and nets it, walks to a counter and sells, and walks onto the cheapest
-// offered ground it can afford and pays; with nothing to do it waits by the quickest pond.
+// offered ground it can afford and pays; with nothing to do it waits by the quickest pond. With
+// the cannery open it takes there the fish it does not need to pay for the next ground, and
+// collects the cans that wait at the outlet; it stocks the booth with the cans it carries and
+// collects the gold waiting there.
 // It only ever holds the joystick, as a finger would.
 
 #include <ostream>
@@ -13,6 +16,7 @@
 namespace tidewater {
 class Ground;
 class ShopController;
+class WarehouseController;
 class WholeFishPondController;
 }  // namespace tidewater
 
@@ -23,30 +27,45 @@ struct AutoplayTally {
   int groundsBought = 0;
   int harvests = 0;
   int sales = 0;
+  int boothVisits = 0;     // visits that stocked the booth or collected its gold
+  int canneryLoads = 0;    // visits to the cannery's intake
+  int canCollections = 0;  // visits to its outlet
+  int collections = 0;     // warehouses emptied into the bag
+  int upgrades = 0;        // drones, drone speeds and warehouse storage bought
 };
 
 class AutoplayBot {
  public:
   /// Decides and steers for the coming frame; call it once before every frame.
   void Step();
-  /// "minute 3: gold 120, plots 5, grounds bought 2, open 5, bag 6, doing harvest".
+  /// "minute 3: gold 120, plots 5, grounds bought 2, open 5, bag 6, doing harvest"; with the
+  /// cannery open, "canned 40 (loads 3, collections 2)" comes before "doing".
   std::string ProgressLine(int minute) const;
   const AutoplayTally& Tally() const { return tally_; }
 
  private:
-  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait };
+  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth, LoadCannery, CollectCans, Collect, Upgrade };
 
   void Choose();
+  /// Picks a cannery task when one is worth the walk; false otherwise.
+  bool ChooseCannery(long long goldNeeded);
+  /// Picks a warehouse to empty or to buy in; false when none is worth the walk.
+  bool ChooseWarehouse();
   bool Continue();
+  bool ContinueWarehouse();
   static const char* TaskName(Task task);
 
   Task task_ = Task::None;
   tw::Ref<WholeFishPondController> pond_;
   tw::Ref<ShopController> shop_;
   tw::Ref<Ground> ground_;
+  tw::Ref<WarehouseController> warehouse_;
   tw::Ref<Ground> lastPaid_;            // the ground of the last payment, while it has not opened
   tw::Ref<ShopController> missedSale_;  // the counter of the last sale that did not start
   int missedSales_ = 0;                 // sales in a row that did not start
+  int missedBooth_ = 0;                 // booth visits in a row that never got into its trigger
+  int boothStepBacks_ = 0;              // tries in a row to step out of the booth's trigger
+  int missedUpgrades_ = 0;              // visits in a row to a warehouse dialog that bought nothing
   long long sellValue_ = 0;             // what the counter would pay when the sale was chosen
   tw::Vector3 spot_;
   bool arrived_ = false;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
+#include <utility>
 
 #include "app/driver/game_probe.h"
 #include "platform/core/engine.h"
@@ -110,6 +112,12 @@ bool AvatarWalker::StepTowards(tw::Vector3 goal, float radius) {
 }
 
 tw::GameObject* AvatarWalker::FindNamed(tw::Scene& scene, const std::string& name) {
+  // Places a person walks to that are a spot of a building rather than the building's middle.
+  static constexpr std::pair<std::string_view, const char*> kPlaces[] = {
+      {"Cannery", "Factory/IntakePad"}, {"CanneryOutlet", "Factory/OutletPad"}, {"CanneryHall", "Factory/Hall"}};
+  for (const auto& [place, path] : kPlaces) {
+    if (name == place) return FindNamed(scene, path);
+  }
   if (tw::GameObject* exact = scene.Find(name)) return exact;
   // "Pond_1/Content/Pool_0": the first object called "Pond_1" that has that path below it.
   const std::size_t slash = name.find('/');

@@ -30,7 +30,8 @@ class AvatarWalker {
   void Stop();
 
   /// The object called `name` in the active scene, searched depth first; "A/B/C" is the first
-  /// object called "A" with the path "B/C" below it (or that path from a root).
+  /// object called "A" with the path "B/C" below it (or that path from a root). "Cannery",
+  /// "CanneryOutlet" and "CanneryHall" name the cannery's intake pad, outlet pad and hall.
   static tw::GameObject* FindNamed(const std::string& name);
   static tw::GameObject* FindNamed(tw::Scene& scene, const std::string& name);
 

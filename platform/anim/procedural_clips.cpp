@@ -12,23 +12,50 @@ Vector3 Y(float up) { return {0, up, 0}; }
 
 std::shared_ptr<const AnimationClip> ProceduralClips::Walk() {
   auto clip = std::make_shared<AnimationClip>("Walk", 0.6f, true);
-  // Two footfalls a cycle: the body is lowest as each foot lands.
-  clip->AddTrack("Body", C::Position, {{0, Y(0)}, {0.25f, Y(0.06f)}, {0.5f, Y(0)}, {0.75f, Y(0.06f)}, {1, Y(0)}});
-  clip->AddTrack("Body", C::Rotation, {{0, X(6)}, {1, X(6)}});
-  clip->AddTrack("Head", C::Position, {{0, Y(0)}, {0.25f, Y(0.05f)}, {0.5f, Y(0)}, {0.75f, Y(0.05f)}, {1, Y(0)}});
-  const Vector3Curve forwardFirst{{0, X(-25)}, {0.5f, X(25)}, {1, X(-25)}};
-  const Vector3Curve backFirst{{0, X(25)}, {0.5f, X(-25)}, {1, X(25)}};
-  clip->AddTrack("ArmL", C::Rotation, forwardFirst);
-  clip->AddTrack("ArmR", C::Rotation, backFirst);
-  clip->AddTrack("LegL", C::Rotation, backFirst);
-  clip->AddTrack("LegR", C::Rotation, forwardFirst);
+  // Two footfalls a cycle: the body is lowest as each foot lands (0 and 0.5) and highest as the
+  // other leg passes under it. Head and arms are not the body's children, so they bob with it.
+  const Vector3Curve bob{{0, Y(0)}, {0.25f, Y(kWalkBob)}, {0.5f, Y(0)}, {0.75f, Y(kWalkBob)}, {1, Y(0)}};
+  for (const char* rider : {"Body", "Head", "ArmL", "ArmR"}) clip->AddTrack(rider, C::Position, bob);
+  // Leaning into the walk, the shoulders turn with the forward arm and the weight rolls onto the
+  // standing leg; the head turns back against the shoulders to keep looking ahead.
+  clip->AddTrack("Body", C::Rotation,
+                 {{0, Vector3(7, 7, 0)},
+                  {0.25f, Vector3(7, 0, 3)},
+                  {0.5f, Vector3(7, -7, 0)},
+                  {0.75f, Vector3(7, 0, -3)},
+                  {1, Vector3(7, 7, 0)}});
+  clip->AddTrack("Head", C::Rotation,
+                 {{0, Vector3(2, -5, 0)}, {0.25f, Vector3(1, 0, 0)}, {0.5f, Vector3(2, 5, 0)},
+                  {0.75f, Vector3(1, 0, 0)}, {1, Vector3(2, -5, 0)}});
+  const Vector3Curve armForwardFirst{{0, X(-kWalkArmSwing)}, {0.5f, X(kWalkArmSwing)}, {1, X(-kWalkArmSwing)}};
+  const Vector3Curve armBackFirst{{0, X(kWalkArmSwing)}, {0.5f, X(-kWalkArmSwing)}, {1, X(kWalkArmSwing)}};
+  const Vector3Curve legForwardFirst{{0, X(-kWalkLegSwing)}, {0.5f, X(kWalkLegSwing)}, {1, X(-kWalkLegSwing)}};
+  const Vector3Curve legBackFirst{{0, X(kWalkLegSwing)}, {0.5f, X(-kWalkLegSwing)}, {1, X(kWalkLegSwing)}};
+  clip->AddTrack("ArmL", C::Rotation, armForwardFirst);
+  clip->AddTrack("ArmR", C::Rotation, armBackFirst);
+  clip->AddTrack("LegL", C::Rotation, legBackFirst);
+  clip->AddTrack("LegR", C::Rotation, legForwardFirst);
+  // Each foot lifts as it swings through, so a step reads as a step and not as a slide.
+  clip->AddTrack("LegL", C::Position, {{0, Y(0)}, {0.25f, Y(0.035f)}, {0.5f, Y(0)}, {1, Y(0)}});
+  clip->AddTrack("LegR", C::Position, {{0, Y(0)}, {0.5f, Y(0)}, {0.75f, Y(0.035f)}, {1, Y(0)}});
   return clip;
 }
 
 std::shared_ptr<const AnimationClip> ProceduralClips::Idle() {
   auto clip = std::make_shared<AnimationClip>("Idle", 2.0f, true);
-  clip->AddTrack("Body", C::Scale, {{0, Y(0)}, {0.5f, Y(0.03f)}, {1, Y(0)}});
-  clip->AddTrack("Head", C::Rotation, {{0, X(0)}, {0.5f, X(3)}, {1, X(0)}});
+  // A breath: the chest swells (taller and a little wider) and the head and shoulders ride up on
+  // it, then it settles.
+  const float rise = kIdleBreath * kTorsoHeight;
+  clip->AddTrack("Body", C::Scale,
+                 {{0, Vector3(0, 0, 0)}, {0.45f, Vector3(kIdleBreath / 2, kIdleBreath, kIdleBreath / 2)},
+                  {1, Vector3(0, 0, 0)}});
+  const Vector3Curve ride{{0, Y(0)}, {0.45f, Y(rise)}, {1, Y(0)}};
+  for (const char* rider : {"Head", "ArmL", "ArmR"}) clip->AddTrack(rider, C::Position, ride);
+  // The arms drift out a little on the breath in; the head nods and glances aside.
+  clip->AddTrack("ArmL", C::Rotation, {{0, Vector3(0, 0, 0)}, {0.45f, Vector3(-3, 0, -3)}, {1, Vector3(0, 0, 0)}});
+  clip->AddTrack("ArmR", C::Rotation, {{0, Vector3(0, 0, 0)}, {0.45f, Vector3(-3, 0, 3)}, {1, Vector3(0, 0, 0)}});
+  clip->AddTrack("Head", C::Rotation,
+                 {{0, Vector3(0, 0, 0)}, {0.3f, Vector3(3, 8, 0)}, {0.6f, Vector3(2, -6, 0)}, {1, Vector3(0, 0, 0)}});
   return clip;
 }
 

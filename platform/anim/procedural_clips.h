@@ -29,10 +29,20 @@ struct ProceduralClips {
   static constexpr std::string_view kHammerEndEvent = "HideHammer";
   static constexpr float kHammerDuration = 0.4f;
 
-  /// Looping 0.6 s walk: the body bobs twice a cycle and leans forward; arms and legs swing in
-  /// opposition.
+  /// How tall the rig's body is from its hip pivot to the shoulders: a breath that scales the body
+  /// lifts the head and arms by its share of this.
+  static constexpr float kTorsoHeight = 0.6f;
+  static constexpr float kWalkBob = 0.045f;
+  static constexpr float kWalkArmSwing = 32;
+  static constexpr float kWalkLegSwing = 28;
+  static constexpr float kIdleBreath = 0.035f;
+
+  /// Looping 0.6 s walk: the body bobs kWalkBob twice a cycle (head and arms with it), leans
+  /// forward, turns its shoulders and rolls onto the standing leg; arms and legs swing in
+  /// opposition, each foot lifting as it swings through.
   static std::shared_ptr<const AnimationClip> Walk();
-  /// Looping 2 s idle: a slow breath of the body and a small nod.
+  /// Looping 2 s idle: a breath (the body's height grows by kIdleBreath, the head and arms ride up
+  /// on it), the arms drifting out and a nod with a glance aside.
   static std::shared_ptr<const AnimationClip> Idle();
   /// A 1 s throw: the right arm winds back, swings forward (kCastEvent at kCastEventTime, the
   /// forward peak) and settles. Looping by default, so a held cast state throws once a second.

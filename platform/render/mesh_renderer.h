@@ -4,18 +4,22 @@
 // system gathers each frame.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/render/mesh.h"
 
 namespace tw {
 
-enum class MeshKind : uint8_t { Box, Cylinder, Cone, Sphere, Capsule, Tile, Water };
+enum class MeshKind : uint8_t { Box, Cylinder, Cone, Sphere, Capsule, Tile, Water, BevelBox, Lathe, Extrusion };
 
 /// A generated mesh described by its parameters; equal shapes share one mesh. `size` is the
 /// extent (x, y, z): round shapes take their diameter from x and their height from y; a tile is
 /// x by z and y thick; water is x by z with `segments` by `rings` cells. Round shapes have
-/// `segments` around and `rings` from pole to pole (a sphere) or per end cap (a capsule).
+/// `segments` around and `rings` from pole to pole (a sphere) or per end cap (a capsule). A
+/// bevelled box is `size` with its edges cut by `cornerRadius` in `segments` steps; a lathe turns
+/// `outline` (radius, height) around y in `segments` sides; an extrusion pushes `outline` (x, y)
+/// `size.z` deep along z.
 struct MeshShape {
   MeshKind kind = MeshKind::Box;
   Vector3 size = Vector3::One();
@@ -23,6 +27,7 @@ struct MeshShape {
   int rings = 6;
   float cornerRadius = 0;
   bool smooth = false;
+  std::vector<Vector2> outline;
 
   static MeshShape Box(Vector3 size) { return {MeshKind::Box, size}; }
   static MeshShape Cylinder(float radius, float height, int segments = 12) {
@@ -42,6 +47,15 @@ struct MeshShape {
   }
   static MeshShape Water(Vector2 size, int cellsX, int cellsZ) {
     return {MeshKind::Water, {size.x, 0, size.y}, cellsX, cellsZ};
+  }
+  static MeshShape BevelBox(Vector3 size, float bevel, int steps = 1) {
+    return {MeshKind::BevelBox, size, steps, 0, bevel};
+  }
+  static MeshShape Lathe(std::vector<Vector2> profile, int segments = 12, bool smooth = false) {
+    return {MeshKind::Lathe, Vector3::One(), segments, 0, 0, smooth, std::move(profile)};
+  }
+  static MeshShape Extrusion(std::vector<Vector2> outline, float depth) {
+    return {MeshKind::Extrusion, {1, 1, depth}, 0, 0, 0, false, std::move(outline)};
   }
   bool operator==(const MeshShape&) const = default;
 };

@@ -22,27 +22,6 @@ MeshId NextMeshId() {
   return next.fetch_add(1);
 }
 
-MeshData Generate(const MeshShape& s) {
-  const float radius = s.size.x * 0.5f;
-  switch (s.kind) {
-    case MeshKind::Box:
-      return MeshFactory::Box(s.size);
-    case MeshKind::Cylinder:
-      return MeshFactory::Cylinder(radius, s.size.y, std::max(3, s.segments));
-    case MeshKind::Cone:
-      return MeshFactory::Cone(radius, s.size.y, std::max(3, s.segments));
-    case MeshKind::Sphere:
-      return MeshFactory::Sphere(radius, std::max(3, s.segments), std::max(2, s.rings), s.smooth);
-    case MeshKind::Capsule:
-      return MeshFactory::Capsule(radius, s.size.y, std::max(3, s.segments), std::max(1, s.rings), s.smooth);
-    case MeshKind::Tile:
-      return MeshFactory::Tile({s.size.x, s.size.z}, s.size.y, s.cornerRadius, std::max(1, s.segments));
-    case MeshKind::Water:
-      return MeshFactory::WaterPlane({s.size.x, s.size.z}, s.segments, s.rings);
-  }
-  return MeshFactory::Box(Vector3::One());
-}
-
 using Planes = std::array<std::array<float, 4>, 6>;
 
 // How many frames back a gathered view still counts as seen, and how many views are kept (a
@@ -92,7 +71,7 @@ MeshId RenderSystem::ShapeMesh(const MeshShape& shape) {
   for (const auto& [known, id] : shapes_) {
     if (known == shape) return id;
   }
-  const MeshId id = RegisterMesh(Generate(shape));
+  const MeshId id = RegisterMesh(MeshFactory::FromShape(shape));
   shapes_.emplace_back(shape, id);
   return id;
 }

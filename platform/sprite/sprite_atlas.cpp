@@ -267,9 +267,12 @@ bool SpriteAtlas::LoadBaked(std::string_view file, uint64_t sourceHash, std::str
 const Sprite& SpriteAtlas::Get(std::string_view name) const {
   const auto it = sprites_.find(name);
   if (it != sprites_.end()) return it->second;
-  if (warned_.insert(std::string(name)).second)
-    Log::Warning("SpriteAtlas: no sprite named '", name, "'; using plain white");
-  return white_;
+  const auto standIn = sprites_.find(kStandIn);
+  if (warned_.insert(std::string(name)).second) {
+    Log::Warning("SpriteAtlas: no sprite named '", name, "'; using ",
+                 standIn != sprites_.end() ? "the stand-in" : "plain white");
+  }
+  return standIn != sprites_.end() ? standIn->second : white_;
 }
 
 std::vector<std::string> SpriteAtlas::Names() const {

@@ -75,7 +75,11 @@ class SpriteAtlas {
   /// (version bumped).
   void Build();
 
-  /// The sprite called `name`; a missing name logs once per name and answers a plain white sprite.
+  /// A sprite of this name, when the atlas has one, is drawn in place of missing names: a gap in
+  /// the data shows as a visible mark instead of a blank square.
+  static constexpr std::string_view kStandIn = "Missing";
+  /// The sprite called `name`; a missing name logs once per name and answers the stand-in (the
+  /// plain white sprite when there is none).
   const Sprite& Get(std::string_view name) const;
   bool Contains(std::string_view name) const { return sprites_.find(name) != sprites_.end(); }
   /// Sprite names in alphabetical order.

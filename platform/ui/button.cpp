@@ -21,7 +21,8 @@ void Button::Click() {
 }
 
 void Button::OnPointerDown(const PointerEventData&) {
-  if (!IsInteractableInHierarchy()) return;
+  // A second finger on a held button must not take the shrunk scale for the resting one.
+  if (pressed_ || !IsInteractableInHierarchy()) return;
   pressed_ = true;
   if (pressedScale_ != 1) {
     Transform& t = GetTransform();
@@ -52,7 +53,11 @@ void Button::SetTintFor(bool interactable) {
   }
 }
 
-void Button::TintForDrawing(bool groupsInteractable) { SetTintFor(interactable_ && groupsInteractable); }
+void Button::TintForDrawing(bool groupsInteractable) {
+  // A group may switch the button off mid-press without telling it; the press look ends here.
+  if (pressed_ && !(interactable_ && groupsInteractable)) Release();
+  SetTintFor(interactable_ && groupsInteractable);
+}
 
 void Button::OnDisable() { Release(); }
 

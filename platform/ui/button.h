@@ -1,7 +1,9 @@
 #pragma once
 // A clickable element: a press and a release over it, without a drag in between, raise onClick.
-// While pressed, the graphic on the same object is tinted and the element optionally shrinks;
-// a button that is not interactable (itself or through an enclosing opacity group) ignores
+// While pressed, the graphic on the same object is tinted darker and the element shrinks a little
+// (both can be set per button); the press look ends with the press wherever the pointer is then,
+// and when the button stops working (switched off, deactivated, an enclosing group turning it off).
+// A button that is not interactable (itself or through an enclosing opacity group) ignores
 // touches and shows the disabled tint. It still catches touches through its graphic.
 // Its own changes tint at once; an enclosing group's are picked up when the button is drawn.
 
@@ -57,9 +59,9 @@ class Button final : public Component, public PointerDownHandler, public Pointer
   bool pressed_ = false;
   Vector3 restScale_{1, 1, 1};
   Color normalTint_ = Color::White();
-  Color pressedTint_ = Color::FromBytes(200, 200, 200);
+  Color pressedTint_ = Color::FromBytes(206, 192, 178);  // a warm shade, as if pushed into its shadow
   Color disabledTint_ = Color::FromBytes(200, 200, 200, 128);
-  float pressedScale_ = 1;
+  float pressedScale_ = 0.94f;
 };
 
 }  // namespace tw

@@ -26,6 +26,10 @@ class Graphic : public Component, public AlphaTarget {
   /// element still catches; switch this off (or use an opacity group) to let touches through.
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool catches) { raycastTarget_ = catches; }
+  /// Whether the element draws. One that does not still catches touches and keeps its colour for
+  /// others to read: a touch blocker whose look something else draws.
+  bool Drawn() const { return drawn_; }
+  void SetDrawn(bool drawn) { drawn_ = drawn; }
 
   /// The element's rect transform (added at the creation step if missing; objects built into a
   /// scene that is not running yet should add theirs first).
@@ -44,6 +48,7 @@ class Graphic : public Component, public AlphaTarget {
   Color color_ = Color::White();
   Color tint_ = Color::White();
   bool raycastTarget_ = true;
+  bool drawn_ = true;
 };
 
 }  // namespace tw

@@ -85,7 +85,7 @@ void UiRenderer::Draw(Canvas& canvas, UiDrawList& list) {
       button->TintForDrawing(v.interactable);
     }
     for (Graphic* graphic : v.object.GetComponents<Graphic>()) {
-      if (!graphic->Enabled()) continue;
+      if (!graphic->Enabled() || !graphic->Drawn()) continue;
       mesh.Clear();
       graphic->PopulateMesh(mesh, v.rect.LaidOutRect());
       if (mesh.indices.empty()) continue;

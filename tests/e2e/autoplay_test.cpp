@@ -8,6 +8,8 @@
 #include <climits>
 
 #include "app/asset_location.h"
+#include "app/driver/game_probe.h"
+#include "commerce/booth_controller.h"
 #include "economy/bag_manager.h"
 #include "foundation/types/resource_type.h"
 #include "platform/log/log.h"
@@ -88,6 +90,28 @@ TEST_F(AutoplayTest, ABagRowAtTheLargestCountIsSoldRatherThanOverflowingTheSums)
   ASSERT_EQ(bag->GetResourceNum(ResourceType::Clownfish), INT_MAX);
   // A heavy bag worth more than any ground goes to the counter.
   EXPECT_TRUE(PlayUntil(60, [&] { return bag->IsSell(); })) << bot.ProgressLine(0);
+}
+
+// The land ends just in front of the booth: a step straight back from stocking it leaves the
+// avatar inside its trigger, where waiting gold is never paid out, and the bot stood there for ever.
+TEST_F(AutoplayTest, GoldWaitingAtTheBoothIsCollectedWhereTheLandEndsInFrontOfIt) {
+  const auto open = [] {
+    const BoothController* booth = FindBooth();
+    return booth && booth->GetGameObject().ActiveInHierarchy();
+  };
+  ASSERT_TRUE(PlayUntil(110 * 60, open)) << "the booth opened: " << bot.ProgressLine(110);
+  BoothController* booth = FindBooth();
+  BagManager* bag = BagManager::Instance();
+  bag->AddBagItemNum(ResourceType::ClownfishCab, true, 60);
+  ASSERT_TRUE(PlayUntil(120, [&] {
+    return booth->IsPutting() && bag->GetResourceNum(ResourceType::ClownfishCab) == 0;
+  })) << "stocked: " << bot.ProgressLine(0);
+  // Tourists buy while the islander still stands at the counter.
+  booth->Consume();
+  booth->Consume();
+  ASSERT_GT(booth->GoldNum(), BoothController::kPayoutAbove);
+  EXPECT_TRUE(PlayUntil(3 * 60, [&] { return booth->GoldNum() <= BoothController::kPayoutAbove; }))
+      << "the bot came back for the gold: " << bot.ProgressLine(0);
 }
 
 }  // namespace

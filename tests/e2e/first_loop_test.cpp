@@ -11,6 +11,7 @@
 
 #include "platform/data/json.h"
 #include "tests/support/run_program.h"
+#include "tests/support/state_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,18 +29,10 @@ struct State {
 class FirstLoopTest : public ::testing::Test {
  protected:
   std::vector<State> Run(const std::string& script) {
-    const std::string path = dir / "script.txt";
-    std::ofstream(path) << script;
-    const auto run = tw::test::RunProgram(TIDEWATER_BINARY,
-                                          {"--headless", "--data-dir", dir / "data", "--seed", "7", "--script", path},
-                                          dir / "stderr.txt");
-    EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<State> states;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) {
-      const tw::JsonParseResult parsed = tw::ParseJson(line);
-      EXPECT_TRUE(parsed.Ok()) << "not a state line: " << line;
-      if (parsed.Ok()) states.push_back({parsed.value});
+    for (tw::JsonValue& line :
+         tw::test::RunStateScript(TIDEWATER_BINARY, dir, script, {"--headless", "--data-dir", dir / "data", "--seed", "7"})) {
+      states.push_back({std::move(line)});
     }
     return states;
   }

@@ -9,6 +9,7 @@
 
 #include "economy/bag_manager.h"
 #include "foundation/key.h"
+#include "meta/dialog_dim.h"
 #include "meta/hud.h"
 #include "meta/ui_manager.h"
 #include "platform/backend/headless/headless_host.h"
@@ -155,6 +156,52 @@ TEST(IslandFrame, ADialogCoversTheBadgesOverTheIsland) {
       << "the dialog's panel, not the badge: " << covered.r << "," << covered.g << "," << covered.b;
 }
 
+// The island behind an open dialog is shaded once, by the one dim layer: darker than without the
+// dialog, and no darker again when a second dialog opens over the first.
+TEST(IslandFrame, OneDimShadesTheIslandBehindTheDialogs) {
+  OffscreenIsland island(0.5);
+  tw::HeadlessHost& host = island.host;
+  // The left edge beside the panels, between the HUD's counters and its bottom buttons.
+  const auto brightness = [](const tw::Image& frame) {
+    double sum = 0;
+    int n = 0;
+    for (float y = 500; y < 1450; y += 16) {
+      for (float x = 20; x < 110; x += 8) {
+        const Rgb c = At(frame, x, y);
+        sum += c.r + c.g + c.b;
+        ++n;
+      }
+    }
+    return sum / n;
+  };
+  const tw::ScreenshotResult clear = host.Screenshot();
+  if (!clear.Ok()) GTEST_SKIP() << clear.error;
+  tidewater::UiManager* ui = tidewater::UiManager::Instance();
+  ui->ShowSettingDialog();
+  host.Advance(1.0);
+  const tw::ScreenshotResult one = host.Screenshot();
+  ASSERT_TRUE(one.Ok()) << one.error;
+  ui->ShowDailyTaskDialog();
+  host.Advance(1.0);
+  const tw::ScreenshotResult two = host.Screenshot();
+  ASSERT_TRUE(two.Ok()) << two.error;
+  EXPECT_TRUE(tw::WritePng(two.image, "/tmp/tidewater_dimmed.png"));
+
+  const double base = brightness(clear.image);
+  ASSERT_GT(base, 150) << "the island is lit at the edge";
+  EXPECT_NEAR(brightness(one.image) / base, 1 - tidewater::DialogDim::kAlpha, 0.05) << "shaded by the dim";
+  EXPECT_NEAR(brightness(two.image) / base, 1 - tidewater::DialogDim::kAlpha, 0.05) << "and only once for two";
+
+  ui->HideDailyTaskDialog();
+  ui->HideSettingDialog();
+  host.Advance(1.0);
+  const tw::ScreenshotResult after = host.Screenshot();
+  ASSERT_TRUE(after.Ok()) << after.error;
+  EXPECT_NEAR(brightness(after.image) / base, 1.0, 0.05) << "the island comes back when they close";
+}
+
+// The crossing is a scene of its own: the boat under sail on the open sea with the islander
+// aboard, the main island's green land ahead.
 TEST(IslandFrame, TheBoatCrossesTheSeaBetweenTheIslands) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   tw::Engine engine;
@@ -162,23 +209,35 @@ TEST(IslandFrame, TheBoatCrossesTheSeaBetweenTheIslands) {
   host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
   GameWorld world(engine, tw::test::SourceAssets());
   engine.Scenes().LoadScene("GuideLoading");
-  host.Advance(1.8);  // the sailor is aboard and the boat is halfway over
+  host.Advance(1.8);  // the gangway is in and the boat is halfway over
   const tw::ScreenshotResult shot = host.Screenshot();
   if (!shot.Ok()) GTEST_SKIP() << shot.error;
-  EXPECT_TRUE(tw::WritePng(shot.image, "/tmp/tidewater_crossing.png"));
-  // Sea blue everywhere but for the boat: find its white sail and its brown hull near the middle.
+  const tw::GameObject* boat = engine.ActiveScene()->Find("Boat");
+  ASSERT_NE(boat, nullptr);
+  const tw::Vector3 at = tw::Camera::Main()->WorldToScreenPoint(boat->GetTransform().Position());
+  // Around the boat: its pale sail and its wooden hull and deck.
   int sail = 0, hull = 0;
-  for (float y = 760; y < 1160; y += 4) {
-    for (float x = 140; x < 940; x += 4) {
+  for (float y = at.y - 150; y < at.y + 450; y += 4) {
+    for (float x = at.x - 300; x < at.x + 300; x += 4) {
+      if (x < 0 || x >= 1080 || y < 0 || y >= 1920) continue;
       const Rgb c = At(shot.image, x, y);
-      if (c.r > 225 && c.g > 225 && c.b > 225) ++sail;
+      if (c.r > 150 && std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12) ++sail;
       if (c.r > 110 && c.r > c.g + 30 && c.g > c.b + 10 && c.b < 110) ++hull;
     }
   }
   EXPECT_GT(sail, 100);
   EXPECT_GT(hull, 100);
-  const Rgb corner = At(shot.image, 40, 40);
-  EXPECT_GT(corner.b, corner.r + 60) << "sea at the edge";
+  // Ahead, in the upper half: the main island's grass.
+  int grass = 0;
+  for (float y = 960; y < 1900; y += 4) {
+    for (float x = 0; x < 1080; x += 4) {
+      const Rgb c = At(shot.image, x, y);
+      grass += c.g > 150 && c.g > c.r + 40 && c.g > c.b + 40 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(grass, 300) << "the main island ahead";
+  const Rgb sea = At(shot.image, 60, 400);
+  EXPECT_GT(sea.b, sea.r + 60) << "sea beside the boat";
   host.Advance(3.0);
   EXPECT_EQ(engine.ActiveScene()->Name(), "Game") << "landed";
 }

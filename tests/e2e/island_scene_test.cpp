@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/driver/avatar_walker.h"
@@ -30,9 +31,11 @@
 #include "services/setting_manager.h"
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
+#include "world/game_manager.h"
 #include "world/game_world.h"
 #include "world/ground.h"
 #include "world/guide_manager.h"
+#include "world/island_layout.h"
 #include "world/player.h"
 #include "world/pool_manager.h"
 #include "world/whole_fish_pond_controller.h"
@@ -132,6 +135,57 @@ TEST_F(IslandSceneTest, TheFirstLandingSailsTheIslandFilesLineAndEndsAtItsStart)
   const tw::Vector3 at = player->GetTransform().Position();
   EXPECT_NEAR(at.x, -4.0f, 0.01f);
   EXPECT_NEAR(at.z, 3.4f, 0.01f);
+}
+
+// The islander comes ashore over the ship's deck: at no frame of the landing does it stand over
+// open sea (it is over bought land, or over the deck of a ship that is there), and the ship does
+// not vanish as the islander steps off; it lies at the quay a moment, then sails out of sight.
+TEST_F(IslandSceneTest, TheFirstLandingStepsFromTheShipsDeckOntoTheLandNeverOntoTheSea) {
+  Config::IsFirstLanding = true;
+  Load("Game");
+  Player* player = Player::Instance();
+  ASSERT_NE(player, nullptr);
+  tw::GameObject* ship = player->GetGameObject().FindChild(Player::kShip);
+  ASSERT_NE(ship, nullptr);
+  const tw::GameObject* deck = ship->FindChild("Deck");
+  ASSERT_NE(deck, nullptr);
+  const tw::Vector3 deckSize = deck->GetComponent<tw::MeshRenderer>()->Shape().size;
+  const std::optional<IslandLayout> layout = LoadIslandLayout(tw::test::SourceAssets(), "island/main.json");
+  ASSERT_TRUE(layout.has_value());
+  tw::Scene& scene = *engine.ActiveScene();
+  const auto onLand = [&](tw::Vector3 p) {
+    const IslandGround* g = layout->GroundAt({p.x, p.z});
+    const tw::GameObject* o = g ? AvatarWalker::FindNamed(scene, "Ground_" + std::to_string(g->id)) : nullptr;
+    const Ground* ground = o ? o->GetComponent<Ground>() : nullptr;
+    return ground && ground->Type() == GroundType::Show;
+  };
+  const auto onDeck = [&](tw::Vector3 p) {
+    const tw::Vector3 local = deck->GetTransform().InverseTransformPoint(p);
+    return deck->ActiveInHierarchy() && std::abs(local.x) <= deckSize.x / 2 && std::abs(local.z) <= deckSize.z / 2 &&
+           std::abs(local.y - deckSize.y) < 0.1f;
+  };
+  int framesOnDeck = 0, framesAshore = 0;
+  for (int frame = 0; frame < 600 && Config::IsFirstLanding; ++frame) {
+    const tw::Vector3 at = player->GetTransform().Position();
+    const bool land = onLand(at), aboard = onDeck(at);
+    ASSERT_TRUE(land || aboard) << "over the sea at frame " << frame << ": " << at.x << ", " << at.y << ", " << at.z;
+    framesOnDeck += aboard && !land;
+    framesAshore += land && !aboard;
+    host.Advance(1.0 / 60);
+  }
+  EXPECT_FALSE(Config::IsFirstLanding);
+  EXPECT_GT(framesOnDeck, 60) << "sailed in on the deck";
+  EXPECT_GT(framesAshore, 30) << "walked on over the land";
+
+  // Ashore: the ship is still at its quay, and leaves afterwards.
+  const tw::Vector3 moored = ship->GetTransform().Position();
+  EXPECT_TRUE(ship->ActiveInHierarchy()) << "the ship does not vanish as the islander steps off";
+  host.Advance(GameManager::kMooredSeconds * 0.5);
+  EXPECT_TRUE(ship->ActiveInHierarchy());
+  EXPECT_LT((ship->GetTransform().Position() - moored).Magnitude(), 1e-3f) << "moored a moment";
+  host.Advance(GameManager::kMooredSeconds + GameManager::kSailOffSeconds);
+  EXPECT_FALSE(ship->ActiveInHierarchy()) << "sailed off and put away";
+  EXPECT_NE(ship->Parent(), &player->GetGameObject()) << "the islander did not take it along";
 }
 
 // The first view shows what the first loop needs: the islander, the first pond and the counter,

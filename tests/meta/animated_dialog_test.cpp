@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "meta/dialog_dim.h"
 #include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
@@ -25,6 +28,15 @@ class AnimatedDialogTest : public ::testing::Test {
     content->AddComponent<tw::RectTransform>()->SetSizeDelta({600, 400});
   }
   float Scale() const { return content->GetTransform().LocalScale().x; }
+  // Plays a spring out over a little more than its time; its largest scale on the way.
+  float LargestScaleOfSpring() {
+    float largest = 0;
+    for (int frame = 0; frame < 24; ++frame) {
+      engine.Frame();
+      largest = std::max(largest, Scale());
+    }
+    return largest;
+  }
   float Alpha() const { return backdrop->GetColor().a; }
 
   tw::Engine engine;
@@ -82,6 +94,25 @@ TEST_F(AnimatedDialogTest, ShownAgainWhileClosingItTurnsRoundWithoutAJumpOrItsAc
   EXPECT_EQ(closed, 0);
 }
 
+// Opening springs past full size and settles; closing shrinks the panel away in half the time,
+// while the fade and the closed action keep the dialog's own time.
+TEST_F(AnimatedDialogTest, ItOpensWithAnOvershootAndShrinksAwayQuickerThanItOpened) {
+  AnimatedDialog dialog(root);
+  int closed = 0;
+  dialog.SetOnClosed([&] { ++closed; });
+  dialog.Show();
+  EXPECT_GT(LargestScaleOfSpring(), 1.05f) << "overshoots";
+  EXPECT_NEAR(Scale(), 1.0f, 1e-4) << "and settles";
+
+  dialog.Hide();
+  engine.Advance(AnimatedDialog::kCloseTime + 0.02);
+  EXPECT_NEAR(Scale(), 0.0f, 1e-4) << "the panel is gone";
+  EXPECT_GT(Alpha(), 0.0f) << "while the shade still fades";
+  EXPECT_EQ(closed, 0);
+  engine.Advance(AnimatedDialog::kShowTime);
+  EXPECT_EQ(closed, 1);
+}
+
 TEST_F(AnimatedDialogTest, HidingADialogNeverShownChangesNothing) {
   AnimatedDialog dialog(root);
   int closed = 0;
@@ -92,6 +123,38 @@ TEST_F(AnimatedDialogTest, HidingADialogNeverShownChangesNothing) {
   EXPECT_FALSE(dialog.IsBuilt());
   EXPECT_EQ(Alpha(), 1.0f);
   EXPECT_EQ(closed, 0);
+}
+
+// A panel that is shown by activating it springs as the dialogs do: from nothing, past its size,
+// back to rest. Deactivated mid-spring, it rests at full size and springs again when shown again.
+TEST_F(AnimatedDialogTest, APanelShownWholeSpringsLikeTheDialogsEachTimeItIsShown) {
+  content->SetActive(false);
+  content->AddComponent<DialogSpring>();
+  for (int show = 0; show < 2; ++show) {
+    SCOPED_TRACE(show);
+    content->SetActive(true);
+    EXPECT_EQ(Scale(), 0.0f);
+    EXPECT_GT(LargestScaleOfSpring(), 1.05f) << "overshoots";
+    EXPECT_NEAR(Scale(), 1.0f, 1e-4) << "and settles";
+    content->SetActive(false);
+    content->SetActive(true);
+    engine.Advance(0.1);
+    content->SetActive(false);
+    EXPECT_EQ(Scale(), 1.0f);
+    engine.Advance(0.5);
+    EXPECT_EQ(Scale(), 1.0f) << "no tween is left acting on it";
+  }
+}
+
+// The backdrop catches touches but leaves the drawing to the canvas's single dim layer.
+TEST_F(AnimatedDialogTest, TheBackdropCatchesTouchesButLeavesTheShadeToTheDim) {
+  AnimatedDialog dialog(root);
+  dialog.Show();
+  engine.Advance(0.35);
+  EXPECT_FALSE(backdrop->Drawn());
+  EXPECT_TRUE(backdrop->RaycastTarget());
+  ASSERT_NE(root->Parent()->GetComponent<DialogDim>(), nullptr);
+  EXPECT_NEAR(root->Parent()->GetComponent<DialogDim>()->Level(), DialogDim::kAlpha, 1e-4);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // A small island of grounds for tests, laid out as the game's scene has them but with no meshes:
 // "Managers" (observers, bag, avatar, optionally the HUD), "Grounds" (each with the children
-// Ground looks up, named by its constants: model, resources, roads and both badges on the canvas;
+// Ground looks up, named by its constants: model, resources, roads, the ghost with its two rims
+// and both badges on the canvas;
 // a blocking volume, a payment volume tagged "Ground", a path area and a map volume), "Ponds" (one
 // pond whose pool sections lie on the grounds that ask for them), then "Data" (the data store).
 // Stores are in memory and survive reloads, so Load() again is a restart.
@@ -149,6 +150,9 @@ class GroundIslandTest : public ::testing::Test {
       resources->CreateChild("House");
       resources->CreateChild("Tree");
       g->CreateChild(Ground::kRoads)->CreateChild("Road");
+      tw::GameObject* ghost = g->CreateChild(Ground::kGhost);
+      ghost->CreateChild(Ground::kGhostGold);
+      ghost->CreateChild(Ground::kGhostPlot);
       tw::GameObject* canvas = g->CreateChild(Ground::kCanvas);
       canvas->CreateChild(Ground::kPlotBadge)->CreateChild(Ground::kBadgeText)->AddComponent<tw::UiText>();
       tw::GameObject* gold = canvas->CreateChild(Ground::kGoldBadge);

@@ -31,12 +31,12 @@ TEST_F(GroundTest, EachStateShowsItsVolumesBadgesAndContents) {
   engine.Advance(0.5);  // the badges have popped
   const struct {
     int id;
-    bool blocking, payment, bought, plotBadge, goldBadge;
+    bool blocking, payment, bought, plotBadge, goldBadge, ghost;
   } cases[] = {
-      {1, true, false, false, false, false},
-      {2, true, false, false, true, false},
-      {3, true, true, false, false, true},
-      {4, false, false, true, false, false},
+      {1, true, false, false, false, false, false},
+      {2, true, false, false, true, false, true},
+      {3, true, true, false, false, true, true},
+      {4, false, false, true, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -46,6 +46,12 @@ TEST_F(GroundTest, EachStateShowsItsVolumesBadgesAndContents) {
     EXPECT_EQ(Active(Part(c.id, Ground::kModel)), c.bought);
     EXPECT_EQ(Active(Part(c.id, {Ground::kCanvas, Ground::kPlotBadge})), c.plotBadge);
     EXPECT_EQ(Active(Part(c.id, {Ground::kCanvas, Ground::kGoldBadge})), c.goldBadge);
+    // The outline of land on offer, its rim saying what the ground waits for, as its badge does.
+    EXPECT_EQ(Active(Part(c.id, Ground::kGhost)), c.ghost);
+    if (c.ghost) {
+      EXPECT_EQ(Active(Part(c.id, {Ground::kGhost, Ground::kGhostPlot})), c.plotBadge);
+      EXPECT_EQ(Active(Part(c.id, {Ground::kGhost, Ground::kGhostGold})), c.goldBadge);
+    }
     if (c.plotBadge) {
       EXPECT_EQ(Part(c.id, {Ground::kCanvas, Ground::kPlotBadge})->GetTransform().LocalScale(), tw::Vector3::One());
     }
@@ -126,10 +132,21 @@ TEST_F(GroundTest, TheOpeningGrowsTheLandAndDropsEverythingInPlace) {
   tw::GameObject* road = Part(1, {Ground::kRoads, "Road"});
   road->GetTransform().SetLocalScale({2, 2, 2});
   road->GetTransform().SetLocalPosition({1, 0.5f, 1});
+  tw::Transform& land = Part(1, Ground::kModel)->GetTransform();
   Pay(G(1), 10);
   EXPECT_TRUE(G(1)->IsOpening());
   EXPECT_TRUE(VolumeOn(1, "Block")) << "walkable only once the land has grown";
-  engine.Advance(0.45);
+  // The land rises out of the sea as it grows into the outline, which it then replaces.
+  EXPECT_NEAR(land.LocalPosition().y, -Ground::kRiseDepth, 1e-4f);
+  EXPECT_EQ(land.LocalScale(), tw::Vector3::Zero());
+  EXPECT_TRUE(Active(Part(1, Ground::kGhost)));
+  engine.Advance(Ground::kShowTime / 2);
+  EXPECT_GT(land.LocalPosition().y, -Ground::kRiseDepth);
+  EXPECT_GT(land.LocalScale().x, 0.0f);
+  EXPECT_TRUE(Active(Part(1, Ground::kGhost)));
+  engine.Advance(0.45 - Ground::kShowTime / 2);
+  EXPECT_NEAR(land.LocalPosition().y, 0.0f, 1e-4f);
+  EXPECT_FALSE(Active(Part(1, Ground::kGhost)));
   EXPECT_FALSE(VolumeOn(1, "Block"));
   EXPECT_FALSE(VolumeOn(1, "Pay"));
   EXPECT_TRUE(Active(Part(1, "MapCheck")));
@@ -151,8 +168,10 @@ TEST_F(GroundTest, TheOpeningGrowsTheLandAndDropsEverythingInPlace) {
 TEST_F(GroundTest, TheOpeningOffersOnlyNeighboursThatWereHidden) {
   Load({{1, GT::NeedGold, 10, 0, {2, 3, 4}}, {2, GT::NotShow, 50}, {3, GT::NeedGold, 80}, {4, GT::Show}});
   Pay(G(3), 30);
+  EXPECT_FALSE(Active(Part(2, Ground::kGhost))) << "hidden land shows no outline";
   Buy(G(1));
   EXPECT_EQ(G(2)->Type(), GT::NeedGold);
+  EXPECT_TRUE(Active(Part(2, {Ground::kGhost, Ground::kGhostGold}))) << "the offer shows its outline";
   EXPECT_EQ(G(3)->Type(), GT::NeedGold);
   EXPECT_EQ(G(3)->RequiredCost(), 50) << "a ground already offered keeps what was paid";
   EXPECT_EQ(G(3)->NewNum(), 50);

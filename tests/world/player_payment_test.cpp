@@ -200,9 +200,11 @@ TEST_F(PlayerWorldTest, TheFirstLandingSailsUpTheInletAndWalksAshoreLocked) {
   engine.Advance(1.6);
   EXPECT_LT(tw::Vector3::Distance(player->GetTransform().Position(), {0, 2.15f, 6.69f}), 0.01f);
   EXPECT_FALSE(player->IsGame());
-  EXPECT_FALSE(ship->ActiveSelf());
+  EXPECT_TRUE(ship->ActiveSelf()) << "still moored as the islander steps ashore";
   EXPECT_FALSE(Config::IsFirstLanding);
   EXPECT_TRUE(player->GetComponent<tw::CapsuleCollider>()->Enabled());
+  engine.Advance(GameManager::kMooredSeconds + GameManager::kSailOffSeconds + 0.1);
+  EXPECT_FALSE(ship->ActiveSelf()) << "sailed off";
 }
 
 TEST(PlayerFishColour, EachFishHasItsSlotAndEverythingElseTheFirst) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/anim/animator.h"
 #include "platform/anim/pose_rig.h"
@@ -94,6 +96,57 @@ TEST_F(RigTest, WalkBobsTheBodyAndEndsWhereItStarts) {
   EXPECT_NEAR(start, rest, 1e-3f) << "offsets are added to the rest pose";
   rig.RestoreRest();
   EXPECT_FLOAT_EQ(body.LocalPosition().y, rest);
+}
+
+// Head and arms are the body's siblings in the rig, so they must rise and fall with it: a walk or
+// a breath that moved the body alone would leave the head floating off the shoulders.
+TEST_F(RigTest, TheHeadAndArmsRideOnTheBodyThroughWalkAndBreath) {
+  rig.Bind(model);
+  const struct {
+    const char* name;
+    std::shared_ptr<const AnimationClip> clip;
+  } clips[] = {{"walk", ProceduralClips::Walk()}, {"idle", ProceduralClips::Idle()}};
+  Transform& body = model->FindChild("Body")->GetTransform();
+  const float bodyRest = body.LocalPosition().y;
+  float highest = 0;
+  for (const auto& c : clips) {
+    for (double t = 0; t <= c.clip->Duration(); t += c.clip->Duration() / 40) {
+      Pose(*c.clip, t);
+      // Where the shoulders are: the body's lift plus what a breath adds to its height.
+      const float shoulders =
+          (body.LocalPosition().y - bodyRest) + (body.LocalScale().y - 1) * ProceduralClips::kTorsoHeight;
+      highest = std::max(highest, shoulders);
+      for (const char* rider : {"Head", "ArmL", "ArmR"}) {
+        const Transform& part = model->FindChild(rider)->GetTransform();
+        const float rest = std::string_view(rider) == "ArmR" ? 1.3f : 0.0f;
+        EXPECT_NEAR(part.LocalPosition().y - rest, shoulders, 0.004f) << c.name << " " << rider << " at " << t;
+      }
+    }
+  }
+  EXPECT_GT(highest, 0.02f) << "the body does move";
+}
+
+// The swing reads as walking only when each arm goes against its leg and against the other arm.
+TEST_F(RigTest, WalkSwingsArmsAgainstLegsAndLiftsEachFootAsItPasses) {
+  rig.Bind(model);
+  const auto walk = ProceduralClips::Walk();
+  const auto forward = [&](const char* limb) {
+    const Vector3 foot = model->FindChild(limb)->GetTransform().LocalRotation() * Vector3::Down();
+    return std::atan2(foot.z, -foot.y) * Mathf::Rad2Deg;
+  };
+  float widest = 0;
+  for (double t = 0; t < walk->Duration(); t += walk->Duration() / 24) {
+    Pose(*walk, t);
+    EXPECT_LE(forward("ArmL") * forward("LegL"), 0.5f) << t;
+    EXPECT_LE(forward("ArmL") * forward("ArmR"), 0.5f) << t;
+    EXPECT_LE(forward("LegL") * forward("LegR"), 0.5f) << t;
+    widest = std::max(widest, std::fabs(forward("ArmL")));
+  }
+  EXPECT_GT(widest, 25.0f);
+  // Half a cycle in, the left leg is swinging through: it is lifted, the right one is planted.
+  Pose(*walk, walk->Duration() * 0.25);
+  EXPECT_GT(model->FindChild("LegL")->GetTransform().LocalPosition().y, 0.02f);
+  EXPECT_NEAR(model->FindChild("LegR")->GetTransform().LocalPosition().y, 0, 1e-3f);
 }
 
 TEST_F(RigTest, MissingPartIsReportedOnceAndTheRestStillMoves) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -17,10 +18,42 @@ struct MeshCase {
   float tolerance;
 };
 
+// A box of sides a, b, c whose edges are cut by r: the inner box grown by an octahedron of radius
+// r (a chamfer) or by a ball (a round bevel), by Steiner's formula.
+float ChamferedBox(float a, float b, float c, float r) {
+  const float p = a - 2 * r, q = b - 2 * r, s = c - 2 * r;
+  return p * q * s + 2 * r * (p * q + q * s + p * s) + 2 * r * r * (p + q + s) + 4.0f / 3 * r * r * r;
+}
+float RoundedBox(float a, float b, float c, float r) {
+  const float p = a - 2 * r, q = b - 2 * r, s = c - 2 * r;
+  return p * q * s + 2 * r * (p * q + q * s + p * s) + Mathf::Pi * r * r * (p + q + s) +
+         4.0f / 3 * Mathf::Pi * r * r * r;
+}
+
+// A vase's profile (radius, height): it swells, narrows to a neck and flares at the lip.
+const std::vector<Vector2> kVase = {{0.3f, 0}, {0.6f, 0.4f}, {0.25f, 0.9f}, {0.4f, 1.2f}};
+// An L, not convex: an ear-clipping fault shows as a missing or doubled triangle in its notch.
+const std::vector<Vector2> kEll = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+
+template <typename T>
+std::vector<T> Reversed(std::vector<T> v) {
+  std::reverse(v.begin(), v.end());
+  return v;
+}
+
 std::vector<MeshCase> ClosedMeshes() {
   const float pi = Mathf::Pi;
   auto prism = [](int n, float r) {
     return 0.5f * static_cast<float>(n) * r * r * std::sin(2 * Mathf::Pi / static_cast<float>(n));
+  };
+  // A lathe of n sides over (radius, height) points: a stack of n-gon frustums.
+  auto turned = [&](const std::vector<Vector2>& profile, int n) {
+    float v = 0;
+    for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
+      const float a = prism(n, profile[i].x), b = prism(n, profile[i + 1].x);
+      v += std::fabs(profile[i + 1].y - profile[i].y) / 3 * (a + b + std::sqrt(a * b));
+    }
+    return v;
   };
   return {
       {"box", MeshFactory::Box({2, 3, 4}), 24, 1e-3f},
@@ -32,6 +65,23 @@ std::vector<MeshCase> ClosedMeshes() {
       {"square tile", MeshFactory::Tile({4, 6}, 0.5f), 12, 1e-3f},
       {"rounded tile", MeshFactory::Tile({4, 6}, 0.5f, 1, 8), (24 - (4 - pi)) * 0.5f, 0.01f},
       {"tile rounded to a stadium", MeshFactory::Tile({2, 6}, 1, 5, 6), 2 * 4 + pi, 0.05f},
+      {"chamfered box", MeshFactory::BevelBox({2, 1, 3}, 0.2f, 1), ChamferedBox(2, 1, 3, 0.2f), 1e-3f},
+      {"rounded box", MeshFactory::BevelBox({2, 1, 3}, 0.2f, 6), RoundedBox(2, 1, 3, 0.2f), 0.01f},
+      {"box bevelled to a pill", MeshFactory::BevelBox({1, 1, 3}, 5, 4), RoundedBox(1, 1, 3, 0.5f), 0.05f},
+      {"box bevelled to a slab", MeshFactory::BevelBox({2, 0.4f, 2}, 0.2f, 3), RoundedBox(2, 0.4f, 2, 0.2f), 0.03f},
+      {"lathe cylinder", MeshFactory::Lathe({{0.5f, 0}, {0.5f, 1}}, 12), prism(12, 0.5f), 1e-3f},
+      {"lathe vase", MeshFactory::FromShape(MeshShape::Lathe(kVase, 10)), turned(kVase, 10), 1e-3f},
+      {"lathe drawn top down", MeshFactory::Lathe(Reversed(kVase), 10), turned(kVase, 10), 1e-3f},
+      {"smooth lathe", MeshFactory::Lathe(kVase, 10, true), turned(kVase, 10), 1e-3f},
+      {"lathe spindle, both ends on the axis", MeshFactory::Lathe({{0, 0}, {0.5f, 0.5f}, {0, 1}}, 8),
+       turned({{0, 0}, {0.5f, 0.5f}, {0, 1}}, 8), 1e-3f},
+      {"extruded L", MeshFactory::FromShape(MeshShape::Extrusion(kEll, 0.5f)), 1.5f, 1e-3f},
+      {"extruded L drawn clockwise", MeshFactory::Extrusion(Reversed(kEll), 0.5f), 1.5f, 1e-3f},
+      {"extruded arch with points on its straight sides",
+       MeshFactory::Extrusion({{-1, 0}, {-0.5f, 0}, {-0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {1, 0}, {1, 2}, {0, 2},
+                               {-1, 2}, {-1, 1}},
+                              1),
+       3, 1e-3f},
   };
 }
 
@@ -98,8 +148,10 @@ TEST(MeshFactory, IndicesAndNormalsAreWellFormed) {
 }
 
 TEST(MeshFactory, SolidsStandOnTheGroundAndTilesHangBelowIt) {
-  const MeshData solids[] = {MeshFactory::Box({1, 2, 1}), MeshFactory::Cylinder(0.5f, 2), MeshFactory::Cone(0.5f, 2),
-                             MeshFactory::Sphere(1), MeshFactory::Capsule(0.5f, 2)};
+  const MeshData solids[] = {MeshFactory::Box({1, 2, 1}),         MeshFactory::Cylinder(0.5f, 2),
+                             MeshFactory::Cone(0.5f, 2),          MeshFactory::Sphere(1),
+                             MeshFactory::Capsule(0.5f, 2),       MeshFactory::BevelBox({1, 2, 1}, 0.3f, 2),
+                             MeshFactory::Lathe({{0.5f, 0}, {0.3f, 2}}), MeshFactory::Extrusion({{-0.5f, 0}, {0.5f, 0}, {0, 2}}, 1)};
   for (const MeshData& m : solids) {
     EXPECT_NEAR(m.boundsMin.y, 0, 1e-5f);
     EXPECT_NEAR(m.boundsMax.y, 2, 1e-5f);
@@ -136,6 +188,57 @@ TEST(MeshFactory, FlatShapesHaveOneNormalPerFaceAndSmoothOnesShareVertices) {
   }
   // A box's 6 faces, each its own 4 vertices.
   EXPECT_EQ(MeshFactory::Box(Vector3::One()).vertices.size(), 24u);
+}
+
+// Damaged model data reaches the builders through the kit: whatever it says, the mesh stays a
+// closed solid of a few thousand triangles at most, or a plain stand-in when nothing is left.
+TEST(MeshFactory, OutOfRangeCountsAndOutlinesAreClampedToBoundedMeshes) {
+  std::vector<Vector2> manyPoints, wavy;
+  for (int i = 0; i < 1000; ++i) {
+    const float a = 2 * Mathf::Pi * static_cast<float>(i) / 1000;
+    manyPoints.push_back({std::cos(a), std::sin(a) + 1});
+    wavy.push_back({0.5f + 0.2f * std::sin(static_cast<float>(i)), static_cast<float>(i) * 0.01f});
+  }
+  const float nan = std::nanf("");
+  struct Case {
+    const char* name;
+    MeshData mesh;
+    std::size_t mostTriangles;
+    bool solid = true;  // closed and wound outwards
+  };
+  const Case cases[] = {
+      {"a bevel past half the box and a thousand steps", MeshFactory::BevelBox({1, 1, 1}, 100, 1000), 2000},
+      {"a negative bevel is a plain box", MeshFactory::BevelBox({1, 1, 1}, -1, 3), 12},
+      {"a lathe of a billion sides and a thousand points",
+       MeshFactory::Lathe(wavy, 1000000000), 2 * 64 * static_cast<std::size_t>(MeshFactory::kMaxOutlinePoints + 2)},
+      {"a lathe of negative sides", MeshFactory::Lathe(kVase, -5), 2 * 3 * 6},
+      {"a lathe of one point is a cylinder", MeshFactory::Lathe({{1, 1}}, 8), 4 * 8},
+      {"a lathe along its axis is a cylinder", MeshFactory::Lathe({{0, 0}, {0, 2}}, 8), 4 * 8},
+      {"a lathe with negative radii and no numbers", MeshFactory::Lathe({{-1, 0}, {0.5f, nan}, {0.5f, 1}, {0.4f, 2}}, 6),
+       4 * 6 * 3},
+      {"an extrusion of a thousand points", MeshFactory::Extrusion(manyPoints, 0.2f),
+       4 * static_cast<std::size_t>(MeshFactory::kMaxOutlinePoints)},
+      {"an extrusion of two points is a box", MeshFactory::Extrusion({{0, 0}, {1, 1}}, 0.5f), 12},
+      {"an extrusion with no area is a box", MeshFactory::Extrusion({{0, 0}, {1, 1}, {2, 2}, {1, 1}}, 0.5f), 12},
+      {"an extrusion of no depth", MeshFactory::Extrusion(kEll, -3), 4 * 6},
+      {"a crossed outline still ends", MeshFactory::Extrusion({{0, 0}, {2, 2}, {2, 0}, {0, 3}, {-1, 1}}, 1), 4 * 5,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.mesh.indices.empty());
+    EXPECT_LE(c.mesh.indices.size() / 3, c.mostTriangles);
+    if (c.solid) {
+      EXPECT_GT(SignedVolume(c.mesh), 0);
+    }
+    for (const MeshVertex& v : c.mesh.vertices) {
+      ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.position.z));
+      ASSERT_NEAR(v.normal.Magnitude(), 1, 1e-4f);
+    }
+  }
+  // A thousand-point outline keeps the first of its points: a part of the circle, not all of it.
+  const MeshData cut = MeshFactory::Extrusion(manyPoints, 0.2f);
+  EXPECT_LT(cut.boundsMax.y, 1.5f);
 }
 
 }  // namespace

@@ -108,6 +108,28 @@ TEST(SpriteAtlasTest, MissingNameLogsOnceAndAnswersWhite) {
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
+// With a stand-in in the data, a missing picture shows as that mark, not as a blank square; each
+// missing name is still logged once.
+TEST(SpriteAtlasTest, MissingNamesShowTheStandInWhenTheAtlasHasOne) {
+  SpriteAtlas atlas;
+  ASSERT_TRUE(atlas.AddDocument(R"({"sprites": [
+      {"name": "Dot", "size": [8, 8], "layers": [{"shape": "circle", "center": [4, 4], "radius": 3, "fill": "#ff0000"}]},
+      {"name": "Missing", "size": [8, 8], "layers": [{"shape": "rect", "min": [0, 0], "size": [8, 8], "fill": "#00ff00"}]}
+    ]})"));
+  atlas.Build();
+  LogCapture log;
+  const Sprite& a = atlas.Get("Nope");
+  const Sprite& b = atlas.Get("AlsoNope");
+  atlas.Get("Nope");
+  EXPECT_EQ(log.Lines().size(), 2u) << "one line per missing name";
+  EXPECT_TRUE(log.Contains("stand-in"));
+  EXPECT_EQ(&a, &atlas.Get(SpriteAtlas::kStandIn));
+  EXPECT_EQ(&b, &a);
+  EXPECT_NE(&a, &atlas.White());
+  EXPECT_NE(&atlas.Get("Dot"), &a);
+  EXPECT_EQ(log.Lines().size(), 2u) << "names that exist log nothing";
+}
+
 TEST(SpriteAtlasTest, BrokenDocumentsAreSkippedAndRebuildsBumpTheVersion) {
   SpriteAtlas atlas;
   const uint64_t version = atlas.Texture().version;

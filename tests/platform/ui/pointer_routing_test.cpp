@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,89 @@ TEST_F(PointerRoutingTest, ButtonTintsItsGraphicWhilePressed) {
   EXPECT_NEAR(image->GetGameObject().GetTransform().LocalScale().x, 1.0f, 1e-5f);
 }
 
+// However a press ends, the button comes back to its resting look and size: no path may leave it
+// shrunk or darkened (the fault: a group switching it off mid-press left it pressed for good).
+TEST_F(PointerRoutingTest, APressedButtonComesBackToRestOnEveryWayThePressEnds) {
+  const struct {
+    const char* name;
+    std::function<void(Button& button, GameObject& holder)> end;
+  } ways[] = {
+      {"released over it", [this](Button&, GameObject&) { Release(center); }},
+      {"released off it",
+       [this](Button&, GameObject&) {
+         MoveTo(center + Vector2{400, 0});
+         Release(center + Vector2{400, 0});
+       }},
+      {"switched off",
+       [this](Button& b, GameObject&) {
+         b.SetInteractable(false);
+         DrawnFrame();
+         b.SetInteractable(true);
+       }},
+      {"its group switched off",
+       [this](Button&, GameObject& holder) {
+         holder.GetComponent<OpacityGroup>()->SetInteractable(false);
+         DrawnFrame();
+         holder.GetComponent<OpacityGroup>()->SetInteractable(true);
+       }},
+      {"deactivated",
+       [this](Button& b, GameObject&) {
+         b.GetGameObject().SetActive(false);
+         Frame();
+         b.GetGameObject().SetActive(true);
+       }},
+      {"its holder deactivated",
+       [this](Button&, GameObject& holder) {
+         holder.SetActive(false);
+         Frame();
+         holder.SetActive(true);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    GameObject* holder = MakeElement(canvas, "Holder", {600, 600});
+    holder->AddComponent<OpacityGroup>();
+    UiImage* image = MakeImage(holder, "Button", {200, 200});
+    auto* button = image->GetGameObject().AddComponent<Button>();
+    Press(center);
+    ASSERT_TRUE(button->IsPressed());
+    EXPECT_LT(image->GetGameObject().GetTransform().LocalScale().x, 1.0f) << "a held button sinks";
+    EXPECT_EQ(image->Tint(), button->PressedTint());
+    way.end(*button, *holder);
+    DrawnFrame();
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_NEAR(image->GetGameObject().GetTransform().LocalScale().x, 1.0f, 1e-6f);
+    EXPECT_EQ(image->Tint(), button->NormalTint());
+    Release(center);  // a release that may still be on its way changes nothing
+    EXPECT_NEAR(image->GetGameObject().GetTransform().LocalScale().x, 1.0f, 1e-6f);
+    Scene::Destroy(holder);
+    Frame();
+  }
+}
+
+// Two fingers on one button: the second press must not take the sunk size for the resting one.
+TEST_F(PointerRoutingTest, ASecondFingerOnAHeldButtonLeavesItsRestingSizeAlone) {
+  UiImage* image = MakeImage(canvas, "Button", {200, 200});
+  image->GetGameObject().AddComponent<Button>();
+  Frame({{PointerEvent::Type::Down, 0, center}});
+  Frame({{PointerEvent::Type::Down, 1, center + Vector2{20, 0}}});
+  Frame({{PointerEvent::Type::Up, 0, center}});
+  Frame({{PointerEvent::Type::Up, 1, center + Vector2{20, 0}}});
+  EXPECT_NEAR(image->GetGameObject().GetTransform().LocalScale().x, 1.0f, 1e-6f);
+}
+
+// A press near the edge still clicks: the button is back at full size before the release is
+// tested against it.
+TEST_F(PointerRoutingTest, APressAtTheEdgeOfASinkingButtonStillClicks) {
+  auto* button = MakeImage(canvas, "Button", {200, 200})->GetGameObject().AddComponent<Button>();
+  int clicks = 0;
+  button->OnClick().Add([&] { ++clicks; });
+  const Vector2 edge = center + Vector2{98, 98};
+  Press(edge);
+  Release(edge);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(PointerRoutingTest, ButtonShowsTheDisabledTintWhereverTheGroupThatSwitchesItOffSits) {
   GameObject* holder = scene.CreateObject("Holder");
   canvas->SetParent(holder);
@@ -252,6 +336,17 @@ TEST_F(PointerRoutingTest, IsPointerOverUiFollowsWhatCatches) {
   EXPECT_TRUE(Ui().IsPointerCaptured());
   Release(center);
   EXPECT_FALSE(Ui().IsPointerCaptured());
+}
+
+// An element that does not draw still stops touches: it leaves the frame, not the hit test.
+TEST_F(PointerRoutingTest, AnElementThatDoesNotDrawStillCatchesTouches) {
+  UiImage* image = MakeImage(canvas, "Blocker", {200, 200});
+  image->SetColor(Color(0, 0, 0, 0.5f));
+  EXPECT_FALSE(DrawnFrame().vertices.empty());
+  image->SetDrawn(false);
+  EXPECT_TRUE(DrawnFrame().vertices.empty());
+  EXPECT_TRUE(Ui().IsPointerOverUi(center));
+  EXPECT_EQ(image->GetColor().a, 0.5f) << "its colour is kept for whoever reads it";
 }
 
 TEST_F(PointerRoutingTest, TwoFingersPressTwoElementsIndependently) {

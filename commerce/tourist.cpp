@@ -1,0 +1,286 @@
+#include "commerce/tourist.h"
+
+#include <cmath>
+#include <string>
+
+#include "commerce/booth_controller.h"
+#include "commerce/tourist_boat.h"
+#include "foundation/object_pool.h"
+#include "meta/event_manager.h"
+#include "platform/anim/animator.h"
+#include "platform/camera/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/fx/particle_system.h"
+#include "platform/l10n/localization.h"
+#include "platform/nav/path_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/random/random.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/time/frame_clock.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
+#include "world/avatar_builder.h"
+#include "world/game_manager.h"
+
+namespace tidewater {
+namespace {
+
+float FlatDistance(tw::Vector3 a, tw::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// How far a sitting figure sinks into its seat.
+constexpr float kSitDrop = 0.35f;
+
+}  // namespace
+
+const char* TouristStateName(TouristStates state) {
+  static constexpr const char* names[] = {"Normal", "WanderingAround", "ReturnBoat", "GoBooth",
+                                          "Shop",   "Event",           "FollowPlayer", "Wait"};
+  const auto i = static_cast<std::size_t>(state);
+  return i < std::size(names) ? names[i] : "Normal";
+}
+
+void Tourist::Awake() { Bind(); }
+
+void Tourist::Bind() {
+  tw::GameObject& self = GetGameObject();
+  mode = self.FindChild(kMode);
+  anim = mode ? mode->GetComponent<tw::Animator>() : nullptr;
+  ai = self.GetComponent<tw::PathAgent>();
+  canvas = self.FindChild(kCanvas);
+  progressBg = self.FindChild({kCanvas, kProgressBg});
+  if (tw::GameObject* ring = self.FindChild({kCanvas, kProgressBg, kProgress})) progress = ring->GetComponent<tw::UiImage>();
+  dialogueBg = self.FindChild({kCanvas, kDialogueBg});
+  if (tw::GameObject* text = self.FindChild({kCanvas, kDialogueBg, kDialogue})) dialogue = text->GetComponent<tw::UiText>();
+  emojiContent = self.FindChild({kCanvas, kEmoji});
+  sign = self.FindChild({kCanvas, kSign});
+  if (tw::GameObject* fx = self.FindChild(kEffect)) effect = fx->GetComponent<tw::ParticleSystem>();
+  if (tw::GameObject* check = self.FindChild(kCheck)) checkCollider = check->GetComponent<tw::Collider>();
+  if (checkCollider) checkCollider->SetEnabled(false);
+  if (progressBg) progressBg->SetActive(false);
+  if (dialogueBg) dialogueBg->SetActive(false);
+  if (sign) sign->SetActive(false);
+}
+
+void Tourist::Dress(const FigureLook& look) {
+  if (!mode) return;
+  auto paint = [&](const char* joint, tw::Color colour, int mesh = 0) {
+    tw::GameObject* j = mode->FindChild(joint);
+    if (!j || mesh >= j->ChildCount()) return;
+    if (auto* renderer = j->Child(mesh)->GetComponent<tw::MeshRenderer>()) renderer->SetColor(colour);
+  };
+  paint("LegL", look.trousers);
+  paint("LegR", look.trousers);
+  paint("Body", look.shirt);
+  paint("ArmL", look.shirt);
+  paint("ArmR", look.shirt);
+  paint("Head", look.skin);
+  if (tw::GameObject* head = mode->FindChild("Head"); head && head->ChildCount() > 2) {
+    head->Child(1)->SetActive(look.hasHat);
+    paint("Head", look.hat, 1);
+  }
+}
+
+void Tourist::SitDown() {
+  states = TouristStates::Normal;
+  isWalk = false;
+  isSit = true;
+  touristBoat = nullptr;
+  if (ai) {
+    ai->ClearDestination();
+    ai->SetEnabled(false);
+  }
+  if (progressBg) progressBg->SetActive(false);
+  GetTransform().SetLocalPosition(tw::Vector3::Zero());
+  GetTransform().SetLocalRotation(tw::Quaternion::Identity());
+}
+
+void Tourist::CheckBehavior(TouristBoat* tb, tw::GameObject* boothObject) {
+  touristBoat = tb;
+  booth = boothObject;
+  isSit = false;
+  wanderTries_ = 0;
+  if (ai) ai->SetEnabled(true);
+  if (tw::Random::Range(0, 2) == 1) {
+    ShowDialogue(tw::Localization::Instance().Get("TouristMessage_1"));
+    GoShopping();
+  } else {
+    ShowDialogue(tw::Localization::Instance().Get("TouristMessage_0"));
+    Wander();
+  }
+}
+
+void Tourist::Wander() {
+  // The qualifying grounds are listed once and one is drawn from them, which is the distribution of
+  // drawing until one qualifies, without looping for ever on an island that has none.
+  std::vector<tw::GameObject*> grounds;
+  if (const EventManager* events = EventManager::Instance()) grounds = events->OpenFreeGrounds();
+  if (grounds.empty() || wanderTries_ >= kWanderTries) {
+    GoShopping();
+    return;
+  }
+  ++wanderTries_;
+  tw::GameObject* ground = grounds[static_cast<std::size_t>(tw::Random::Range(0, static_cast<int>(grounds.size())))];
+  wanderGoal_ = ground->GetTransform().Position();
+  states = TouristStates::WanderingAround;
+  WalkTo(wanderGoal_);
+}
+
+void Tourist::GoShopping() {
+  tw::Vector3 at = GetTransform().Position();
+  if (tw::GameObject* b = booth.Get()) {
+    tw::GameObject* man = b->FindChild(BoothController::kMan);
+    at = (man ? man : b)->GetTransform().Position();
+  }
+  const auto offset = [] { return static_cast<float>(tw::Random::Range(kQueueLow, kQueueHigh + 1)); };
+  const float dx = offset();
+  const float dz = offset();
+  states = TouristStates::GoBooth;
+  WalkTo(at + tw::Vector3{dx, 0, dz});
+}
+
+void Tourist::WalkTo(tw::Vector3 destination) {
+  isWalk = true;
+  sinceProgress_ = 0;
+  bestDistance_ = FlatDistance(GetTransform().Position(), destination);
+  if (!ai) return;
+  ai->SetEnabled(true);
+  ai->SetDestination(destination);
+  ai->SearchPath();
+}
+
+bool Tourist::WalkDone() {
+  if (!ai || !ai->Enabled()) return true;
+  if (ai->PathPending()) return false;
+  if (!ai->HasPath() || ai->ReachedEndOfPath()) return true;
+  // Headway is judged against the destination, so a walker held up behind others, or walking on a
+  // path the map keeps re-planning, still ends its walk.
+  const float distance = FlatDistance(GetTransform().Position(), ai->Destination());
+  if (distance < bestDistance_ - 0.5f) {
+    bestDistance_ = distance;
+    sinceProgress_ = 0;
+  } else if ((sinceProgress_ += tw::Time::DeltaTime()) >= kGiveUpTime) {
+    return true;
+  }
+  return false;
+}
+
+void Tourist::Update() {
+  if (anim) anim->SetBool("Move", isWalk);
+  if (mode) mode->GetTransform().SetLocalPosition({0, isSit ? -kSitDrop : 0.0f, 0});
+  if (states == TouristStates::Normal || states == TouristStates::FollowPlayer) return;
+  if (states == TouristStates::Shop || states == TouristStates::Event || states == TouristStates::Wait) return;
+  if (!WalkDone()) {
+    isWalk = true;
+    return;
+  }
+  isWalk = false;
+  Arrived();
+}
+
+void Tourist::Arrived() {
+  switch (states) {
+    case TouristStates::GoBooth: {
+      states = TouristStates::Shop;
+      if (ai) ai->ClearDestination();
+      if (tw::GameObject* b = booth.Get()) {
+        tw::GameObject* man = b->FindChild(BoothController::kMan);
+        tw::Vector3 look = (man ? man : b)->GetTransform().Position() - GetTransform().Position();
+        look.y = 0;
+        if (look.SqrMagnitude() > 1e-4f) GetTransform().SetRotation(tw::Quaternion::LookRotation(look.Normalized()));
+      }
+      if (progressBg) progressBg->SetActive(true);
+      if (progress) {
+        progress->SetFillAmount(0);
+        tw::Ref<Tourist> self(this);
+        tw::Tweens::Fill(progress, 1, kShopTime).SetEase(tw::Ease::Linear).OnComplete([self] {
+          if (Tourist* t = self.Get()) t->FinishShopping();
+        });
+      } else {
+        tw::Ref<Tourist> self(this);
+        tw::Tweens::Timer(kShopTime).SetTarget(&GetGameObject()).OnComplete([self] {
+          if (Tourist* t = self.Get()) t->FinishShopping();
+        });
+      }
+      break;
+    }
+    case TouristStates::ReturnBoat: {
+      TouristBoat* boat = touristBoat.Get();
+      tw::GameObject* seat = boat ? boat->SeatOf(this) : nullptr;
+      if (seat) GetGameObject().SetParent(seat, false);
+      SitDown();
+      // After SitDown, which forgets the boat: the boat may sail and recycle this tourist at once.
+      if (boat) boat->TouristReturnBoat(this);
+      break;
+    }
+    case TouristStates::WanderingAround: {
+      const bool reached = FlatDistance(GetTransform().Position(), wanderGoal_) <= kReachedRadius;
+      if (!reached && wanderTries_ < kWanderTries) {
+        Wander();
+        break;
+      }
+      // A wanderer turns into a scene event only while the events allow one; else it shops.
+      GoShopping();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Tourist::FinishShopping() {
+  if (states != TouristStates::Shop) return;
+  BoothController* stall = booth.Get() && booth.Get()->ActiveInHierarchy() ? booth.Get()->GetComponent<BoothController>()
+                                                                             : nullptr;
+  const CanMap bought = stall ? stall->Consume() : CanMap{};
+  if (!bought.Empty()) {
+    if (effect) effect->Play();
+  } else {
+    SpawnEmoji(false);
+  }
+  if (progressBg) progressBg->SetActive(false);
+  states = TouristStates::ReturnBoat;
+  TouristBoat* boat = touristBoat.Get();
+  WalkTo(boat && boat->GetGoAshorePos() ? boat->GetGoAshorePos()->GetTransform().Position() : GetTransform().Position());
+}
+
+void Tourist::ShowDialogue(const std::string& text) {
+  if (!dialogueBg) return;
+  if (dialogue) dialogue->SetText(text);
+  dialogueBg->SetActive(true);
+  dialogueBg->GetTransform().SetLocalScale(tw::Vector3::Zero());
+  tw::Tweens::Kill(dialogueBg);
+  tw::Ref<tw::GameObject> bubble(dialogueBg);
+  tw::Tweens::Scale(dialogueBg, 1, kBubbleTime).SetEase(tw::Ease::OutBack).OnComplete([bubble] {
+    tw::GameObject* b = bubble.Get();
+    if (!b) return;
+    tw::Tweens::Scale(b, 0, kBubbleTime).SetEase(tw::Ease::InBack).SetDelay(kBubbleHold);
+  });
+}
+
+void Tourist::SpawnEmoji(bool happy) {
+  const GameManager* game = GameManager::Instance();
+  if (!game || !emojiContent) return;
+  const std::vector<tw::GameObject*>& list = happy ? game->happyEmojiPrefabs : game->angryEmojiPrefabs;
+  if (list.empty()) return;
+  const tw::GameObject* prefab = list[static_cast<std::size_t>(tw::Random::Range(0, static_cast<int>(list.size())))];
+  if (!prefab) return;
+  tw::GameObject* emoji = ObjectPool::Instance().Spawn(*prefab, happy ? "HappyEmoji" : "AngryEmoji", emojiContent);
+  if (!emoji) return;
+  emoji->GetTransform().SetLocalPosition(tw::Vector3::Zero());
+  emoji->GetTransform().SetLocalScale(tw::Vector3::Zero());
+  tw::Ref<tw::GameObject> ref(emoji);
+  tw::Tweens::Scale(emoji, 1, 0.3f).SetEase(tw::Ease::OutBack).OnComplete([ref] {
+    if (!ref.Get()) return;
+    tw::Tweens::Timer(1.2f).SetTarget(ref.Get()).OnComplete([ref] { ObjectPool::Instance().Unspawn(ref.Get()); });
+  });
+}
+
+void Tourist::LateUpdate() {
+  if (!canvas) return;
+  if (const tw::Camera* camera = tw::Camera::Main()) {
+    canvas->GetTransform().SetRotation(camera->GetTransform().Rotation());
+  }
+}
+
+}  // namespace tidewater

@@ -1,0 +1,121 @@
+#pragma once
+// A tourist: brought by a boat, it steps ashore, walks to the booth (at once, or after wandering
+// to a random open ground), waits three seconds under its progress ring, buys a handful of cans
+// (or shows an angry emoji at an empty booth) and walks back to sit on its boat again. It moves on
+// the island's walkable map only. Every walk ends: a wander whose ground cannot be reached picks
+// another (a few times, then goes shopping), and a walk that makes no headway for kGiveUpTime
+// counts as arrived, so its boat always sails.
+//
+// Object layout (the builder's template): "Mode" (the figure, with its Animator), "Canvas" (the
+// overhead canvas) holding "ProgressBg" with "Progress" (the ring), "DialogueBg" with "Text" (the
+// bubble), "Emoji" (parent of emoji effects) and "Sign"; a "Check" touch volume; a PathAgent.
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/math/vector.h"
+#include "platform/tween/tween.h"
+
+namespace tw {
+class Animator;
+class Collider;
+class ParticleSystem;
+class PathAgent;
+class UiImage;
+class UiText;
+}  // namespace tw
+
+namespace tidewater {
+
+struct FigureLook;
+class TouristBoat;
+
+enum class TouristStates { Normal = 0, WanderingAround = 1, ReturnBoat = 2, GoBooth = 3, Shop = 4, Event = 5,
+                           FollowPlayer = 6, Wait = 7 };
+
+/// The state's name as the driver shows it ("GoBooth").
+const char* TouristStateName(TouristStates state);
+
+class Tourist : public tw::Component {
+ public:
+  static constexpr float kShopTime = 3;
+  static constexpr float kBubbleTime = 0.35f;
+  static constexpr float kBubbleHold = 5;
+  /// Grounds a wanderer tries before it goes shopping instead.
+  static constexpr int kWanderTries = 3;
+  /// Scaled seconds a walk may go without getting 0.5 m nearer before it counts as arrived.
+  static constexpr float kGiveUpTime = 20;
+  /// How far (x–z) from a wander's ground its path may end and still count as reaching it.
+  static constexpr float kReachedRadius = 1.5f;
+  /// Where a tourist queues at the booth: "Man" plus whole offsets in [kQueueLow, kQueueHigh].
+  static constexpr int kQueueLow = -2;
+  static constexpr int kQueueHigh = 1;
+  // The children the builder makes and Awake looks up, by name.
+  static constexpr const char* kMode = "Mode";
+  static constexpr const char* kCanvas = "Canvas";
+  static constexpr const char* kProgressBg = "ProgressBg";  // under kCanvas
+  static constexpr const char* kProgress = "Progress";      // under kProgressBg
+  static constexpr const char* kDialogueBg = "DialogueBg";  // under kCanvas
+  static constexpr const char* kDialogue = "Text";          // under kDialogueBg
+  static constexpr const char* kEmoji = "Emoji";            // under kCanvas
+  static constexpr const char* kSign = "Sign";              // under kCanvas
+  static constexpr const char* kEffect = "Effect";
+  static constexpr const char* kCheck = "Check";
+
+  /// Sets the tourist ashore (called by its boat at the landing point): it draws whether to go
+  /// straight to `booth` or to wander first, says so in its bubble and starts walking.
+  void CheckBehavior(TouristBoat* tb, tw::GameObject* booth);
+  /// Walks to a queueing spot at the booth.
+  void GoShopping();
+  /// Seated on a boat seat (a fresh spawn): state Normal, no walking.
+  void SitDown();
+  /// Dresses the figure in `look`'s colours.
+  void Dress(const FigureLook& look);
+
+  TouristStates States() const { return states; }
+  bool IsWalk() const { return isWalk; }
+  bool IsSit() const { return isSit; }
+  TouristBoat* Boat() const { return touristBoat.Get(); }
+  tw::PathAgent* Agent() const { return ai; }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void LateUpdate() override;
+
+ private:
+  void Bind();
+  void WalkTo(tw::Vector3 destination);
+  void Wander();
+  void Arrived();
+  void FinishShopping();
+  void ShowDialogue(const std::string& text);
+  void SpawnEmoji(bool happy);
+  bool WalkDone();
+
+  tw::GameObject* canvas = nullptr;
+  tw::GameObject* progressBg = nullptr;
+  tw::GameObject* dialogueBg = nullptr;
+  tw::UiImage* progress = nullptr;
+  tw::UiText* dialogue = nullptr;
+  tw::ParticleSystem* effect = nullptr;
+  tw::GameObject* sign = nullptr;
+  tw::Collider* checkCollider = nullptr;
+  tw::GameObject* emojiContent = nullptr;
+  tw::PathAgent* ai = nullptr;
+  tw::Animator* anim = nullptr;
+  tw::GameObject* mode = nullptr;
+  TouristStates states = TouristStates::Normal;
+  tw::Ref<TouristBoat> touristBoat;
+  tw::Ref<tw::GameObject> booth;
+  bool isWalk = false;
+  bool isSit = true;
+  int wanderTries_ = 0;
+  tw::Vector3 wanderGoal_;
+  float sinceProgress_ = 0;
+  float bestDistance_ = 0;
+  tw::Tween bubbleHide_;
+};
+
+}  // namespace tidewater
