@@ -52,7 +52,7 @@ void ApplyLook(tw::ParticleSystem* wave, tw::ParticleSystem* left, tw::ParticleS
   }
 }
 
-constexpr float kColourEase = 1.6f;   // colour change per second while the water is seen
+constexpr float kColourEase = 1.6f;  // colour change per second while the water is seen
 constexpr float kLeapSeconds = 0.7f;
 constexpr float kLeapHeight = 0.55f;
 constexpr float kPi = 3.14159265f;
@@ -171,7 +171,8 @@ void PoolController::MakeSwimmers() {
   const float length = std::clamp(std::min(halfSize_.x, halfSize_.y) * 0.35f, 0.2f, 0.45f);
   for (int i = 0; i < kSwimmerCount; ++i) {
     tw::GameObject* fish = scene->CreateObject("Swimmer", swimmersRoot_);
-    auto part = [&](const char* name, const tw::MeshShape& shape, tw::Vector3 at, tw::Vector3 euler, tw::Vector3 scale) {
+    auto part = [&](const char* name, const tw::MeshShape& shape, tw::Vector3 at, tw::Vector3 euler,
+                    tw::Vector3 scale) {
       tw::GameObject* g = scene->CreateObject(name, fish);
       g->GetTransform().SetLocalPosition(at);
       g->GetTransform().SetLocalEulerAngles(euler);
@@ -184,8 +185,8 @@ void PoolController::MakeSwimmers() {
     part("Tail", tw::MeshShape::Cone(0.5f, 1.0f, 4), {0, 0, -length * 0.55f}, {-90, 0, 0},
          {length * 0.4f, length * 0.35f, length * 0.12f});
     const float direction = i % 2 == 0 ? 1.0f : -1.0f;
-    swimmerState_.push_back({fish, random_.Range(0.0f, 2 * kPi), direction * random_.Range(0.6f, 1.1f),
-                             random_.Range(1.0f, 5.0f), -1.0f});
+    swimmerState_.push_back(
+        {fish, random_.Range(0.0f, 2 * kPi), direction * random_.Range(0.6f, 1.1f), random_.Range(1.0f, 5.0f), -1.0f});
     swimmers_.push_back(fish);
   }
 }
@@ -260,6 +261,13 @@ void PoolController::Harvest() {
 
 void PoolController::DroneFishing(DroneController& drone) {
   if (!drone.TakeNetContact()) return;
+  // The net comes down in the water under the drone: a splash there, scenery only.
+  const tw::RenderSystem& render = tw::RenderSystem::Current();
+  tw::Vector3 at = drone.GetTransform().Position();
+  at.y = GetTransform().Position().y;
+  if (tw::Scene* scene = GetScene(); scene && render.DrawnLately() && render.SeenLately(at, 2.0f)) {
+    WaterSplash::On(*scene, GetGameObject()).Play(at, 0.7f);
+  }
   if (states != PoolStates::Collect) {
     drone.FishingComplete();
     return;

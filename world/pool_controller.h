@@ -51,7 +51,8 @@ class PoolController : public tw::Component {
   /// A drone's net reached the section: a contact the drone does not take (a late one of the same
   /// cast) changes nothing; otherwise, ripe, the section empties (as a harvest, its pond re-derives
   /// its state) and its three fish fly into `drone`, counted at launch, and unripe, the drone is
-  /// only told it is done here. A harvested section is never netted twice.
+  /// only told it is done here. A harvested section is never netted twice. A net that comes down
+  /// where it can be seen splashes under the drone.
   void DroneFishing(DroneController& drone);
 
   /// The colour of this section's water in state `s`, from the water's own colour `base`.
