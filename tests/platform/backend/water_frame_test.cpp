@@ -90,6 +90,14 @@ TEST_P(WaterFrame, TheFullLookFoamsAtTheCoastAndLightensOverShallowsWhereTheLowL
   EXPECT_GT(high->bank.g - low->bank.g, 0.03f) << "and more so than the plain water shows the bank";
 }
 
+TEST_P(WaterFrame, TheFirstFrameOfTheFullLookAlreadyHasItsShore) {
+  // A screenshot of a run draws one frame with a new renderer: nothing before it drew heights.
+  const std::optional<Seen> first = Look(RenderQuality::High, "/tmp/tidewater_water_first.png");
+  if (!first) GTEST_SKIP() << "no offscreen GL here: " << error_;
+  EXPECT_GT(Brightness(first->coast), Brightness(first->open) + 0.25f) << "foam along the coast";
+  EXPECT_GT(first->bank.g - first->open.g, 0.12f) << "the water over the bank is lighter and greener";
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, WaterFrame, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Gles30" : "Gl33"; });
 
