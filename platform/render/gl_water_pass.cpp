@@ -228,7 +228,7 @@ bool GlWaterPass::EnsureTarget(int w, int h) {
 
 bool GlWaterPass::Prepare(const SceneDrawList& list, const CameraView& camera, int64_t frame, const DrawFn& draw) {
   // The last frame's heights serve: they are looked up through the view they were drawn with.
-  if (Fresh(frame)) return false;
+  if (FreshFor(frame, camera)) return false;
   return DrawHeights(list, camera, frame, draw);
 }
 
@@ -280,6 +280,7 @@ bool GlWaterPass::DrawHeights(const SceneDrawList& list, const CameraView& camer
   gl_.GenerateMipmap(GL_TEXTURE_2D);
   gl_.ActiveTexture(GL_TEXTURE0);
   heightsView_ = camera.viewProjection;
+  heightsEye_ = camera.position;
   heightsFrame_ = frame;
   heightsDrawn_ = true;
   return true;

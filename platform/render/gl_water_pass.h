@@ -31,15 +31,15 @@ class GlWaterPass {
   using DrawFn = std::function<void(const DrawGroup&)>;
 
   /// Before the scene of frame `frame` is drawn into the bound framebuffer: when the list holds
-  /// see-through water and the last frame left no heights, draws the heights of its opaque
-  /// groups through `draw` now, then binds the framebuffer and viewport back. Returns whether it
-  /// drew (and so changed the bound program).
+  /// see-through water and no recent frame left heights seen from near this eye, draws the
+  /// heights of its opaque groups through `draw` now, then binds the framebuffer and viewport
+  /// back. Returns whether it drew (and so changed the bound program).
   bool Prepare(const SceneDrawList& list, const CameraView& camera, int64_t frame, const DrawFn& draw);
   /// After the scene's groups: draws the heights for the next frame, so that the frames of a
   /// running window switch framebuffers only where the scene ends anyway. Returns whether it drew.
   bool Finish(const SceneDrawList& list, const CameraView& camera, int64_t frame, const DrawFn& draw);
   /// Makes the pass's program current for one water group, with the frame's uniforms;
-  /// see-through water reads the heights this frame's Prepare drew. Leaves texture unit 0
+  /// see-through water reads the heights Prepare let stand or drew. Leaves texture unit 0
   /// active. False when the program could not be built (logged once): the caller then draws
   /// the group its plain way.
   bool Use(const SceneDrawList& list, const CameraView& camera, bool seeThrough, int64_t frame);
@@ -54,6 +54,10 @@ class GlWaterPass {
   /// Heights drawn this frame or a few before serve: frames without a scene (a clear, a
   /// loading screen) come between, and only moving things lag by them.
   bool Fresh(int64_t frame) const { return heightsDrawn_ && heightsFrame_ >= frame - 3 && heightsFrame_ <= frame; }
+  /// Fresh, and drawn from near `camera`'s eye: another camera (or a jump) sees other ground.
+  bool FreshFor(int64_t frame, const CameraView& camera) const {
+    return Fresh(frame) && Vector3::Distance(camera.position, heightsEye_) < 2.0f;
+  }
   bool DrawHeights(const SceneDrawList& list, const CameraView& camera, int64_t frame, const DrawFn& draw);
   void FindUniforms(WaterProgram& program) const;
   bool EnsureTarget(int width, int height);
@@ -69,6 +73,7 @@ class GlWaterPass {
   GLuint fbo_ = 0, heightTexture_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0;
   Matrix4 heightsView_;        // the view-projection the heights were drawn with
+  Vector3 heightsEye_;         // and the eye they were drawn from
   int64_t heightsFrame_ = 0;   // the frame whose scene drew them
   bool heightsDrawn_ = false;  // and whether any has yet
 };

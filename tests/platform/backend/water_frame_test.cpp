@@ -98,6 +98,19 @@ TEST_P(WaterFrame, TheFirstFrameOfTheFullLookAlreadyHasItsShore) {
   EXPECT_GT(first->bank.g - first->open.g, 0.12f) << "the water over the bank is lighter and greener";
 }
 
+TEST_P(WaterFrame, HeightsDrawnFromAnotherViewAreDrawnAgainForThisOne) {
+  // First open sea off to the right, then the coast: the first view's heights hold no land.
+  Transform& eye = Camera::Main()->GetTransform();
+  eye.SetPosition({22, 24, 0});
+  eye.LookAt({22, 0, 0.01f});
+  if (!Look(RenderQuality::High, "/tmp/tidewater_water_away.png")) GTEST_SKIP() << "no offscreen GL here: " << error_;
+  eye.SetPosition({0, 24, 0});
+  eye.LookAt({0, 0, 0.01f});
+  const std::optional<Seen> back = Look(RenderQuality::High, "/tmp/tidewater_water_back.png");
+  ASSERT_TRUE(back);
+  EXPECT_GT(Brightness(back->coast), Brightness(back->open) + 0.25f) << "foam along the coast";
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, WaterFrame, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Gles30" : "Gl33"; });
 
