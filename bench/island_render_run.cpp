@@ -1,12 +1,13 @@
 // The real island drawn through the GL renderer offscreen, at the start of play and after minutes
 // of the autoplay bot (0, 10, 30 and 60 by default): at each of them it times clear-only frames,
-// frames of the 3D scene alone (in the low look and the default one) and frames with the
-// interface on top, interleaved frame by frame so that they share the machine's state, and
-// reports the medians and their ratios to the clear frame, with the process's memory. The game plays on between the
-// timed frames, so the interface and the water change as they do in a window.
+// frames of the 3D scene alone (in the low look and in the one asked for, high by default) and
+// frames with the interface on top, interleaved frame by frame so that they share the machine's
+// state, and reports the medians and their ratios to the clear frame, with the process's memory.
+// The game plays on between the timed frames, so the interface and the water change as they do
+// in a window.
 //
 // Run: build/bench/tidewater_island_render_run [--at 0,10,30,60] [--size 1080x1920] [--frames 60]
-//      [--render-scale F] [--samples N]
+//      [--render-scale F] [--samples N] [--quality low|high]
 
 #include <chrono>
 #include <cmath>
@@ -33,6 +34,7 @@ struct Settings {
   int frames = 60;
   float renderScale = 1;
   int samples = 4;
+  tw::RenderQuality quality = tw::RenderQuality::High;
 };
 
 bool Parse(int argc, char** argv, Settings& s) {
@@ -52,6 +54,9 @@ bool Parse(int argc, char** argv, Settings& s) {
       s.renderScale = static_cast<float>(std::atof(v.c_str()));
     } else if (a == "--samples") {
       s.samples = std::atoi(v.c_str());
+    } else if (a == "--quality") {
+      if (v != "low" && v != "high") return false;
+      s.quality = v == "low" ? tw::RenderQuality::Low : tw::RenderQuality::High;
     } else {
       return false;
     }
@@ -82,6 +87,7 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, settings)) {
     std::fprintf(stderr,
                  "usage: %s [--at M,M,...] [--size WxH] [--frames N] [--render-scale F] [--samples N]\n"
+                 "          [--quality low|high]\n"
                  "  (minutes ascending from 0; every number above 0)\n",
                  argv[0]);
     return 2;
@@ -115,8 +121,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no offscreen GL: %s\n", error.c_str());
     return 1;
   }
-  std::printf("%s, %dx%d, %d samples, render scale %.2f\n", renderer->DriverDescription().c_str(), settings.width,
-              settings.height, settings.samples, settings.renderScale);
+  std::printf("%s, %dx%d, %d samples, render scale %.2f, %s look\n", renderer->DriverDescription().c_str(),
+              settings.width, settings.height, settings.samples, settings.renderScale,
+              settings.quality == tw::RenderQuality::Low ? "low" : "high");
   std::printf("anonymous memory on the island before GL: %.1f MB; with the GL context and renderer: %.1f MB\n",
               anonymousWithoutGl, tidewater::bench::ReadMemoryUse().anonymousMb);
   // Minute 0 is the island's first frame; the later ones count from there.
@@ -154,7 +161,7 @@ int main(int argc, char** argv) {
       const Timing clearFrame = timed(false, false);
       tw::RenderSystem::Current().Lighting().quality = tw::RenderQuality::Low;
       const Timing lowFrame = timed(true, false);
-      tw::RenderSystem::Current().Lighting().quality = tw::RenderQuality::High;
+      tw::RenderSystem::Current().Lighting().quality = settings.quality;
       const Timing sceneFrame = timed(true, false);
       const Timing fullFrame = timed(true, true);
       if (i < 0) continue;  // warming caches and the driver up
@@ -203,9 +210,10 @@ int main(int argc, char** argv) {
         "", composer.LastScene().InstanceCount(), triangles, uiTriangles, uiArea, clearArea, uiDraws);
     const double l = Quantile(low, 0.5);
     std::printf(
-        "%8s low look: 3D %.2f ms, %.2f clear (cpu %.2f ms, %.2f clear); the default look's 3D is %.3f of it "
+        "%8s low look: 3D %.2f ms, %.2f clear (cpu %.2f ms, %.2f clear); the %s look's 3D is %.3f of it "
         "(cpu %.3f)\n",
-        "", l * 1e3, l / c, cpuLow * 1e3 / settings.frames, cpuLow / cpuClear, s / l, cpuScene / cpuLow);
+        "", l * 1e3, l / c, cpuLow * 1e3 / settings.frames, cpuLow / cpuClear,
+        settings.quality == tw::RenderQuality::Low ? "low" : "high", s / l, cpuScene / cpuLow);
     std::fflush(stdout);
   }
   return 0;

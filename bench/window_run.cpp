@@ -5,7 +5,7 @@
 // display (xvfb-run works). Given a folder too, it saves the window's frame there as a PNG every
 // second of the first phase (window_00.png, window_01.png, ...).
 // Run: build/bench/tidewater_window_run [seconds per phase, default 10] [render scale, default 1]
-//      [folder for frames]
+//      [look quality low|high, default high] [folder for frames]
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +16,7 @@
 
 #include "bench/real_island.h"
 #include "platform/backend/sdl/sdl_window_host.h"
+#include "platform/render/render_system.h"
 #include "platform/sprite/png_writer.h"
 
 namespace {
@@ -31,9 +32,11 @@ double CpuSeconds() {
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   const float scale = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 1.0f;
-  const std::string shots = argc > 3 ? argv[3] : "";
-  if (seconds <= 0 || scale <= 0 || scale > 1) {
-    std::fprintf(stderr, "usage: %s [seconds per phase > 0] [render scale, above 0 to 1] [folder for frames]\n",
+  const std::string quality = argc > 3 ? argv[3] : "high";
+  const std::string shots = argc > 4 ? argv[4] : "";
+  if (seconds <= 0 || scale <= 0 || scale > 1 || (quality != "low" && quality != "high")) {
+    std::fprintf(stderr,
+                 "usage: %s [seconds per phase > 0] [render scale, above 0 to 1] [low|high] [folder for frames]\n",
                  argv[0]);
     return 2;
   }
@@ -43,6 +46,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", island.Ok() ? "the island never came up" : island.Error().c_str());
     return 1;
   }
+  tw::RenderSystem::Current().Lighting().quality = quality == "low" ? tw::RenderQuality::Low : tw::RenderQuality::High;
   tw::WindowOptions options;
   options.renderScale = scale;
   tw::SdlWindowHost window(island.Engine(), options);
@@ -50,7 +54,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no window: %s\n", error->c_str());
     return 1;
   }
-  std::printf("window %dx%d pixels, render scale %.2f\n", window.DrawableWidth(), window.DrawableHeight(), scale);
+  std::printf("window %dx%d pixels, render scale %.2f, %s look\n", window.DrawableWidth(), window.DrawableHeight(),
+              scale, quality.c_str());
 
   using Clock = std::chrono::steady_clock;
   std::vector<double> frameMs;

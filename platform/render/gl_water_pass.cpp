@@ -76,6 +76,7 @@ uniform vec3 u_skyAmbient;
 uniform vec3 u_groundAmbient;
 uniform vec3 u_cameraPosition;
 uniform vec3 u_fogColor;
+uniform vec3 u_hazeColor;
 uniform vec2 u_fogRange;
 uniform sampler2D u_heights;
 out vec4 fragColor;
@@ -116,7 +117,9 @@ void main() {
   float fog = u_fogRange.y > u_fogRange.x
       ? clamp((distance(u_cameraPosition, v_worldPos) - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0)
       : 0.0;
-  fragColor = vec4(mix(min(lit, vec3(1.0)), u_fogColor, fog * fog), alpha);
+  // Into the sky colour through the paler haze, as the land fades, so the horizon is one line.
+  fog *= fog;
+  fragColor = vec4(min(lit, vec3(1.0)) * (1.0 - fog) + mix(u_hazeColor, u_fogColor, fog) * fog, alpha);
 }
 )";
 
@@ -125,6 +128,8 @@ constexpr const char* kHeightRange = "#define HEIGHT_LOW -2.5\n#define HEIGHT_SP
 // The heights are drawn at a quarter of the scene's size each way (a sixteenth of its pixels) and
 // looked up in their level HEIGHT_LEVEL, where a texel is as wide as the foam.
 constexpr int kHeightDivisor = 4;
+// The heights' texture unit: unit 1 holds the sun's shadow map through the whole scene at High.
+constexpr GLenum kHeightsUnit = GL_TEXTURE2;
 
 // Whether an instance of the group comes near the water's level from below or through it: what
 // stands wholly above the water (trees, roofs, the islander on land) neither shows under it nor
@@ -195,6 +200,7 @@ void GlWaterPass::FindUniforms(WaterProgram& p) const {
   p.groundAmbient = at("u_groundAmbient");
   p.cameraPosition = at("u_cameraPosition");
   p.fogColor = at("u_fogColor");
+  p.hazeColor = at("u_hazeColor");
   p.fogRange = at("u_fogRange");
   p.heights = at("u_heights");
   p.heightsView = at("u_heightsViewProjection");
@@ -275,7 +281,7 @@ bool GlWaterPass::DrawHeights(const SceneDrawList& list, const CameraView& camer
   gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   gl_.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   // The water looks the heights up in a small level: blurred, they reach out around the coast.
-  gl_.ActiveTexture(GL_TEXTURE1);
+  gl_.ActiveTexture(kHeightsUnit);
   gl_.BindTexture(GL_TEXTURE_2D, heightTexture_);
   gl_.GenerateMipmap(GL_TEXTURE_2D);
   gl_.ActiveTexture(GL_TEXTURE0);
@@ -286,7 +292,7 @@ bool GlWaterPass::DrawHeights(const SceneDrawList& list, const CameraView& camer
   return true;
 }
 
-bool GlWaterPass::Use(const SceneDrawList& list, const CameraView& camera, bool seeThrough, int64_t frame) {
+bool GlWaterPass::Use(const SceneDrawList& list, const CameraView& camera, Color haze, bool seeThrough, int64_t frame) {
   if (!built_ && !Build()) return false;
   if (failed_) return false;
   const bool readsHeights = seeThrough && Fresh(frame);
@@ -308,12 +314,13 @@ bool GlWaterPass::Use(const SceneDrawList& list, const CameraView& camera, bool 
   gl_.Uniform3f(p.groundAmbient, ground.x, ground.y, ground.z);
   gl_.Uniform3f(p.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
   gl_.Uniform3f(p.fogColor, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
+  gl_.Uniform3f(p.hazeColor, haze.r, haze.g, haze.b);
   gl_.Uniform2f(p.fogRange, light.fogStart, light.fogEnd);
   if (readsHeights) {
     gl_.UniformMatrix4fv(p.heightsView, 1, GL_FALSE, heightsView_.m.data());
-    gl_.ActiveTexture(GL_TEXTURE1);
+    gl_.ActiveTexture(kHeightsUnit);
     gl_.BindTexture(GL_TEXTURE_2D, heightTexture_);
-    gl_.Uniform1i(p.heights, 1);
+    gl_.Uniform1i(p.heights, kHeightsUnit - GL_TEXTURE0);
     gl_.ActiveTexture(GL_TEXTURE0);
   }
   return true;

@@ -41,14 +41,16 @@ class GlWaterPass {
   /// Makes the pass's program current for one water group, with the frame's uniforms;
   /// see-through water reads the heights Prepare let stand or drew. Leaves texture unit 0
   /// active. False when the program could not be built (logged once): the caller then draws
-  /// the group its plain way.
-  bool Use(const SceneDrawList& list, const CameraView& camera, bool seeThrough, int64_t frame);
+  /// the group its plain way. `haze` is the sky's colour nearest the horizon, which the far water
+  /// fades through on its way into the clear colour, as the rest of the scene does.
+  bool Use(const SceneDrawList& list, const CameraView& camera, Color haze, bool seeThrough, int64_t frame);
 
  private:
   struct WaterProgram {
     GLuint id = 0;
     GLint viewProjection = -1, time = -1, wave = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
-          groundAmbient = -1, cameraPosition = -1, fogColor = -1, fogRange = -1, heights = -1, heightsView = -1;
+          groundAmbient = -1, cameraPosition = -1, fogColor = -1, hazeColor = -1, fogRange = -1, heights = -1,
+          heightsView = -1;
   };
   bool Build();
   /// Heights drawn this frame or a few before serve: frames without a scene (a clear, a
