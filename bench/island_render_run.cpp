@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   std::string error;
   tw::SdlOffscreenGlFactory factory;
   std::unique_ptr<tw::GlContext> context = factory.CreateOffscreen(error);
-  std::unique_ptr<tw::GlRenderer> renderer;
+  std::unique_ptr<tw::GlRenderer> renderer, lowRenderer;
   if (context) {
     tw::GlRenderer::Options options;
     options.dialect = context->Dialect();
@@ -116,6 +116,12 @@ int main(int argc, char** argv) {
     options.samples = settings.samples;
     options.renderScale = settings.renderScale;
     renderer = tw::GlRenderer::Create(context->Loader(), options, error);
+    // The low look's frames go through a renderer of their own when the look timed is High: one
+    // renderer switching looks every frame would make its buffers again at each switch.
+    if (renderer && settings.quality == tw::RenderQuality::High) {
+      lowRenderer = tw::GlRenderer::Create(context->Loader(), options, error);
+      if (!lowRenderer) renderer.reset();
+    }
   }
   if (!renderer) {
     std::fprintf(stderr, "no offscreen GL: %s\n", error.c_str());
@@ -135,6 +141,7 @@ int main(int argc, char** argv) {
               "full/clr", "groups", "batches", "anon MB", "rss MB");
   for (const int minute : settings.minutes) {
     while (island.Frames() - start < static_cast<long long>(minute) * 3600) island.Step();
+    tw::RenderSystem::Current().Lighting().quality = settings.quality;
     std::vector<double> clear, low, scene, full;
     double cpuClear = 0, cpuLow = 0, cpuScene = 0, cpuFull = 0;
     std::size_t batches = 0;
@@ -143,27 +150,31 @@ int main(int argc, char** argv) {
       island.Step();
       const tw::CameraView view = tw::FrameComposer::MainView();
       // One frame from BeginFrame to the GPU's finish, with the world and the interface or not.
-      const auto timed = [&](bool world, bool interface) {
+      const auto timed = [&](bool world, bool interface, tw::GlRenderer& r) {
         const auto t = std::chrono::steady_clock::now();
         const double cpu = CpuSeconds();
-        renderer->BeginFrame(settings.width, settings.height, view.clearColor);
-        if (world) composer.DrawWorld(*renderer, view);
+        r.BeginFrame(settings.width, settings.height, view.clearColor);
+        if (world) composer.DrawWorld(r, view);
         if (tw::UiSystem* ui = tw::UiSystem::Find(); ui && interface) {
           ui->BuildDrawList();
-          renderer->DrawUi(ui->DrawList());
+          r.DrawUi(ui->DrawList());
           batches = ui->DrawList().batches.size();
-          uiDraws = renderer->Draws().ui;
+          uiDraws = r.Draws().ui;
         }
-        renderer->EndFrame();
-        renderer->Finish();
+        r.EndFrame();
+        r.Finish();
         return Timing{std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(), CpuSeconds() - cpu};
       };
-      const Timing clearFrame = timed(false, false);
-      tw::RenderSystem::Current().Lighting().quality = tw::RenderQuality::Low;
-      const Timing lowFrame = timed(true, false);
-      tw::RenderSystem::Current().Lighting().quality = settings.quality;
-      const Timing sceneFrame = timed(true, false);
-      const Timing fullFrame = timed(true, true);
+      const Timing clearFrame = timed(false, false, *renderer);
+      Timing lowFrame;
+      if (lowRenderer) {
+        tw::RenderSystem::Current().Lighting().quality = tw::RenderQuality::Low;
+        lowFrame = timed(true, false, *lowRenderer);
+        tw::RenderSystem::Current().Lighting().quality = settings.quality;
+      }
+      const Timing sceneFrame = timed(true, false, *renderer);
+      if (!lowRenderer) lowFrame = sceneFrame;  // the look timed is the low one
+      const Timing fullFrame = timed(true, true, *renderer);
       if (i < 0) continue;  // warming caches and the driver up
       clear.push_back(clearFrame.wall);
       low.push_back(lowFrame.wall);
