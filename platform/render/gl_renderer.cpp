@@ -993,8 +993,11 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   gl.BindVertexArray(0);
   gl.DepthMask(GL_TRUE);
   gl.Disable(GL_BLEND);
-  if (waterLook) r.WaterPass().Finish(list, camera, r.frame, drawGroup);
   r.DrawParticles(list.particles, list.blobs, camera);
+  // Last of all, once the scene's target is done with: leaving it earlier for the heights' own
+  // target would make a tiled rasteriser store the scene's samples and load them again for the
+  // contact shadows and particles.
+  if (waterLook) r.WaterPass().Finish(list, camera, r.frame, drawGroup);
 }
 
 void GlRenderer::DrawUi(const UiDrawList& list) {
