@@ -1,9 +1,10 @@
 // The real island drawn through the GL renderer offscreen, at the start of play and after minutes
 // of the autoplay bot (0, 10, 30 and 60 by default): at each of them it times clear-only frames,
-// frames of the 3D scene alone and frames with the interface on top, interleaved frame by frame
-// so that they share the machine's state, and reports the medians and their ratios to the clear
-// frame, with the process's memory. The game plays on between the timed frames, so the interface
-// and the water change as they do in a window.
+// frames of the 3D scene alone (in the low look and in the one asked for, high by default) and
+// frames with the interface on top, interleaved frame by frame so that they share the machine's
+// state, and reports the medians and their ratios to the clear frame, with the process's memory.
+// The game plays on between the timed frames, so the interface and the water change as they do
+// in a window.
 //
 // Run: build/bench/tidewater_island_render_run [--at 0,10,30,60] [--size 1080x1920] [--frames 60]
 //      [--render-scale F] [--samples N] [--quality low|high]
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
   std::string error;
   tw::SdlOffscreenGlFactory factory;
   std::unique_ptr<tw::GlContext> context = factory.CreateOffscreen(error);
-  std::unique_ptr<tw::GlRenderer> renderer;
+  std::unique_ptr<tw::GlRenderer> renderer, lowRenderer;
   if (context) {
     tw::GlRenderer::Options options;
     options.dialect = context->Dialect();
@@ -115,6 +116,12 @@ int main(int argc, char** argv) {
     options.samples = settings.samples;
     options.renderScale = settings.renderScale;
     renderer = tw::GlRenderer::Create(context->Loader(), options, error);
+    // The low look's frames go through a renderer of their own when the look timed is High: one
+    // renderer switching looks every frame would make its buffers again at each switch.
+    if (renderer && settings.quality == tw::RenderQuality::High) {
+      lowRenderer = tw::GlRenderer::Create(context->Loader(), options, error);
+      if (!lowRenderer) renderer.reset();
+    }
   }
   if (!renderer) {
     std::fprintf(stderr, "no offscreen GL: %s\n", error.c_str());
@@ -135,37 +142,46 @@ int main(int argc, char** argv) {
   for (const int minute : settings.minutes) {
     while (island.Frames() - start < static_cast<long long>(minute) * 3600) island.Step();
     tw::RenderSystem::Current().Lighting().quality = settings.quality;
-    std::vector<double> clear, scene, full;
-    double cpuClear = 0, cpuScene = 0, cpuFull = 0;
+    std::vector<double> clear, low, scene, full;
+    double cpuClear = 0, cpuLow = 0, cpuScene = 0, cpuFull = 0;
     std::size_t batches = 0;
     int uiDraws = 0;
     for (int i = -5; i < settings.frames; ++i) {
       island.Step();
       const tw::CameraView view = tw::FrameComposer::MainView();
       // One frame from BeginFrame to the GPU's finish, with the world and the interface or not.
-      const auto timed = [&](bool world, bool interface) {
+      const auto timed = [&](bool world, bool interface, tw::GlRenderer& r) {
         const auto t = std::chrono::steady_clock::now();
         const double cpu = CpuSeconds();
-        renderer->BeginFrame(settings.width, settings.height, view.clearColor);
-        if (world) composer.DrawWorld(*renderer, view);
+        r.BeginFrame(settings.width, settings.height, view.clearColor);
+        if (world) composer.DrawWorld(r, view);
         if (tw::UiSystem* ui = tw::UiSystem::Find(); ui && interface) {
           ui->BuildDrawList();
-          renderer->DrawUi(ui->DrawList());
+          r.DrawUi(ui->DrawList());
           batches = ui->DrawList().batches.size();
-          uiDraws = renderer->Draws().ui;
+          uiDraws = r.Draws().ui;
         }
-        renderer->EndFrame();
-        renderer->Finish();
+        r.EndFrame();
+        r.Finish();
         return Timing{std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(), CpuSeconds() - cpu};
       };
-      const Timing clearFrame = timed(false, false);
-      const Timing sceneFrame = timed(true, false);
-      const Timing fullFrame = timed(true, true);
+      const Timing clearFrame = timed(false, false, *renderer);
+      Timing lowFrame;
+      if (lowRenderer) {
+        tw::RenderSystem::Current().Lighting().quality = tw::RenderQuality::Low;
+        lowFrame = timed(true, false, *lowRenderer);
+        tw::RenderSystem::Current().Lighting().quality = settings.quality;
+      }
+      const Timing sceneFrame = timed(true, false, *renderer);
+      if (!lowRenderer) lowFrame = sceneFrame;  // the look timed is the low one
+      const Timing fullFrame = timed(true, true, *renderer);
       if (i < 0) continue;  // warming caches and the driver up
       clear.push_back(clearFrame.wall);
+      low.push_back(lowFrame.wall);
       scene.push_back(sceneFrame.wall);
       full.push_back(fullFrame.wall);
       cpuClear += clearFrame.cpu;
+      cpuLow += lowFrame.cpu;
       cpuScene += sceneFrame.cpu;
       cpuFull += fullFrame.cpu;
     }
@@ -199,9 +215,16 @@ int main(int argc, char** argv) {
     std::printf("%8s cpu time: clear %.2f ms, 3D %.2f ms, full %.2f ms a frame; 3D/clear %.2f, full/clear %.2f\n", "",
                 cpuClear * 1e3 / settings.frames, cpuScene * 1e3 / settings.frames, cpuFull * 1e3 / settings.frames,
                 cpuScene / cpuClear, cpuFull / cpuClear);
-    std::printf("%8s scene: %zu instances, %zu triangles; interface: %zu triangles over %.2f screens, %.2f of them "
-                "clear, %d draws\n",
-                "", composer.LastScene().InstanceCount(), triangles, uiTriangles, uiArea, clearArea, uiDraws);
+    std::printf(
+        "%8s scene: %zu instances, %zu triangles; interface: %zu triangles over %.2f screens, %.2f of them "
+        "clear, %d draws\n",
+        "", composer.LastScene().InstanceCount(), triangles, uiTriangles, uiArea, clearArea, uiDraws);
+    const double l = Quantile(low, 0.5);
+    std::printf(
+        "%8s low look: 3D %.2f ms, %.2f clear (cpu %.2f ms, %.2f clear); the %s look's 3D is %.3f of it "
+        "(cpu %.3f)\n",
+        "", l * 1e3, l / c, cpuLow * 1e3 / settings.frames, cpuLow / cpuClear,
+        settings.quality == tw::RenderQuality::Low ? "low" : "high", s / l, cpuScene / cpuLow);
     std::fflush(stdout);
   }
   return 0;

@@ -2,9 +2,10 @@
 // first as fast as the window can draw, reporting frames a second and the frame time's median
 // and 99th percentile, then for as long again through the window's own paced loop, reporting
 // the frames it drew and the CPU the process used meanwhile, with the memory it holds. Needs a
-// display (xvfb-run works).
+// display (xvfb-run works). Given a folder too, it saves the window's frame there as a PNG every
+// second of the first phase (window_00.png, window_01.png, ...).
 // Run: build/bench/tidewater_window_run [seconds per phase, default 10] [render scale, default 1]
-//      [look quality low|high, default high]
+//      [look quality low|high, default high] [folder for frames]
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "bench/real_island.h"
 #include "platform/backend/sdl/sdl_window_host.h"
 #include "platform/render/render_system.h"
+#include "platform/sprite/png_writer.h"
 
 namespace {
 
@@ -31,8 +33,11 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   const float scale = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 1.0f;
   const std::string quality = argc > 3 ? argv[3] : "high";
+  const std::string shots = argc > 4 ? argv[4] : "";
   if (seconds <= 0 || scale <= 0 || scale > 1 || (quality != "low" && quality != "high")) {
-    std::fprintf(stderr, "usage: %s [seconds per phase > 0] [render scale, above 0 to 1] [low|high]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [seconds per phase > 0] [render scale, above 0 to 1] [low|high] [folder for frames]\n",
+                 argv[0]);
     return 2;
   }
   setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -57,19 +62,29 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   const double cpuFlatOut = CpuSeconds();
   auto last = start;
+  int shot = 0;
   while (std::chrono::duration<double>(Clock::now() - start).count() < seconds && window.PumpEvents()) {
     island.Bot().Step();
     const auto now = Clock::now();
     window.Frame(static_cast<float>(std::chrono::duration<double>(now - last).count()));
     last = now;
     frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+    if (!shots.empty() && std::chrono::duration<double>(now - start).count() >= static_cast<double>(shot)) {
+      tw::Image image;
+      char name[32];
+      std::snprintf(name, sizeof name, "/window_%02d.png", shot++);
+      if (!window.ReadPixels(image) || !tw::WritePng(image, shots + name)) {
+        std::fprintf(stderr, "cannot save the frame as %s%s\n", shots.c_str(), name);
+      }
+    }
   }
   const double drawn = std::chrono::duration<double>(Clock::now() - start).count();
   using tidewater::bench::Quantile;
-  std::printf("as fast as it goes: %.1f frames a second, %.0f %% of a core; frame median %.1f ms, 99th percentile "
-              "%.1f ms\n",
-              static_cast<double>(frameMs.size()) / drawn, (CpuSeconds() - cpuFlatOut) / drawn * 100,
-              Quantile(frameMs, 0.5), Quantile(frameMs, 0.99));
+  std::printf(
+      "as fast as it goes: %.1f frames a second, %.0f %% of a core; frame median %.1f ms, 99th percentile "
+      "%.1f ms\n",
+      static_cast<double>(frameMs.size()) / drawn, (CpuSeconds() - cpuFlatOut) / drawn * 100, Quantile(frameMs, 0.5),
+      Quantile(frameMs, 0.99));
 
   // The paced loop, with nobody touching the window: it drops to its idle rate after a while.
   // Each second of it on its own line: the rate it keeps and the CPU it takes.

@@ -13,6 +13,7 @@
 #include "platform/render/gl_shadow_map.h"
 #include "platform/render/gl_sky.h"
 #include "platform/render/gl_ui_batcher.h"
+#include "platform/render/gl_water_pass.h"
 
 namespace tw {
 namespace {
@@ -316,6 +317,7 @@ struct GlRenderer::Impl {
   std::unordered_map<MeshId, GpuMesh> meshes;
   std::unordered_map<const TextureSource*, GpuTexture> textures;
   std::unique_ptr<GlScreenEffects> effects;  // made at the first effect a frame asks for
+  std::unique_ptr<GlWaterPass> waterPass;    // made at the first water of the full look
 
   ~Impl();
   bool Compile(GLuint& program, const char* vertex, const char* fragment, std::string& error);
@@ -348,6 +350,13 @@ struct GlRenderer::Impl {
   /// The contact shadows, then the particles, in one blended draw.
   void DrawParticles(const ParticleDrawList& particles, const std::vector<GroundBlob>& blobs, const CameraView& camera);
   void Evict();
+  GlWaterPass& WaterPass() {
+    if (!waterPass) {
+      waterPass = std::make_unique<GlWaterPass>(
+          gl, [this](GLuint& p, const char* v, const char* f, std::string& e) { return Compile(p, v, f, e); });
+    }
+    return *waterPass;
+  }
 };
 
 GlRenderer::Impl::~Impl() {
@@ -928,13 +937,10 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   const SceneProgram* program = &r.scene.water;
 
   gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
-  auto draw = [&](const DrawGroup& group) {
+  // Draws a group's instances of its mesh with whatever program is bound: the scene's, the water
+  // pass's, or the water pass's heights.
+  const auto drawGroup = [&](const DrawGroup& group) {
     const GpuMesh& mesh = r.MeshFor(group);
-    const bool water = group.data->surface == MeshSurface::Water;
-    if (const SceneProgram* wanted = &r.scene.For(water, shadowed); wanted != program) {
-      program = wanted;
-      gl.UseProgram(program->id);
-    }
     gl.BindVertexArray(mesh.vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
     const std::size_t base = static_cast<std::size_t>(group.firstInstance) * sizeof(DrawInstance);
@@ -948,6 +954,23 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
                            reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
     gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                              static_cast<GLsizei>(group.instanceCount));
+  };
+  // At High the water is the water pass's: ripples, and on the sea depth colour and foam at the
+  // coast. It takes no sun shadow, as the plain water does not: the sea fills most of the screen,
+  // and the map's look-up would double its cost on a software rasteriser.
+  const bool waterLook = GlWaterPass::Draws(light.quality);
+  if (waterLook && r.WaterPass().Prepare(list, camera, r.frame, drawGroup)) program = nullptr;
+  // Picks the group's program (the water pass's for water at High, else the scene's of its
+  // surface and the look's shadows), then draws it.
+  const auto draw = [&](const DrawGroup& group) {
+    const bool water = group.data->surface == MeshSurface::Water;
+    if (water && waterLook && r.WaterPass().Use(list, camera, haze, group.transparent, r.frame)) {
+      program = nullptr;  // the water pass's own program is bound
+    } else if (const SceneProgram* wanted = &r.scene.For(water, shadowed); wanted != program) {
+      program = wanted;
+      gl.UseProgram(program->id);
+    }
+    drawGroup(group);
     ++r.draws.scene;
   };
   auto drawable = [](const DrawGroup& g) { return g.data && g.instanceCount > 0 && !g.data->indices.empty(); };
@@ -971,6 +994,10 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   gl.DepthMask(GL_TRUE);
   gl.Disable(GL_BLEND);
   r.DrawParticles(list.particles, list.blobs, camera);
+  // Last of all, once the scene's target is done with: leaving it earlier for the heights' own
+  // target would make a tiled rasteriser store the scene's samples and load them again for the
+  // contact shadows and particles.
+  if (waterLook) r.WaterPass().Finish(list, camera, r.frame, drawGroup);
 }
 
 void GlRenderer::DrawUi(const UiDrawList& list) {

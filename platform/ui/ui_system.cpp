@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/text/text_engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -106,8 +107,15 @@ void UiSystem::BuildDrawList() { Rebuild(); }
 
 void UiSystem::Rebuild() const {
   drawListStale_ = false;
-  drawList_.Clear();
-  for (Canvas* canvas : Canvases()) UiRenderer::Draw(*canvas, drawList_);
+  // A text laid out late in the build can grow the glyph atlas, which moves the glyphs of every
+  // text drawn before it: build once more then, so no frame shows them at their old places (the
+  // first frame after many new texts, a screenshot's only frame, would).
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const uint64_t generation = TextEngine::Instance().AtlasGeneration();
+    drawList_.Clear();
+    for (Canvas* canvas : Canvases()) UiRenderer::Draw(*canvas, drawList_);
+    if (TextEngine::Instance().AtlasGeneration() == generation) break;
+  }
 }
 
 GameObject* UiSystem::Raycast(Vector2 screen) const {

@@ -7,10 +7,13 @@
 #include "commerce/warehouse_controller.h"
 #include "commerce/warehouse_manager.h"
 #include "foundation/key.h"
+#include "platform/camera/camera.h"
 #include "platform/core/engine.h"
+#include "platform/render/render_system.h"
 #include "platform/storage/json_record.h"
 #include "platform/storage/prefs_store.h"
 #include "tests/support/hud_scene.h"
+#include "world/effect.h"
 #include "world/pool_controller.h"
 #include "world/pool_manager.h"
 #include "world/whole_fish_pond_controller.h"
@@ -117,6 +120,41 @@ TEST_F(DroneTest, ALateContactOnTheSameSectionNeitherTurnsAFullDroneAsideNorNets
   for (PoolController* p : pools) p->DroneFishing(*Drone());
   EXPECT_EQ(Drone()->States(), DS::GoWarehouse) << "a full drone keeps flying home";
   EXPECT_EQ(Drone()->NowResourcesNum(), 20);
+}
+
+TEST_F(DroneTest, ItsNetSplashesWhereItComesDownOnlyWhileTheIslandIsDrawn) {
+  Advance(0.6f);
+  RipenAll();
+  ASSERT_TRUE(AdvanceUntil([&] { return pools[0]->States() == PoolStates::Null; }, 20));
+  EXPECT_EQ(pools[0]->GetGameObject().FindChild("Splash"), nullptr) << "nobody looks: no splash is made";
+
+  const int before = Drone()->NowResourcesNum();
+  // Looking down on the pond from above its middle.
+  tw::Transform& eye = tw::Camera::Main()->GetTransform();
+  eye.SetPosition({19, 30, -6});
+  eye.LookAt({19, 0, 0});
+  tw::SceneDrawList list;
+  const auto drawn = [&] {
+    tw::RenderSystem::Current().Gather(tw::Camera::Main()->View(), list);
+    return Drone()->NowResourcesNum() >= before + 3;
+  };
+  ASSERT_TRUE(AdvanceUntil(drawn, 20)) << "the next section netted while the island is drawn";
+  const tw::GameObject* splash = nullptr;
+  const PoolController* netted = nullptr;
+  for (const PoolController* p : pools) {
+    if (const tw::GameObject* s = p->GetGameObject().FindChild("Splash")) {
+      EXPECT_EQ(splash, nullptr) << "one splash, on the section netted while drawn";
+      splash = s;
+      netted = p;
+    }
+  }
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(splash->GetComponent<WaterSplash>()->IsPlaying());
+  const tw::Vector3 at = splash->GetTransform().Position();
+  const tw::Vector3 drone = Drone()->GetTransform().Position();
+  EXPECT_NEAR(at.x, drone.x, 0.5f) << "under the drone";
+  EXPECT_NEAR(at.z, drone.z, 0.5f);
+  EXPECT_NEAR(at.y, netted->GetTransform().Position().y, 0.1f) << "on the water";
 }
 
 TEST_F(DroneTest, ANetThatMissesLeavesFishingAndTriesAgain) {

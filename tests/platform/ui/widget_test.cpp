@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/camera/camera.h"
+#include "platform/text/text_engine.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/opacity_group.h"
 #include "platform/ui/ui_text.h"
@@ -52,6 +55,37 @@ TEST_F(WidgetTest, TextIsShapedOnlyForFramesThatAreDrawn) {
   EXPECT_EQ(label->LayoutCount(), 1);
   EXPECT_FALSE(Ui().DrawList().vertices.empty());
   EXPECT_EQ(label->LayoutCount(), 1) << "a second look at the same frame builds nothing";
+}
+
+TEST_F(WidgetTest, TextDrawnBeforeTheGlyphAtlasGrowsInTheSameFrameIsDrawnAtItsNewPlace) {
+  auto* first = MakeElement(canvas, "Harbour", {300, 80})->AddComponent<UiText>();
+  first->SetText("Harbour");
+  // Large glyphs never drawn before, laid out after the first label: the atlas grows (or starts
+  // over) while the frame's interface is built, and every glyph placed before moves.
+  auto* second = MakeElement(canvas, "Signs", {4000, 4000})->AddComponent<UiText>();
+  second->SetFontSize(240);
+  std::string many;
+  for (char32_t c = 0x4E00 + 900; c < 0x4E00 + 940; ++c) {
+    many += static_cast<char>(0xE0 | (c >> 12));
+    many += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    many += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  second->SetText(many);
+  const uint64_t generation = TextEngine::Instance().AtlasGeneration();
+  const UiDrawList& list = DrawnFrame();
+  ASSERT_NE(TextEngine::Instance().AtlasGeneration(), generation) << "the atlas never had to grow";
+  ASSERT_FALSE(first->Layout().quads.empty());
+  EXPECT_EQ(first->Layout().atlasGeneration, TextEngine::Instance().AtlasGeneration())
+      << "the first label kept glyph places from before the atlas grew";
+  // The label is drawn first: its first glyph's corners are the list's first four vertices.
+  ASSERT_GE(list.vertices.size(), 4u);
+  Vector2 uvMin = list.vertices[0].uv;
+  for (int i = 1; i < 4; ++i) {
+    uvMin.x = std::min(uvMin.x, list.vertices[i].uv.x);
+    uvMin.y = std::min(uvMin.y, list.vertices[i].uv.y);
+  }
+  EXPECT_FLOAT_EQ(uvMin.x, first->Layout().quads[0].uvMin.x);
+  EXPECT_FLOAT_EQ(uvMin.y, first->Layout().quads[0].uvMin.y);
 }
 
 TEST_F(WidgetTest, DrawListShowsTheInterfaceAsTheFrameLeftIt) {
