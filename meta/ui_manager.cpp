@@ -10,7 +10,9 @@
 #include "foundation/notification_manager.h"
 #include "foundation/object_pool.h"
 #include "foundation/sprites_manager.h"
+#include "meta/daily_task_manager.h"
 #include "meta/localized_text.h"
+#include "meta/sign_in_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
@@ -183,6 +185,61 @@ int UiManager::FlyGoldShare(int num, int index) { return num / 10 + (index == 9 
 
 void UiManager::PlayFlyGold(int num) {
   if (GetGameObject().ActiveInHierarchy()) StartRoutine(CreateFlyCoin(num), "CreateFlyCoin");
+}
+
+void UiManager::PlayFlyGoldPaid(int num) {
+  const BagManager* bag = BagManager::Instance();
+  if (!bag) return;
+  // The label counts up with the coins from what it showed before the reward.
+  auto unlanded = std::make_shared<int>(num);
+  ShowGold(bag->GoldCoinNum() - num);
+  if (GetGameObject().ActiveInHierarchy()) {
+    StartRoutine(CreatePaidFlyCoin(num, unlanded), "CreateFlyCoin");
+  } else {
+    ShowGold(bag->GoldCoinNum());
+  }
+}
+
+tw::Routine UiManager::CreatePaidFlyCoin(int num, std::shared_ptr<int> unlanded) {
+  const GameManager* game = GameManager::Instance();
+  tw::GameObject* start = uiContent ? uiContent->FindChild(kTarget) : nullptr;
+  auto land = [this, unlanded](int share) {
+    *unlanded -= share;
+    if (const BagManager* bag = BagManager::Instance()) ShowGold(bag->GoldCoinNum() - *unlanded);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayGetCoinAudio(0.15f);
+  };
+  for (int i = 0; i < 10; ++i) {
+    const int share = FlyGoldShare(num, i);
+    tw::GameObject* coin =
+        game && game->UiResourcePrefab() && start
+            ? ObjectPool::Instance().Spawn(*game->UiResourcePrefab(), game->UiResourcePrefab()->Name(), uiContent)
+            : nullptr;
+    if (!coin) {
+      land(share);
+    } else {
+      if (tw::GameObject* icon = coin->FindChild(GameManager::kTokenIcon)) {
+        if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite("GoldCoin");
+      }
+      const tw::Vector3 from = start->GetTransform().Position();
+      coin->GetTransform().SetLocalScale(tw::Vector3::Zero());
+      coin->GetTransform().SetPosition(from);
+      const tw::Vector3 spray{from.x + tw::Random::Range(-200.0f, 200.0f), from.y + tw::Random::Range(-200.0f, 200.0f),
+                              0};
+      const BagManager* bag = BagManager::Instance();
+      const tw::Vector3 to = bag && bag->GoldTarget() ? bag->GoldTarget()->GetTransform().Position() : from;
+      tw::Sequence flight = tw::Tweens::Sequence();
+      flight.Insert(0, tw::Tweens::Move(coin, spray, 0.15f).SetEase(tw::Ease::Linear));
+      flight.Insert(0, tw::Tweens::Scale(coin, 0.5f, 0.15f).SetEase(tw::Ease::Linear));
+      flight.Insert(0.5f, tw::Tweens::Move(coin, to, 0.35f).SetEase(tw::Ease::Linear));
+      flight.Insert(0.5f, tw::Tweens::Scale(coin, Config::UiResourceScale, 0.35f).SetEase(tw::Ease::Linear));
+      tw::Ref<tw::GameObject> coinRef(coin);
+      flight.OnComplete([land, share, coinRef] {
+        land(share);
+        if (tw::GameObject* c = coinRef.Get()) ObjectPool::Instance().Unspawn(c);
+      });
+    }
+    co_await tw::Wait(0.06f);
+  }
 }
 
 tw::Routine UiManager::CreateFlyCoin(int num) {
@@ -447,9 +504,15 @@ void HideAnimated(const std::unique_ptr<AnimatedDialog>& dialog) {
 }
 }  // namespace
 
-void UiManager::ShowDailyTaskDialog() { ShowAnimated(dailyTaskDialogAnimation); }
+void UiManager::ShowDailyTaskDialog() {
+  if (DailyTaskManager* tasks = DailyTaskManager::Instance()) tasks->InitTaskDialogData();
+  ShowAnimated(dailyTaskDialogAnimation);
+}
 void UiManager::HideDailyTaskDialog() { HideAnimated(dailyTaskDialogAnimation); }
-void UiManager::ShowSignInDialog() { ShowAnimated(signInDialogAnimation); }
+void UiManager::ShowSignInDialog() {
+  if (SignInManager* signIn = SignInManager::Instance()) signIn->InitSignInData();
+  ShowAnimated(signInDialogAnimation);
+}
 void UiManager::HideSignInDialog() { HideAnimated(signInDialogAnimation); }
 void UiManager::ShowSettingDialog() { ShowAnimated(settingDialogAnimation); }
 void UiManager::HideSettingDialog() { HideAnimated(settingDialogAnimation); }

@@ -15,6 +15,7 @@
 #include "foundation/sprites_manager.h"
 #include "meta/bag_list.h"
 #include "meta/cannery_dialog.h"
+#include "meta/daily_dialogs.h"
 #include "meta/dialogue_panel.h"
 #include "meta/hud.h"
 #include "meta/localized_text.h"
@@ -329,6 +330,9 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
     BuildWarehouses(scene, {kit_, built.groundContent, managers, hud.canvas, *ui, *cameras, clips_.Get("propeller"),
                             follow->FieldOfView()});
   }
+  // Reasons to come back each day: the daily tasks, the sign-in and the two mini-games.
+  BuildDailyRewards(scene, *ui, managers);
+
   audio->audioData.data = {
       {AudiosType::CLICK, clips_.Get("click"), 0.8f},           {AudiosType::TYPING, clips_.Get("typing"), 0.5f},
       {AudiosType::UNLOCK, clips_.Get("unlock"), 0.8f},         {AudiosType::GET_MONEY, clips_.Get("coin"), 0.3f},
