@@ -3,7 +3,6 @@
 #include "foundation/config.h"
 #include "foundation/key.h"
 #include "foundation/player_prefs_utils.h"
-#include "meta/sign_in_manager.h"
 #include "world/guide_manager.h"
 
 namespace tidewater {
@@ -12,12 +11,7 @@ void AllAdsManager::Start() {
   isFirstGame = PlayerPrefsUtils::GetBool(Key::firstGame, true);
   isGuide = PlayerPrefsUtils::GetBool(Key::isGuide, Config::IsGuide);
   if (!isFirstGame) return;
-  // The very first game reaches the sign-in when the opening conversation closes.
-  if (GuideManager* guide = GuideManager::Instance()) {
-    guide->ShowDialoguePanel(guide->openingSceneDialogue, [] {
-      if (SignInManager* signIn = SignInManager::Instance()) signIn->CheckSignIn();
-    });
-  }
+  if (GuideManager* guide = GuideManager::Instance()) guide->ShowDialoguePanel(guide->openingSceneDialogue);
 }
 
 void AllAdsManager::SetIsFirstGame(bool first) {

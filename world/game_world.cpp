@@ -49,6 +49,7 @@
 #include "world/guide_manager.h"
 #include "world/island_builder.h"
 #include "world/island_nav.h"
+#include "world/mini_games_builder.h"
 #include "world/occluder_fader.h"
 #include "world/player.h"
 #include "world/pool_manager.h"
@@ -332,6 +333,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   }
   // Reasons to come back each day: the daily tasks, the sign-in and the two mini-games.
   BuildDailyRewards(scene, *ui, managers);
+  BuildMiniGames(scene, kit_, built.groundContent, hud.canvas, managers, *ui, *cameras);
 
   audio->audioData.data = {
       {AudiosType::CLICK, clips_.Get("click"), 0.8f},           {AudiosType::TYPING, clips_.Get("typing"), 0.5f},

@@ -243,6 +243,7 @@ void AutoplayBot::Step() {
     if (++readingFrames_ % (kFrames / 2) == 0) guide->Next();
     return;
   }
+  if (TendDailyRewards()) return;
   // The hall holds the avatar in the upgrade dialog; a person would close it again.
   if (CanneryController* cannery = CanneryController::Instance(); cannery && cannery->InHall()) {
     walker_.Stop();
@@ -253,6 +254,7 @@ void AutoplayBot::Step() {
     task_ = Task::None;
     arrived_ = false;
     framesAtSpot_ = 0;
+    if (TendDailyRewards()) return;
     Choose();
   }
 }

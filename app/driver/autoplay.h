@@ -32,6 +32,8 @@ struct AutoplayTally {
   int canCollections = 0;  // visits to its outlet
   int collections = 0;     // warehouses emptied into the bag
   int upgrades = 0;        // drones, drone speeds and warehouse storage bought
+  int signIns = 0;         // sign-in days claimed
+  int taskRewards = 0;     // daily-task rewards taken
 };
 
 class AutoplayBot {
@@ -53,6 +55,9 @@ class AutoplayBot {
   bool ChooseWarehouse();
   bool Continue();
   bool ContinueWarehouse();
+  /// Claims the sign-in and takes waiting task rewards through their dialogs (autoplay_daily.cpp);
+  /// true while it holds this frame.
+  bool TendDailyRewards();
   static const char* TaskName(Task task);
 
   Task task_ = Task::None;
@@ -71,6 +76,7 @@ class AutoplayBot {
   bool arrived_ = false;
   int framesAtSpot_ = 0;
   int readingFrames_ = 0;
+  int dailyFrames_ = 0;  // frames the open daily dialog has been read
   AvatarWalker walker_;
   AutoplayTally tally_;
 };

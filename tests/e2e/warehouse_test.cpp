@@ -40,31 +40,31 @@ class WarehouseTest : public ::testing::Test {
  protected:
   std::vector<State> Run(const std::string& script, std::int64_t utc) {
     std::vector<State> states;
-    for (tw::JsonValue& line : tw::test::RunStateScript(TIDEWATER_BINARY, dir, script,
-                                                        {"--headless", "--dev-keys", "--data-dir", dir / "data",
-                                                         "--seed", "3", "--utc", std::to_string(utc)})) {
+    for (tw::JsonValue& line : tw::test::RunStateScript(
+             TIDEWATER_BINARY, dir, script,
+             {"--headless", "--dev-keys", "--data-dir", dir / "data", "--seed", "3", "--utc", std::to_string(utc)})) {
       states.push_back({std::move(line)});
     }
     return states;
   }
   std::string Prefs(const std::string& key) {
-    const auto run = tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "get", key, "--data-dir", dir / "data"},
-                                          dir / "stderr.txt");
+    const auto run =
+        tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "get", key, "--data-dir", dir / "data"}, dir / "stderr.txt");
     return run.out;
   }
   // Gold from the developer key, then the grounds that lead to the first warehouse's ground (and
   // the plots it asks for), and
   // the first drone of warehouse 1. Ends at the end of the returned state's clock.
   State OpenWithADrone(std::int64_t utc) {
-    const std::vector<State> s = Run(
-        "wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nkey 1\n"
-        // A first catch of the islander's own ends the opening conversation for later starts.
-        "wait 6\nwalk-to Pond_1/Content/Pool_0\nwait 1.5\n"
-        "walk-to Ground_4\nwait 3\nwalk-to Ground_5\nwait 3\nwalk-to Ground_11\nwait 3\nwalk-to Ground_12\nwait 3\n"
-        "walk-to Ground_16\nwait 4\n"
-        "walk-to Warehouse_1\nwait 1\n"
-        "tap Canvas/WarehouseDialog/Content/ListContent/Slot_0/Upgrade\nstate\n",
-        utc);
+    const std::vector<State> s =
+        Run("wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nkey 1\n"
+            // A first catch of the islander's own ends the opening conversation for later starts.
+            "wait 6\nwalk-to Pond_1/Content/Pool_0\nwait 1.5\n"
+            "walk-to Ground_4\nwait 3\nwalk-to Ground_5\nwait 3\nwalk-to Ground_11\nwait 3\nwalk-to Ground_12\nwait 3\n"
+            "walk-to Ground_16\nwait 4\n"
+            "walk-to Warehouse_1\nwait 1\n"
+            "tap Canvas/WarehouseDialog/Content/ListContent/Slot_0/Upgrade\nstate\n",
+            utc);
     EXPECT_EQ(s.size(), 1u);
     return s.empty() ? State{} : s.back();
   }
@@ -86,8 +86,11 @@ TEST_F(WarehouseTest, ADroneFillsItsSlotWaitsIsCollectedAndItsUpgradesSurviveARe
   ASSERT_EQ(bought.Level(), 1);
   EXPECT_EQ(bought.Stock(), 0);
 
-  // Clownfish restock every 6 s; 100 fish is five trips. Stand off the warehouse meanwhile.
-  std::vector<State> s = Run("wait 1\nwalk-to Ground_11\nwait 300\nstate\nwait 20\nstate\n", bought.Utc() + 1);
+  // Clownfish restock every 6 s; 100 fish is five trips. Stand off the warehouse meanwhile (each
+  // later start first closes the day's sign-in, which holds the islander).
+  std::vector<State> s = Run(
+      "wait 1.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.4\nwalk-to Ground_11\nwait 300\nstate\nwait 20\nstate\n",
+      bought.Utc() + 1);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].Stock(), s[0].Capacity()) << "the slot fills and never passes its capacity";
   EXPECT_EQ(s[1].Stock(), s[1].Capacity());
@@ -95,15 +98,18 @@ TEST_F(WarehouseTest, ADroneFillsItsSlotWaitsIsCollectedAndItsUpgradesSurviveARe
   const int stock = s[1].Stock();
 
   // Walk in: the bag gains exactly the stock; the drone goes back to work.
-  s = Run("wait 1\nstate\nwalk-to Warehouse_1\nwait 3\nstate\n", s[1].Utc() + 1);
+  s = Run(
+      "wait 1\nstate\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.4\nwalk-to Warehouse_1\nwait 3\nstate\n",
+      s[1].Utc() + 1);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[1].Fish() - s[0].Fish(), stock);
   EXPECT_EQ(s[1].Stock(), 0);
   EXPECT_NE(s[1].Drone(), "WarehouseFull");
 
   // Out and straight back in (the warehouse is empty): the dialog opens; buy speed and storage.
-  s = Run(std::string("wait 0.7\nwalk-to Ground_11\nwalk-to Warehouse_1\nwait 0.6\nstate\n") + kDialogSlot0 +
-              kDialogStorage + "state\nquit\n",
+  s = Run(std::string("wait 1.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.4\nwalk-to Ground_11\nwalk-to "
+                      "Warehouse_1\nwait 0.6\nstate\n") +
+              kDialogSlot0 + kDialogStorage + "state\nquit\n",
           s[1].Utc() + 1);
   ASSERT_EQ(s.size(), 2u);
   const int goldBefore = s[0].Gold();
