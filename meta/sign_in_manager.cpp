@@ -62,6 +62,9 @@ void SignInManager::OnAwake() {
                      std::clamp(signInData.index, 0, last));
     signInData.index = std::clamp(signInData.index, 0, last);
   }
+  // Brought up to date at once, so a claim stamped in the future (a clock set back) comes back
+  // to now even when the dialog is not opened this start.
+  if (AdvanceDay(BaseUtils::GetTimeStamp(true))) Save();
 }
 
 void SignInManager::Start() {
