@@ -1,0 +1,111 @@
+// The daily rewards through the driver on a fresh data folder, with the clock given by --utc and
+// moved by `utc`: the sign-in over ten days with days missed pays days 1 to 7 and then day 1
+// again, once a day; the tasks count the fish netted and start again at UTC+8 midnight; the
+// developer key 0 starts both again.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/data/json.h"
+#include "tests/support/run_program.h"
+#include "tests/support/state_lines.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// 2024-03-02 10:00 at UTC+8.
+constexpr std::int64_t kMorning = 1709308800 + 10 * 3600;
+constexpr std::int64_t kDay = 86400;
+constexpr int kDayGold[] = {100, 150, 200, 250, 300, 400, 800};  // the designer table's days
+
+struct State {
+  tw::JsonValue json;
+  int Gold() const { return json["gold"].AsInt(-1); }
+  int SavedGold() const { return json["saved"]["gold"].AsInt(-1); }
+  int Day() const { return json["signIn"]["day"].AsInt(-1); }
+  bool Claimed() const { return json["signIn"]["claimedToday"].AsBool(false); }
+  bool SavedTaken() const { return json["signIn"]["saved"]["taken"].AsBool(false); }
+  // Row `row` of the tasks: [kind, progress, target, taken].
+  int Progress(int row) const { return json["tasks"][static_cast<std::size_t>(row)][std::size_t{1}].AsInt(-1); }
+};
+
+class DailyDriverTest : public ::testing::Test {
+ protected:
+  std::vector<State> Run(const std::string& script, std::int64_t utc) {
+    std::vector<State> states;
+    for (tw::JsonValue& line : tw::test::RunStateScript(
+             TIDEWATER_BINARY, dir, script,
+             {"--headless", "--dev-keys", "--data-dir", dir / "data", "--seed", "4", "--utc", std::to_string(utc)})) {
+      states.push_back({std::move(line)});
+    }
+    return states;
+  }
+  tw::test::TempDir dir;
+};
+
+// A first start reads the opening conversation; every start opens the sign-in from the HUD and
+// claims it, if it can.
+constexpr const char* kOpening = "wait 1.5\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nwait 0.5\n";
+constexpr const char* kClaim =
+    "state\ntap Canvas/Ui/Calendar\nwait 0.5\ntap Canvas/SignInDialog/Content/Receive\nwait 0.05\nstate\nwait 2\n"
+    "state\n";
+
+TEST_F(DailyDriverTest, TenDaysWithMissedDaysPayDaysOneToSevenThenOneAgainOnceADay) {
+  // Days 0..9 played but for days 3 and 6; day 4 is played twice.
+  const std::vector<int> played = {0, 1, 2, 4, 4, 5, 7, 8, 9, 10};
+  int expectedDay = 1;
+  bool first = true;
+  int lastPlayed = -1;
+  for (const int d : played) {
+    const std::int64_t utc = kMorning + d * kDay + (d == lastPlayed ? 3600 : 0);
+    const bool again = d == lastPlayed;
+    const std::vector<State> s = Run(std::string(kOpening) + (again ? "state\n" : kClaim), utc);
+    lastPlayed = d;
+    first = false;
+    if (again) {
+      ASSERT_EQ(s.size(), 1u);
+      EXPECT_TRUE(s[0].Claimed()) << "day " << d << ": a second start the same day finds the day claimed";
+      EXPECT_EQ(s[0].Day(), expectedDay - 1);
+      continue;
+    }
+    ASSERT_EQ(s.size(), 3u) << "day " << d;
+    EXPECT_EQ(s[0].Day(), expectedDay) << "day " << d << ": one step a claimed day, missed days skipped";
+    EXPECT_FALSE(s[0].Claimed());
+    const int gold = kDayGold[expectedDay - 1];
+    EXPECT_EQ(s[1].Gold() - s[0].Gold(), gold) << "day " << d;
+    EXPECT_EQ(s[1].SavedGold(), s[1].Gold()) << "the gold is stored with the taken mark, before the coins land";
+    EXPECT_TRUE(s[1].SavedTaken());
+    EXPECT_EQ(s[2].Gold(), s[1].Gold()) << "the coins only show what was paid";
+    expectedDay = expectedDay % 7 + 1;
+  }
+  EXPECT_FALSE(first);
+  EXPECT_EQ(expectedDay, 3) << "eight claims: days 1 to 7, then day 1 again";
+}
+
+TEST_F(DailyDriverTest, NettedFishCountAndTheTasksStartAgainAtUtc8MidnightNotUtcMidnight) {
+  const std::int64_t lateEvening = kMorning + 13 * 3600 + 59 * 60;  // 23:59 at UTC+8, 15:59 UTC
+  std::vector<State> s = Run(std::string(kOpening) +
+                                 "tap Canvas/SignInDialog/Content/Close\nwait 6\nwalk-to Pond_1/Content/Pool_0\nwait "
+                                 "3\nstate\nutc +120\nwait 1\nstate\n",
+                             lateEvening - 20);
+  ASSERT_EQ(s.size(), 2u);
+  const int netted = s[0].json["bag"]["Clownfish"].AsInt(0);
+  ASSERT_GT(netted, 0);
+  EXPECT_EQ(s[0].Progress(1), netted) << "every clownfish landed counts";
+  EXPECT_EQ(s[1].Progress(1), netted) << "play that goes on past midnight keeps the day's tasks";
+  // A start past 00:00 at UTC+8: reset; the same UTC date, 16:01 UTC.
+  s = Run("wait 1.5\nstate\n", lateEvening + 2 * 60);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].Progress(1), 0);
+  // The developer key starts the tasks and the sign-in again, as at a new day.
+  s = Run("wait 1.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\nkey 0\nwait 0.2\nstate\n", lateEvening + 3 * 60);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].Day(), 1);
+  EXPECT_FALSE(s[0].Claimed());
+  EXPECT_EQ(s[0].json["bag"]["Clownfish"].AsInt(0), 0) << "and empties the bag";
+}
+
+}  // namespace
