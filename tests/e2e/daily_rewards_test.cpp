@@ -85,6 +85,18 @@ class DailyRewardsTest : public ::testing::Test {
     std::ofstream(path, std::ios::trunc) << text;
     return copy.string();
   }
+  /// The first component of type T on an object that is shown, in the scene's order.
+  template <class T>
+  T* First() {
+    T* found = nullptr;
+    std::function<void(tw::GameObject*)> search = [&](tw::GameObject* o) {
+      if (auto* c = o->GetComponent<T>(); c && o->ActiveInHierarchy() && !found) found = c;
+      for (int i = 0; !found && i < o->ChildCount(); ++i) search(o->Child(i));
+    };
+    tw::Scene* scene = game->engine.ActiveScene();
+    for (int i = 0; !found && i < scene->RootCount(); ++i) search(scene->Root(i));
+    return found;
+  }
   void Tap(tw::Vector3 world) {
     const tw::Vector3 at = tw::Camera::Main()->WorldToScreenPoint(world);
     game->host.Pointer(tw::PointerEvent::Type::Down, {at.x, at.y});
@@ -218,20 +230,9 @@ TEST_F(DailyRewardsTest, InThePrologueTheTasksAndTheSignInDoNothing) {
 
 TEST_F(DailyRewardsTest, TheGopherGamePaysOneGopherAStrikeThenCoolsDownOnGameTime) {
   Start(kMorning, AssetsWith("gopherField"));
-  tw::GameObject* fieldObject = game->engine.ActiveScene()->Find("Island/Grounds/Ground_1/Resources/GopherField");
-  GopherGameController* field = nullptr;
-  std::function<tw::GameObject*(tw::GameObject*)> find = [&](tw::GameObject* o) -> tw::GameObject* {
-    if (o->Name() == "GopherField" && o->GetComponent<GopherGameController>()) return o;
-    for (int i = 0; i < o->ChildCount(); ++i) {
-      if (tw::GameObject* f = find(o->Child(i))) return f;
-    }
-    return nullptr;
-  };
-  for (int i = 0; !fieldObject && i < game->engine.ActiveScene()->RootCount(); ++i) {
-    fieldObject = find(game->engine.ActiveScene()->Root(i));
-  }
-  ASSERT_NE(fieldObject, nullptr);
-  field = fieldObject->GetComponent<GopherGameController>();
+  GopherGameController* field = First<GopherGameController>();
+  ASSERT_NE(field, nullptr);
+  tw::GameObject* fieldObject = &field->GetGameObject();
   ASSERT_EQ(field->State(), GopherState::CanGame);
   GopherGameManager* gophers = GopherGameManager::Instance();
   gophers->StartGopherGame(fieldObject);
@@ -275,12 +276,7 @@ TEST_F(DailyRewardsTest, TheGopherGamePaysOneGopherAStrikeThenCoolsDownOnGameTim
 
 TEST_F(DailyRewardsTest, ATreeDropsOneFruitEverySecondShakeAndGrowsOneBackEveryTenSeconds) {
   Start(kMorning, AssetsWith("fruitTree"));
-  FruitTree* tree = nullptr;
-  std::function<void(tw::GameObject*)> find = [&](tw::GameObject* o) {
-    if (auto* t = o->GetComponent<FruitTree>(); t && o->ActiveInHierarchy() && !tree) tree = t;
-    for (int i = 0; i < o->ChildCount(); ++i) find(o->Child(i));
-  };
-  for (int i = 0; i < game->engine.ActiveScene()->RootCount(); ++i) find(game->engine.ActiveScene()->Root(i));
+  FruitTree* tree = First<FruitTree>();
   ASSERT_NE(tree, nullptr);
   const int slots = tree->Max();
   ASSERT_EQ(tree->MatureFruitNum(), slots);
@@ -319,12 +315,7 @@ TEST_F(DailyRewardsTest, ATreeDropsOneFruitEverySecondShakeAndGrowsOneBackEveryT
 
 TEST_F(DailyRewardsTest, AVideoRegrowthDuringTheCollectionPaysTheFallenFruitOnceAndFreesTheAvatar) {
   Start(kMorning, AssetsWith("fruitTree"));
-  FruitTree* tree = nullptr;
-  std::function<void(tw::GameObject*)> find = [&](tw::GameObject* o) {
-    if (auto* t = o->GetComponent<FruitTree>(); t && o->ActiveInHierarchy() && !tree) tree = t;
-    for (int i = 0; i < o->ChildCount(); ++i) find(o->Child(i));
-  };
-  for (int i = 0; i < game->engine.ActiveScene()->RootCount(); ++i) find(game->engine.ActiveScene()->Root(i));
+  FruitTree* tree = First<FruitTree>();
   ASSERT_NE(tree, nullptr);
   const int slots = tree->Max();
   ShakeFruitTreeManager* manager = ShakeFruitTreeManager::Instance();
