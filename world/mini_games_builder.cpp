@@ -105,7 +105,7 @@ void SetUpGopherField(tw::Scene& scene, const ModelKit& kit, tw::GameObject* fie
 void SetUpFruitTree(tw::GameObject* tree, int number) {
   tree->SetName("FruitTree_" + std::to_string(number));
   tree->AddComponent<FruitTree>();
-  auto* trigger = tree->AddComponent<tw::BoxCollider>(tw::Vector3{3.2f, 2, 3.2f}, tw::Vector3{0, 1, 0});
+  auto* trigger = tree->AddComponent<tw::BoxCollider>(tw::Vector3{4.4f, 2, 4.4f}, tw::Vector3{0, 1, 0});
   trigger->SetIsTrigger(true);
   tree->SetTag("FruitTree");
 }

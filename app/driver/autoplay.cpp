@@ -230,6 +230,8 @@ const char* AutoplayBot::TaskName(Task task) {
       return "collect";
     case Task::Upgrade:
       return "upgrade";
+    case Task::MiniGame:
+      return "mini-game";
     default:
       return "think";
   }
@@ -363,6 +365,7 @@ void AutoplayBot::Choose() {
     spot_ = bestShop->GetTransform().Position();
     return;
   }
+  if (ChooseMiniGame()) return;
   // Nothing to do: wait by the pond that restocks soonest (a clownfish pond, if one is open).
   WholeFishPondController* quickest = nullptr;
   for (WholeFishPondController* pond : Ponds()) {
@@ -508,6 +511,8 @@ bool AutoplayBot::Continue() {
     case Task::Collect:
     case Task::Upgrade:
       return ContinueWarehouse();
+    case Task::MiniGame:
+      return ContinueMiniGame();
     case Task::Wait: {
       for (WholeFishPondController* pond : Ponds()) {
         if (pond->States() == PoolStates::Collect && !OpenSections(*pond).empty()) return false;

@@ -14,6 +14,8 @@
 #include "platform/core/object.h"
 
 namespace tidewater {
+class FruitTree;
+class GopherGameController;
 class Ground;
 class ShopController;
 class WarehouseController;
@@ -34,6 +36,8 @@ struct AutoplayTally {
   int upgrades = 0;        // drones, drone speeds and warehouse storage bought
   int signIns = 0;         // sign-in days claimed
   int taskRewards = 0;     // daily-task rewards taken
+  int gopherGames = 0;     // gopher games played
+  int treesShaken = 0;     // fruit trees shaken bare
 };
 
 class AutoplayBot {
@@ -46,7 +50,20 @@ class AutoplayBot {
   const AutoplayTally& Tally() const { return tally_; }
 
  private:
-  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth, LoadCannery, CollectCans, Collect, Upgrade };
+  enum class Task {
+    None,
+    Harvest,
+    Sell,
+    Buy,
+    StepBack,
+    Wait,
+    Booth,
+    LoadCannery,
+    CollectCans,
+    Collect,
+    Upgrade,
+    MiniGame
+  };
 
   void Choose();
   /// Picks a cannery task when one is worth the walk; false otherwise.
@@ -58,6 +75,9 @@ class AutoplayBot {
   /// Claims the sign-in and takes waiting task rewards through their dialogs (autoplay_daily.cpp);
   /// true while it holds this frame.
   bool TendDailyRewards();
+  /// Picks the gopher field when it can be played, else a full fruit tree; false when neither.
+  bool ChooseMiniGame();
+  bool ContinueMiniGame();
   static const char* TaskName(Task task);
 
   Task task_ = Task::None;
@@ -65,6 +85,8 @@ class AutoplayBot {
   tw::Ref<ShopController> shop_;
   tw::Ref<Ground> ground_;
   tw::Ref<WarehouseController> warehouse_;
+  tw::Ref<GopherGameController> gopherField_;
+  tw::Ref<FruitTree> fruitTree_;
   tw::Ref<Ground> lastPaid_;            // the ground of the last payment, while it has not opened
   tw::Ref<ShopController> missedSale_;  // the counter of the last sale that did not start
   int missedSales_ = 0;                 // sales in a row that did not start
