@@ -22,6 +22,7 @@
 #include "meta/ui_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/storage/prefs_store.h"
+#include "platform/time/frame_clock.h"
 #include "platform/time/utc_clock.h"
 #include "tests/support/game_run.h"
 #include "tests/support/temp_dir.h"
@@ -274,6 +275,31 @@ TEST_F(DailyRewardsTest, TheGopherGamePaysOneGopherAStrikeThenCoolsDownOnGameTim
   EXPECT_EQ(field->State(), GopherState::CanGame) << "90 s after the game";
 }
 
+TEST_F(DailyRewardsTest, AStrikeWhoseHammerLandsAfterTheWhistleIsStillPaidOnce) {
+  Start(kMorning, AssetsWith("gopherField"));
+  GopherGameController* field = First<GopherGameController>();
+  ASSERT_NE(field, nullptr);
+  GopherGameManager* gophers = GopherGameManager::Instance();
+  gophers->StartGopherGame(&field->GetGameObject());
+  Step(1);
+  while (gophers->IsPlaying() && gophers->TimeLeft() > 0.1f) game->host.Step();
+  // A gopher up a tenth of a second before the whistle, struck then: its hammer lands after it.
+  Gopher* late = nullptr;
+  for (Gopher* g : field->gophers) {
+    if (!g->IsUp()) late = g;
+  }
+  ASSERT_NE(late, nullptr);
+  late->GetGameObject().SetActive(true);
+  late->CountDown(2);
+  const int before = gophers->GopherNum();
+  field->Strike(*late);
+  Step(0.3);
+  EXPECT_FALSE(gophers->IsPlaying()) << "the whistle went while the hammer was swinging";
+  Step(3);
+  EXPECT_EQ(Held(ResourceType::Gopher), before + 1) << "the late blow is paid on its own, once";
+  EXPECT_FALSE(Player::Instance()->IsGame());
+}
+
 TEST_F(DailyRewardsTest, ATreeDropsOneFruitEverySecondShakeAndGrowsOneBackEveryTenSeconds) {
   Start(kMorning, AssetsWith("fruitTree"));
   FruitTree* tree = First<FruitTree>();
@@ -319,6 +345,9 @@ TEST_F(DailyRewardsTest, AVideoRegrowthDuringTheCollectionPaysTheFallenFruitOnce
   ASSERT_NE(tree, nullptr);
   const int slots = tree->Max();
   ShakeFruitTreeManager* manager = ShakeFruitTreeManager::Instance();
+  manager->LookAdsRecoverFruitTree(&tree->GetGameObject());
+  EXPECT_EQ(tw::Time::TimeScale(), 1.0f) << "with no video loaded the video button does nothing";
+  EXPECT_FALSE(tree->InGame());
   manager->ShakeFruitTreeGame(&tree->GetGameObject());
   Step(1);
   Player* player = Player::Instance();
