@@ -10,6 +10,7 @@
 #include "platform/random/random.h"
 #include "platform/time/frame_clock.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_image.h"
 #include "services/ads_manager.h"
 #include "services/audio_manager.h"
@@ -66,6 +67,15 @@ void FruitTree::Update() {
     state = matrueFruitNum == max ? FruitTreeState::Mature : FruitTreeState::HalfMature;
     RefreshButtons();
   }
+}
+
+void FruitTree::LateUpdate() {
+  if (ivProgress) ivProgress->SetFillAmount(max > 0 ? static_cast<float>(matrueFruitNum) / max : 0.0f);
+  if (!canvas) return;
+  const CameraManager* cameras = CameraManager::Instance();
+  const Player* player = Player::Instance();
+  const bool shown = isCanvasShow && !(cameras && cameras->IsShowNoMainCamera()) && !(player && player->IsGame());
+  if (canvas->Enabled() != shown) canvas->SetEnabled(shown);
 }
 
 void FruitTree::RefreshButtons() {

@@ -22,6 +22,11 @@
 #include "platform/ui/pointer_handlers.h"
 #include "world/fruit_tree_state.h"
 
+namespace tw {
+class Canvas;
+class UiImage;
+}  // namespace tw
+
 namespace tidewater {
 
 class FruitTree : public tw::Component {
@@ -31,6 +36,9 @@ class FruitTree : public tw::Component {
   static constexpr float kCollectDelay = 1.0f;
 
   ResourceType type = ResourceType::Apple;
+  /// The regrowth ring over the tree: its world canvas and the fill; either may be missing.
+  tw::Canvas* canvas = nullptr;
+  tw::UiImage* ivProgress = nullptr;
 
   FruitTreeState State() const { return state; }
   /// Fruit grown (hanging, or dropped and not yet collected during a game).
@@ -59,6 +67,7 @@ class FruitTree : public tw::Component {
  protected:
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnTriggerEnter(tw::Collider& other) override;
   void OnTriggerExit(tw::Collider& other) override;
 

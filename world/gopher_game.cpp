@@ -15,6 +15,7 @@
 #include "platform/random/random.h"
 #include "platform/time/frame_clock.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_image.h"
 #include "services/ads_manager.h"
 #include "services/audio_manager.h"
@@ -114,6 +115,17 @@ void GopherGameController::Update() {
   timer = 0;
   timerCountDown = tw::Random::Range(0.5f, 1.2f);
   Spawn();
+}
+
+void GopherGameController::LateUpdate() {
+  if (progress) progress->SetFillAmount(1.0f - coolDownLeft / Config::GopherGameCd);
+  if (!canvas) return;
+  // Hidden while the avatar stands in the field, while a close-up shows and while the avatar is
+  // held by anything else.
+  const CameraManager* cameras = CameraManager::Instance();
+  const Player* player = Player::Instance();
+  const bool shown = isCanvasShow && !(cameras && cameras->IsShowNoMainCamera()) && !(player && player->IsGame());
+  if (canvas->Enabled() != shown) canvas->SetEnabled(shown);
 }
 
 void GopherGameController::Spawn() {

@@ -21,8 +21,9 @@
 #include "world/gopher_state.h"
 
 namespace tw {
+class Canvas;
 class UiImage;
-}
+}  // namespace tw
 
 namespace tidewater {
 
@@ -78,6 +79,9 @@ class GopherGameController : public tw::Component {
   std::vector<Hammer*> hammers;
   /// The state the field starts in.
   GopherState state = GopherState::CanGame;
+  /// The cool-down ring over the field: its world canvas and the fill; either may be missing.
+  tw::Canvas* canvas = nullptr;
+  tw::UiImage* progress = nullptr;
 
   GopherState State() const { return state; }
   bool IsStartGame() const { return isStartGame; }
@@ -100,6 +104,7 @@ class GopherGameController : public tw::Component {
  protected:
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnTriggerEnter(tw::Collider& other) override;
   void OnTriggerExit(tw::Collider& other) override;
 

@@ -14,6 +14,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
@@ -27,6 +28,29 @@ namespace tidewater {
 namespace {
 
 constexpr int kHammers = 3;
+
+// A ring over a mini-game, facing the island's camera: a round back and `icon` filling round it.
+tw::UiImage* Ring(tw::Scene& scene, tw::GameObject* parent, float height, const char* icon, tw::Quaternion facing,
+                  tw::Canvas** canvasOut) {
+  tw::GameObject* o = scene.CreateObject("Canvas", parent);
+  o->GetTransform().SetLocalPosition({0, height, 0});
+  o->AddComponent<tw::RectTransform>()->SetSizeDelta({140, 140});
+  auto* canvas = o->AddComponent<tw::Canvas>();
+  canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
+  canvas->SetWorldSize({140, 140});
+  canvas->SetWorldScale(0.01f);
+  canvas->SetSortOrder(2);
+  o->GetTransform().SetRotation(facing);
+  *canvasOut = canvas;
+  auto* back = Element(scene, o, UiManager::kProgressBg, {0.5f, 0.5f}, {}, {130, 130})->AddComponent<tw::UiImage>();
+  back->SetSprite("ButtonRound");
+  auto* fill = Element(scene, &back->GetGameObject(), UiManager::kProgress, {0.5f, 0.5f}, {}, {90, 90})
+                   ->AddComponent<tw::UiImage>();
+  fill->SetSprite(icon);
+  fill->SetFillMethod(tw::FillMethod::Radial360);
+  fill->SetFillAmount(1);
+  return fill;
+}
 
 tw::VirtualCamera* CloseUp(tw::Scene& scene, const char* name, tw::Vector3 offset) {
   tw::GameObject* view = scene.CreateObject(name);
@@ -66,8 +90,9 @@ tw::GameObject* GamePanel(tw::Scene& scene, tw::GameObject* canvas, const char* 
   return root;
 }
 
-void SetUpGopherField(tw::Scene& scene, const ModelKit& kit, tw::GameObject* field) {
+void SetUpGopherField(tw::Scene& scene, const ModelKit& kit, tw::GameObject* field, tw::Quaternion facing) {
   auto* controller = field->AddComponent<GopherGameController>();
+  controller->progress = Ring(scene, field, 2.2f, "Gopher", facing, &controller->canvas);
   auto* trigger = field->AddComponent<tw::BoxCollider>(
       tw::Vector3{GopherGameController::kTriggerSize, 2, GopherGameController::kTriggerSize}, tw::Vector3{0, 1, 0});
   trigger->SetIsTrigger(true);
@@ -102,9 +127,10 @@ void SetUpGopherField(tw::Scene& scene, const ModelKit& kit, tw::GameObject* fie
   }
 }
 
-void SetUpFruitTree(tw::GameObject* tree, int number) {
+void SetUpFruitTree(tw::Scene& scene, tw::GameObject* tree, int number, tw::Quaternion facing) {
   tree->SetName("FruitTree_" + std::to_string(number));
-  tree->AddComponent<FruitTree>();
+  auto* fruitTree = tree->AddComponent<FruitTree>();
+  fruitTree->ivProgress = Ring(scene, tree, 3.0f, "Apple", facing, &fruitTree->canvas);
   auto* trigger = tree->AddComponent<tw::BoxCollider>(tw::Vector3{4.4f, 2, 4.4f}, tw::Vector3{0, 1, 0});
   trigger->SetIsTrigger(true);
   tree->SetTag("FruitTree");
@@ -115,12 +141,14 @@ void SetUpFruitTree(tw::GameObject* tree, int number) {
 void BuildMiniGames(tw::Scene& scene, const ModelKit& kit, tw::GameObject* groundContent, tw::GameObject* canvas,
                     tw::GameObject* managers, UiManager& ui, CameraManager& cameras) {
   int trees = 0;
+  const tw::Quaternion facing =
+      cameras.mainCamera ? cameras.mainCamera->GetTransform().Rotation() : tw::Quaternion::Identity();
   for (int g = 0; groundContent && g < groundContent->ChildCount(); ++g) {
     tw::GameObject* resources = groundContent->Child(g)->FindChild(Ground::kResources);
     for (int i = 0; resources && i < resources->ChildCount(); ++i) {
       tw::GameObject* thing = resources->Child(i);
-      if (thing->Name() == "GopherField") SetUpGopherField(scene, kit, thing);
-      if (thing->Name() == "FruitTree") SetUpFruitTree(thing, ++trees);
+      if (thing->Name() == "GopherField") SetUpGopherField(scene, kit, thing, facing);
+      if (thing->Name() == "FruitTree") SetUpFruitTree(scene, thing, ++trees, facing);
     }
   }
   cameras.gopherCamera = CloseUp(scene, "GopherCamera", Config::GopherCameraOffset);
