@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,47 @@ TEST_F(DailyDriverTest, NettedFishCountAndTheTasksStartAgainAtUtc8MidnightNotUtc
   EXPECT_EQ(s[0].Day(), 1);
   EXPECT_FALSE(s[0].Claimed());
   EXPECT_EQ(s[0].json["bag"]["Clownfish"].AsInt(0), 0) << "and empties the bag";
+}
+
+}  // namespace
+
+namespace {
+
+// Killed before each storage commit in turn while the day's reward is claimed: a restart finds
+// the day taken with its gold paid, or neither, never one without the other.
+TEST(DailyKill, AKillAtAnyCommitOfAClaimLeavesTheDayAndItsGoldTogether) {
+  int cuts = 0;
+  for (int commit = 1; commit <= 80; ++commit) {
+    SCOPED_TRACE("killed before commit " + std::to_string(commit));
+    tw::test::TempDir dir;
+    const std::string data = dir / "data";
+    {
+      std::ofstream(dir / "script.txt") << kOpening
+                                        << "tap Canvas/Ui/Calendar\nwait 0.5\ntap "
+                                           "Canvas/SignInDialog/Content/Receive\nwait 3\nquit\n";
+    }
+    setenv("TIDEWATER_KILL_AT_COMMIT", std::to_string(commit).c_str(), 1);
+    const auto killed = tw::test::RunProgram(TIDEWATER_BINARY,
+                                             {"--headless", "--data-dir", data, "--seed", "3", "--utc",
+                                              std::to_string(kMorning), "--script", dir / "script.txt"},
+                                             dir / "stderr.txt");
+    unsetenv("TIDEWATER_KILL_AT_COMMIT");
+    const bool finished = killed.exitCode != 137;  // the run made fewer commits: every cut was tried
+    cuts += finished ? 0 : 1;
+    const auto prefs = [&](const std::string& key) {
+      return tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "get", key, "--data-dir", data}, dir / "prefs.txt").out;
+    };
+    const std::string text = prefs("SignInData");
+    const tw::JsonParseResult signIn = tw::ParseJson(text);
+    const bool taken = signIn.Ok() && signIn.value["data"][std::size_t{0}]["isReceived"].AsBool(false);
+    const int gold = std::atoi(prefs("GoldCoinNum").c_str());
+    EXPECT_EQ(gold, taken ? kDayGold[0] : 0) << "taken " << taken << ", stored " << text;
+    if (finished) {
+      EXPECT_TRUE(taken) << "the run that was not cut claimed the day";
+      break;
+    }
+  }
+  EXPECT_GT(cuts, 3);
 }
 
 }  // namespace
