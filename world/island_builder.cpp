@@ -45,9 +45,9 @@ using tw::Vector3;
 constexpr float kModelScale = 0.35f;
 // How far short of a ground's edges its blocking volume stops while it is not bought.
 constexpr float kBlockInset = 0.2f;
-constexpr float kBasinHalfDepth = 1.8f;  // half the basin's extent across a pond ground (z)
-constexpr float kBasinEnd = 3.05f;       // where a closed end of the basin stands from the centre (x)
-constexpr float kWaterDrop = 0.15f;      // the water lies this far below the land
+constexpr float kBasinHalfDepth = 1.8f;   // half the basin's extent across a pond ground (z)
+constexpr float kBasinEnd = 3.05f;        // where a closed end of the basin stands from the centre (x)
+constexpr float kWaterDrop = 0.15f;       // the water lies this far below the land
 constexpr float kCameraFieldOfView = 42;  // degrees, top to bottom
 // The ghost of land on offer: how far under the land's height it lies, how much sand its slab's
 // shoal colour has, the width, height and inset of its rim and the dashes a side of the rim of a ground that
@@ -213,12 +213,7 @@ void Builder::BuildPondPiece(GameObject* model, const char* name, Vector2 size, 
 
 GameObject* Builder::BuildCanvas(GameObject* parent, const char* name, Vector3 at, Vector2 size) {
   GameObject* o = Object(name, parent, at);
-  o->AddComponent<tw::RectTransform>()->SetSizeDelta(size);
-  auto* canvas = o->AddComponent<tw::Canvas>();
-  canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
-  canvas->SetWorldSize(size);
-  canvas->SetWorldScale(0.01f);
-  canvas->SetSortOrder(2);
+  AddWorldCanvas(*o, size, 0.01f, 2);
   o->AddComponent<WorldPanel>();
   o->GetTransform().SetRotation(cameraRotation_);
   return o;

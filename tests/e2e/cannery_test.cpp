@@ -232,6 +232,20 @@ TEST_F(CanneryTest, AKillAtAnyMomentOfLoadingCanningAndCollectingKeepsEveryFishA
   EXPECT_GE(cut, 6) << "most cuts land inside the run";
 }
 
+TEST_F(CanneryTest, WalkingToTheHallEndsInsideItWithTheUpgradeDialogOpen) {
+  Seed({{ResourceType::Clownfish, 5}}, 0);
+  // The hall holds the avatar once it is inside: the walk ends there, the close button is shown,
+  // and closing it lets the avatar walk on.
+  const Run run = Play(
+      "walk-to CanneryHall\nwait 0.6\nstate\ntap Canvas/FactoryDialog/Content/Close\nwait 0.5\n"
+      "walk-to CanneryOutlet\nstate\nquit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.states.size(), 2u) << run.err;
+  EXPECT_EQ(run.states[0]["cannery"]["speedLevel"].AsInt(-1), run.states[1]["cannery"]["speedLevel"].AsInt(-2));
+  EXPECT_NE(run.states[0]["player"][std::size_t{2}].AsNumber(0), run.states[1]["player"][std::size_t{2}].AsNumber(0))
+      << "the avatar walked on after the dialog closed";
+}
+
 TEST_F(CanneryTest, TheBotCansTheFishItDoesNotNeedForTheNextGroundAndCollectsTheCans) {
   // 200 clownfish (600 gold) against a next ground of 40: most of the catch is spare.
   Seed({{ResourceType::Clownfish, 200}}, 0);
