@@ -257,7 +257,7 @@ tw::Routine GopherGameManager::Play(tw::Ref<GopherGameController> fieldRef) {
     tw::Tweens::Move(avatar, spot, 0.6f).SetEase(tw::Ease::Linear);
     co_await tw::Wait(0.6f);
     if ((player = Player::Instance())) {
-      player->SetIsGopher(true);
+      HoldHammer(*player, true);
       player->SetIsMove(false);
       tw::Tweens::Rotate(&player->GetGameObject(), tw::Vector3::Zero(), 0.3f).SetEase(tw::Ease::Linear);
     }
@@ -291,7 +291,7 @@ void GopherGameManager::GameOver() {
   if (Player* player = Player::Instance()) {
     player->SetMovementLock(kLockHolder, false);
     player->SetIsMove(false);
-    player->SetIsGopher(false);
+    HoldHammer(*player, false);
   }
   GopherGameController* field = gopher.Get();
   if (field) {
@@ -301,6 +301,11 @@ void GopherGameManager::GameOver() {
   const int won = gopherNum;
   gopherNum = 0;
   Pay(won);
+}
+
+void GopherGameManager::HoldHammer(Player& player, bool hold) {
+  player.SetIsGopher(hold);
+  if (tw::GameObject* hammer = player.GetGameObject().FindChild(kHeldHammer)) hammer->SetActive(hold);
 }
 
 void GopherGameManager::AddGopherNum() {

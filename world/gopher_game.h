@@ -28,6 +28,7 @@ class UiImage;
 namespace tidewater {
 
 class GopherGameController;
+class Player;
 
 /// One gopher, living in its hole; up while its timer runs, tappable while it may be struck.
 class Gopher : public tw::Component, public tw::TapHandler {
@@ -129,6 +130,8 @@ class GopherTapLayer : public tw::Component, public tw::PointerDownHandler {
 class GopherGameManager : public Singleton<GopherGameManager> {
  public:
   static constexpr std::string_view kLockHolder = "gopherGame";
+  /// The hammer the avatar holds through a game, a child of the avatar.
+  static constexpr const char* kHeldHammer = "HeldHammer";
   static constexpr float kGameSeconds = 20;
 
   int GopherNum() const { return gopherNum; }
@@ -154,6 +157,8 @@ class GopherGameManager : public Singleton<GopherGameManager> {
  private:
   tw::Routine Play(tw::Ref<GopherGameController> field);
   void GameOver();
+  /// The avatar's hammer pose, its hammer shown exactly while it is on.
+  static void HoldHammer(Player& player, bool hold);
   /// `count` gophers fly from the field into the bag; the bag is saved when the last lands.
   void Pay(int count);
 

@@ -23,6 +23,7 @@
 #include "world/gopher_game.h"
 #include "world/ground.h"
 #include "world/model_kit.h"
+#include "world/player.h"
 
 namespace tidewater {
 namespace {
@@ -150,6 +151,17 @@ void BuildMiniGames(tw::Scene& scene, const ModelKit& kit, tw::GameObject* groun
       if (thing->Name() == "GopherField") SetUpGopherField(scene, kit, thing, facing);
       if (thing->Name() == "FruitTree") SetUpFruitTree(scene, thing, ++trees, facing);
     }
+  }
+  // The hammer the islander holds through a gopher game.
+  for (int i = 0; i < scene.RootCount(); ++i) {
+    if (!scene.Root(i)->GetComponent<Player>()) continue;
+    tw::GameObject* held = scene.CreateObject(GopherGameManager::kHeldHammer, scene.Root(i));
+    held->GetTransform().SetLocalPosition({0.38f, 0.75f, 0.25f});
+    held->GetTransform().SetLocalRotation(tw::Quaternion::Euler(60, 0, 0));
+    held->GetTransform().SetLocalScale(tw::Vector3{0.6f, 0.6f, 0.6f});
+    kit.Build(scene, held, "hammer");
+    held->SetName(GopherGameManager::kHeldHammer);
+    held->SetActive(false);
   }
   cameras.gopherCamera = CloseUp(scene, "GopherCamera", Config::GopherCameraOffset);
   cameras.fruitTreeCamera = CloseUp(scene, "FruitTreeCamera", Config::FruitTreeCameraOffset);

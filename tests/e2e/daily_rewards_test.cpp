@@ -300,6 +300,31 @@ TEST_F(DailyRewardsTest, AStrikeWhoseHammerLandsAfterTheWhistleIsStillPaidOnce) 
   EXPECT_FALSE(Player::Instance()->IsGame());
 }
 
+TEST_F(DailyRewardsTest, AVideoEndsTheCoolDownWithAGameAndTheOldCoolDownNeverComesBack) {
+  Start(kMorning, AssetsWith("gopherField"));
+  GopherGameController* field = First<GopherGameController>();
+  ASSERT_NE(field, nullptr);
+  GopherGameManager* gophers = GopherGameManager::Instance();
+  gophers->StartGopherGame(&field->GetGameObject());
+  Step(22);
+  ASSERT_EQ(field->State(), GopherState::Ready);
+  Step(30);
+  gophers->LookAdsRecoverGopherGame(&field->GetGameObject());
+  EXPECT_FALSE(gophers->IsPlaying()) << "no video loaded: nothing happens";
+  // The video's reward, as the ad network hands it over.
+  gophers->LookAdsRecoverGopherGameCallBack();
+  EXPECT_TRUE(gophers->IsPlaying()) << "the cool-down is over and a game starts at once";
+  EXPECT_TRUE(Player::Instance()->IsGopher() || Player::Instance()->IsGame());
+  Step(22);
+  EXPECT_FALSE(gophers->IsPlaying());
+  EXPECT_FALSE(Player::Instance()->IsGame()) << "the game's end frees the avatar";
+  EXPECT_FALSE(Player::Instance()->IsGopher());
+  Step(60);
+  EXPECT_EQ(field->State(), GopherState::Ready) << "the cool-down of the first game did not end this one's";
+  Step(31);
+  EXPECT_EQ(field->State(), GopherState::CanGame);
+}
+
 TEST_F(DailyRewardsTest, ATreeDropsOneFruitEverySecondShakeAndGrowsOneBackEveryTenSeconds) {
   Start(kMorning, AssetsWith("fruitTree"));
   FruitTree* tree = First<FruitTree>();
