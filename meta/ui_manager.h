@@ -315,8 +315,9 @@ class UiManager : public Singleton<UiManager> {
   static void SetMovementLock(std::string_view holder, bool hold);
   void ShowGold(int value);
   tw::Routine CoinNumChange(int oldValue, int addValue);
-  tw::Routine CreateFlyCoin(int num);
-  tw::Routine CreatePaidFlyCoin(int num, std::shared_ptr<int> unlanded);
+  /// Ten coins from "Target" to the gold counter, 0.06 s apart; `land` hears each coin's share
+  /// as it arrives (at once when there is no coin to fly).
+  tw::Routine CoinBurst(int num, std::function<void(int share)> land);
   /// The hop out of the source and the rest; `then` runs when the rest is over.
   void DropArc(const std::shared_ptr<Flight>& flight, tw::Vector3 dropPos, std::function<void()> then);
   void FlyOnScreen(const std::shared_ptr<Flight>& flight, ScreenStage stage);
