@@ -125,6 +125,17 @@ TEST_F(WarehouseDialogTest, EachWarehouseShowsExactlyItsOwnRowsAndAnUnusedRowBuy
   EXPECT_FALSE(items->Child(2)->ActiveSelf()) << "one storage entry per slot of this warehouse";
 }
 
+// The storage row closes up under the last slot row shown, with no empty row's gap above it.
+TEST_F(WarehouseDialogTest, TheStorageRowStandsWhereTheFirstUnusedSlotRowWould) {
+  const auto y = [](tw::GameObject* row) { return row->GetComponent<tw::RectTransform>()->AnchoredPosition().y; };
+  for (WarehouseController* wc : {a, b, a}) {
+    wc->InitWarehouseDialogData();
+    const int slots = wc->SlotCount();
+    const float pitch = y(SlotRow(0)) - y(SlotRow(1));
+    EXPECT_FLOAT_EQ(y(Row(L::kStorageRow)), y(SlotRow(0)) - pitch * static_cast<float>(slots)) << slots << " slots";
+  }
+}
+
 TEST_F(WarehouseDialogTest, TheFirstPurchaseBuildsOneDroneAtNormalSpeedAndTheSecondSpeedsItUp) {
   Gold(1000);
   a->InitWarehouseDialogData();

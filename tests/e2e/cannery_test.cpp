@@ -133,6 +133,22 @@ TEST_F(CanneryTest, FishLoadedAtTheIntakeComeOutAsCansOfTheirKindAtTheOutlet) {
   EXPECT_EQ(end["cannery"]["belt"].AsInt(-1), 0);
 }
 
+// Over many loads of a full shelf, every fish of each kind comes back as exactly one can of it.
+TEST_F(CanneryTest, OverALongRunOfFullShelvesFishInAreCansOutPerKind) {
+  Seed({{ResourceType::Clownfish, 60}, {ResourceType::PurpleFish, 50}, {ResourceType::YellowFish, 45}}, 0);
+  std::string script = "wait 1\n";
+  for (int load = 0; load < 6; ++load) script += "walk-to Cannery\nwait 4\nwalk-to CanneryOutlet\nwait 45\n";
+  const Run run = Play(script + "state\nquit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.states.size(), 1u) << run.err;
+  const tw::JsonValue& end = run.states[0];
+  EXPECT_GT(end["cannery"]["transfers"].AsInt(0), 150) << run.lines[0];
+  EXPECT_EQ(end["bag"]["Clownfish"].AsInt(0), 0) << run.lines[0];
+  EXPECT_EQ(end["bag"]["ClownfishCab"].AsInt(0), 60) << run.lines[0];
+  EXPECT_EQ(end["bag"]["PurpleFishCan"].AsInt(0), 50) << run.lines[0];
+  EXPECT_EQ(end["bag"]["YellowFishCan"].AsInt(0), 45) << run.lines[0];
+}
+
 // Transfers per second between two state lines.
 double Rate(const tw::JsonValue& from, const tw::JsonValue& to) {
   const double seconds = to["time"].AsNumber(0) - from["time"].AsNumber(0);
