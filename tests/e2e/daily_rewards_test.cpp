@@ -18,12 +18,14 @@
 #include "foundation/key.h"
 #include "foundation/player_prefs_utils.h"
 #include "meta/daily_task_manager.h"
+#include "meta/localized_text.h"
 #include "meta/sign_in_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/time/frame_clock.h"
 #include "platform/time/utc_clock.h"
+#include "platform/ui/button.h"
 #include "tests/support/game_run.h"
 #include "tests/support/temp_dir.h"
 #include "world/fruit_tree_game.h"
@@ -167,6 +169,20 @@ TEST_F(DailyRewardsTest, CollectedGoodsCountUpToTheTargetAndTheCounterCountsRewa
   EXPECT_TRUE(PlayerPrefsUtils::GetRecord(Key::taskData, DailyTaskData{}).data[0].isReceive);
   tasks->ReceiveTaskForPosition(0);
   EXPECT_EQ(Gold(), before + Task(0).rewardNum) << "a reward is taken once";
+
+  // The rows as the dialog shows them.
+  UiManager::Instance()->ShowDailyTaskDialog();
+  tw::GameObject* rows = UiManager::Instance()->DailyTaskContent()->FindChild(UiManager::kTaskContent);
+  auto part = [&](int row, const char* name) { return rows->Child(row)->FindChild(name); };
+  EXPECT_TRUE(part(0, DailyTaskManager::kReceive)->ActiveSelf());
+  EXPECT_FALSE(part(0, DailyTaskManager::kReceive)->GetComponent<tw::Button>()->Interactable()) << "taken";
+  EXPECT_EQ(part(0, DailyTaskManager::kReceive)->FindChild("Text")->GetComponent<LocalizedText>()->Term(), "Received");
+  EXPECT_FALSE(part(0, DailyTaskManager::kSkip)->ActiveSelf());
+  EXPECT_TRUE(part(1, DailyTaskManager::kSkip)->ActiveSelf()) << "an open collecting task can be skipped";
+  EXPECT_FALSE(part(3, DailyTaskManager::kSkip)->ActiveSelf()) << "the counter can never be skipped";
+  EXPECT_TRUE(part(3, DailyTaskManager::kUndone)->ActiveSelf());
+  UiManager::Instance()->HideDailyTaskDialog();
+  Step(0.5);
 
   // Rows 1 and 2 skipped: the video's reward completes and pays each at once.
   tasks->SkipTaskForPosition(1);
