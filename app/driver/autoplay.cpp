@@ -609,6 +609,10 @@ std::string AutoplayBot::ProgressLine(int minute) const {
     s << ", canned " << cannery->Transfers() << " (loads " << tally_.canneryLoads << ", collections "
       << tally_.canCollections << ")";
   }
+  if (tally_.signIns + tally_.taskRewards + tally_.gopherGames + tally_.treesShaken > 0) {
+    s << ", sign-ins " << tally_.signIns << ", task rewards " << tally_.taskRewards << ", gopher games "
+      << tally_.gopherGames << ", trees shaken " << tally_.treesShaken;
+  }
   s << ", doing " << TaskName(task_);
   return s.str();
 }

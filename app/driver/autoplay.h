@@ -45,7 +45,8 @@ class AutoplayBot {
   /// Decides and steers for the coming frame; call it once before every frame.
   void Step();
   /// "minute 3: gold 120, plots 5, grounds bought 2, open 5, bag 6, doing harvest"; with the
-  /// cannery open, "canned 40 (loads 3, collections 2)" comes before "doing".
+  /// cannery open, "canned 40 (loads 3, collections 2)" comes before "doing", and once the bot
+  /// has claimed or played any, "sign-ins 1, task rewards 4, gopher games 0, trees shaken 2".
   std::string ProgressLine(int minute) const;
   const AutoplayTally& Tally() const { return tally_; }
 
