@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,60 @@ TEST(DailyKill, AKillAtAnyCommitOfAClaimLeavesTheDayAndItsGoldTogether) {
     }
   }
   EXPECT_GT(cuts, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The gopher game through the driver's own pointer: the island's data with the field on the first
+// ground, the game started from its button, and a finger put on a gopher where `state` shows it.
+TEST(DailyDriverGopher, APointerOnAGopherStrikesItAndTheStrikeIsPaidAtTheWhistle) {
+  tw::test::TempDir dir;
+  const std::filesystem::path assets = dir / "assets";
+  std::filesystem::copy(TIDEWATER_TEST_ASSETS, assets, std::filesystem::copy_options::recursive);
+  const std::string island = (assets / "island" / "main.json").string();
+  std::string text;
+  {
+    std::ifstream in(island);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string first =
+      R"("resources": [{"kind": "pine", "place": [-2.23, 1.68], "turn": 255}, {"kind": "rock", "place": [1.69, -2.41], "turn": 15}, {"kind": "bush", "place": [1.71, 1.75], "turn": 195}])";
+  const std::size_t at = text.find(first);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, first.size(), R"("resources": [{"kind": "gopherField", "place": [0, 0], "turn": 0}])");
+  std::ofstream(island, std::ios::trunc) << text;
+
+  const std::string start = std::string(kOpening) +
+                            "walk-to GopherField\nwait 0.5\ntap "
+                            "Canvas/Ui/BehaviorContent/GopherBtnContent/Gopher\nwait 5\nstate\n";
+  auto run = [&](const std::string& script, const std::string& data) {
+    std::vector<State> states;
+    for (tw::JsonValue& line :
+         tw::test::RunStateScript(TIDEWATER_BINARY, dir, script,
+                                  {"--headless", "--assets", assets.string(), "--data-dir", dir / data, "--seed", "3",
+                                   "--utc", std::to_string(kMorning)})) {
+      states.push_back({std::move(line)});
+    }
+    return states;
+  };
+  // A first run shows where the gophers are up 5 s into the game; the same seed puts them there again.
+  const std::vector<State> look = run(start, "look");
+  ASSERT_EQ(look.size(), 1u);
+  const tw::JsonValue& targets = look[0].json["gopher"]["targets"];
+  ASSERT_GT(targets.Size(), 0u) << "a gopher is up";
+  const std::string x = std::to_string(targets[std::size_t{0}][std::size_t{0}].AsInt(0));
+  const std::string y = std::to_string(targets[std::size_t{0}][std::size_t{1}].AsInt(0));
+  const std::vector<State> s =
+      run(start + "pointer down " + x + " " + y + "\npointer up " + x + " " + y + "\nwait 1\nstate\nwait 18\nstate\n",
+          "play");
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[1].json["gopher"]["struck"].AsInt(-1), 1) << "the hammer came down on it";
+  EXPECT_FALSE(s[2].json["gopher"]["playing"].AsBool(true));
+  EXPECT_EQ(s[2].json["bag"]["Gopher"].AsInt(0), 1) << "paid at the whistle";
+  EXPECT_EQ(s[2].json["gopher"]["state"].AsString(), "Ready");
+  EXPECT_GT(s[2].json["gopher"]["coolDown"].AsFloat(0), 85.0f) << "the 90 s cool-down has begun";
 }
 
 }  // namespace
