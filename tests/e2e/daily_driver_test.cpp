@@ -208,3 +208,35 @@ TEST(DailyDriverGopher, APointerOnAGopherStrikesItAndTheStrikeIsPaidAtTheWhistle
 }
 
 }  // namespace
+
+namespace {
+
+// A fruit tree through the driver: bought with the developer's gold, walked to, started from its
+// button and rubbed with the pointer until bare; its apples land in the bag and it grows one back
+// every ten seconds.
+TEST(DailyDriverTree, RubbingShakesTheTreeBareAndItGrowsAFruitBackEveryTenSeconds) {
+  tw::test::TempDir dir;
+  std::string script = std::string(kOpening) +
+                       "key 1\nwait 0.5\nwalk-to Ground_5\nwait 4\nwalk-to FruitTree_1\nwait 0.5\nstate\n"
+                       "tap Canvas/Ui/BehaviorContent/FruitTreeBtnContent/FruitTree\nwait 1.2\npointer down 400 900\n";
+  // One stroke a shake, each after the last shake's clip has ended; twelve shakes bare six fruit.
+  for (int stroke = 0; stroke < 12; ++stroke) {
+    script += std::string("pointer move ") + (stroke % 2 == 0 ? "700" : "400") + " 900\nwait 0.8\n";
+  }
+  script += "pointer up 400 900\nwait 3\nstate\nwait 10\nstate\nwait 30\nstate\n";
+  std::vector<State> s;
+  for (tw::JsonValue& line : tw::test::RunStateScript(TIDEWATER_BINARY, dir, script,
+                                                      {"--headless", "--dev-keys", "--data-dir", dir / "data", "--seed",
+                                                       "3", "--utc", std::to_string(kMorning)})) {
+    s.push_back({std::move(line)});
+  }
+  ASSERT_EQ(s.size(), 4u);
+  const int full = s[0].json["fruitTrees"]["FruitTree_1"].AsInt(-1);
+  ASSERT_GT(full, 0);
+  EXPECT_EQ(s[1].json["bag"]["Apple"].AsInt(0), full) << "every fruit shaken down lands in the bag";
+  EXPECT_EQ(s[1].json["fruitTrees"]["FruitTree_1"].AsInt(-1), 0);
+  EXPECT_EQ(s[2].json["fruitTrees"]["FruitTree_1"].AsInt(-1), 1) << "one fruit in ten seconds";
+  EXPECT_EQ(s[3].json["fruitTrees"]["FruitTree_1"].AsInt(-1), 4);
+}
+
+}  // namespace
