@@ -12,6 +12,7 @@
 #include "foundation/object_pool.h"
 #include "foundation/observer_manager.h"
 #include "foundation/player_prefs_utils.h"
+#include "meta/daily_task_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
@@ -164,6 +165,12 @@ void BagManager::AddBagItemNum(ResourceType type, bool isSaveData, int num) {
   }
   ResourcesData& row = bagData.resourcesData[position];
   row.num = SaturatingAdd(row.num, num);
+  // Collected goods count for the day's tasks; goods leaving the bag (a sale) go another way.
+  if (DailyTaskManager* tasks = DailyTaskManager::Instance(); tasks && num > 0) {
+    if (type == ResourceType::Apple) tasks->AddTaskProgress(DailyTaskType::CollectApple, num);
+    if (type == ResourceType::Clownfish) tasks->AddTaskProgress(DailyTaskType::CollectClownfish, num);
+    if (type == ResourceType::PurpleFish) tasks->AddTaskProgress(DailyTaskType::CollectLittlePurpleFish, num);
+  }
   if (isSaveData) SaveBagData();
   RefreshBagItem(static_cast<int>(position));
 }

@@ -76,6 +76,14 @@ bool BaseUtils::IsOneDay(const DateTime& t1, const DateTime& t2) {
   return t1.year == t2.year && t1.month == t2.month && t1.day == t2.day;
 }
 
+int64_t BaseUtils::DayNumber(int64_t seconds) {
+  constexpr int64_t kOffset = 8 * 3600;
+  constexpr int64_t kDay = 86400;
+  const int64_t local = seconds + kOffset;
+  // Floor division, so the seconds before 1970 (a damaged stamp) still fall on earlier days.
+  return local / kDay - (local % kDay < 0 ? 1 : 0);
+}
+
 std::string BaseUtils::GetTime(int64_t time) {
   if (time < 0) time = 0;
   const int64_t minutes = time / 60;

@@ -44,6 +44,9 @@ class BaseUtils {
   static DateTime GetDateTime(int64_t seconds);
   /// Whether both have the same year, month and day.
   static bool IsOneDay(const DateTime& t1, const DateTime& t2);
+  /// The UTC+8 calendar day of a stamp in seconds, counted from 1970-01-01: days are compared by
+  /// this number, so a clock set back can be told from a new day (a later day has a larger one).
+  static int64_t DayNumber(int64_t seconds);
 
   /// A seconds count as "mm:ss": minutes = time / 60, seconds = time mod 60, each zero-padded
   /// below 10 (minutes may run past two digits: 6000 gives "100:00"). A negative count (a

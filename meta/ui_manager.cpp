@@ -10,7 +10,9 @@
 #include "foundation/notification_manager.h"
 #include "foundation/object_pool.h"
 #include "foundation/sprites_manager.h"
+#include "meta/daily_task_manager.h"
 #include "meta/localized_text.h"
+#include "meta/sign_in_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
@@ -182,24 +184,43 @@ tw::Routine UiManager::CoinNumChange(int oldValue, int addValue) {
 int UiManager::FlyGoldShare(int num, int index) { return num / 10 + (index == 9 ? num % 10 : 0); }
 
 void UiManager::PlayFlyGold(int num) {
-  if (GetGameObject().ActiveInHierarchy()) StartRoutine(CreateFlyCoin(num), "CreateFlyCoin");
+  if (!GetGameObject().ActiveInHierarchy()) return;
+  StartRoutine(CoinBurst(num,
+                         [](int share) {
+                           if (BagManager* bag = BagManager::Instance()) bag->AddGoldCoinNum(share, true);
+                         }),
+               "CreateFlyCoin");
 }
 
-tw::Routine UiManager::CreateFlyCoin(int num) {
+void UiManager::PlayFlyGoldPaid(int num) {
+  const BagManager* bag = BagManager::Instance();
+  if (!bag) return;
+  if (!GetGameObject().ActiveInHierarchy()) {
+    ShowGold(bag->GoldCoinNum());
+    return;
+  }
+  // The label counts up with the coins from what it showed before the reward.
+  auto unlanded = std::make_shared<int>(num);
+  ShowGold(bag->GoldCoinNum() - num);
+  StartRoutine(CoinBurst(num,
+                         [this, unlanded](int share) {
+                           *unlanded -= share;
+                           if (const BagManager* b = BagManager::Instance()) ShowGold(b->GoldCoinNum() - *unlanded);
+                         }),
+               "CreateFlyCoin");
+}
+
+tw::Routine UiManager::CoinBurst(int num, std::function<void(int share)> land) {
   const GameManager* game = GameManager::Instance();
   tw::GameObject* start = uiContent ? uiContent->FindChild(kTarget) : nullptr;
-  if (!game || !game->UiResourcePrefab() || !start) {
-    // Without the icon the gold still arrives, at the pace the coins would bring it.
-    for (int i = 0; i < 10; ++i) {
-      if (BagManager* bag = BagManager::Instance()) bag->AddGoldCoinNum(FlyGoldShare(num, i), true);
-      co_await tw::Wait(0.06f);
-    }
-    co_return;
-  }
-  const tw::GameObject& prefab = *game->UiResourcePrefab();
+  const tw::GameObject* prefab = game && start ? game->UiResourcePrefab() : nullptr;
   for (int i = 0; i < 10; ++i) {
-    tw::GameObject* coin = ObjectPool::Instance().Spawn(prefab, prefab.Name(), uiContent);
-    if (coin) {
+    const int share = FlyGoldShare(num, i);
+    tw::GameObject* coin = prefab ? ObjectPool::Instance().Spawn(*prefab, prefab->Name(), uiContent) : nullptr;
+    if (!coin) {
+      // Without the icon the gold still arrives, at the pace the coins would bring it.
+      land(share);
+    } else {
       if (tw::GameObject* icon = coin->FindChild(GameManager::kTokenIcon)) {
         if (auto* image = icon->GetComponent<tw::UiImage>()) image->SetSprite("GoldCoin");
       }
@@ -211,15 +232,14 @@ tw::Routine UiManager::CreateFlyCoin(int num) {
       const tw::Vector3 spray{from.x + rx, from.y + ry, 0};
       const BagManager* bag = BagManager::Instance();
       const tw::Vector3 to = bag && bag->GoldTarget() ? bag->GoldTarget()->GetTransform().Position() : from;
-      const int share = FlyGoldShare(num, i);
       tw::Sequence flight = tw::Tweens::Sequence();
       flight.Insert(0, tw::Tweens::Move(coin, spray, 0.15f).SetEase(tw::Ease::Linear));
       flight.Insert(0, tw::Tweens::Scale(coin, 0.5f, 0.15f).SetEase(tw::Ease::Linear));
       flight.Insert(0.5f, tw::Tweens::Move(coin, to, 0.35f).SetEase(tw::Ease::Linear));
       flight.Insert(0.5f, tw::Tweens::Scale(coin, Config::UiResourceScale, 0.35f).SetEase(tw::Ease::Linear));
       tw::Ref<tw::GameObject> coinRef(coin);
-      flight.OnComplete([share, coinRef] {
-        if (BagManager* bag = BagManager::Instance()) bag->AddGoldCoinNum(share, true);
+      flight.OnComplete([land, share, coinRef] {
+        land(share);
         if (AudioManager* audio = AudioManager::Instance()) audio->PlayGetCoinAudio(0.15f);
         if (tw::GameObject* c = coinRef.Get()) ObjectPool::Instance().Unspawn(c);
       });
@@ -447,9 +467,15 @@ void HideAnimated(const std::unique_ptr<AnimatedDialog>& dialog) {
 }
 }  // namespace
 
-void UiManager::ShowDailyTaskDialog() { ShowAnimated(dailyTaskDialogAnimation); }
+void UiManager::ShowDailyTaskDialog() {
+  if (DailyTaskManager* tasks = DailyTaskManager::Instance()) tasks->InitTaskDialogData();
+  ShowAnimated(dailyTaskDialogAnimation);
+}
 void UiManager::HideDailyTaskDialog() { HideAnimated(dailyTaskDialogAnimation); }
-void UiManager::ShowSignInDialog() { ShowAnimated(signInDialogAnimation); }
+void UiManager::ShowSignInDialog() {
+  if (SignInManager* signIn = SignInManager::Instance()) signIn->InitSignInData();
+  ShowAnimated(signInDialogAnimation);
+}
 void UiManager::HideSignInDialog() { HideAnimated(signInDialogAnimation); }
 void UiManager::ShowSettingDialog() { ShowAnimated(settingDialogAnimation); }
 void UiManager::HideSettingDialog() { HideAnimated(settingDialogAnimation); }

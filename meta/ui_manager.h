@@ -150,6 +150,9 @@ class UiManager : public Singleton<UiManager> {
   /// Pays `num` gold as ten coins bursting from "Target" of the flying-icon layer and flying to
   /// the gold counter; each coin's share is added and saved when it lands.
   void PlayFlyGold(int num);
+  /// The same burst for `num` gold already credited and saved with what it pays for: the coins
+  /// add nothing, and the gold label counts up as they land, from the balance less `num`.
+  void PlayFlyGoldPaid(int num);
   /// The share of coin `index` (0..9) of a burst of `num`: num / 10, the last also num % 10.
   static int FlyGoldShare(int num, int index);
 
@@ -312,7 +315,9 @@ class UiManager : public Singleton<UiManager> {
   static void SetMovementLock(std::string_view holder, bool hold);
   void ShowGold(int value);
   tw::Routine CoinNumChange(int oldValue, int addValue);
-  tw::Routine CreateFlyCoin(int num);
+  /// Ten coins from "Target" to the gold counter, 0.06 s apart; `land` hears each coin's share
+  /// as it arrives (at once when there is no coin to fly).
+  tw::Routine CoinBurst(int num, std::function<void(int share)> land);
   /// The hop out of the source and the rest; `then` runs when the rest is over.
   void DropArc(const std::shared_ptr<Flight>& flight, tw::Vector3 dropPos, std::function<void()> then);
   void FlyOnScreen(const std::shared_ptr<Flight>& flight, ScreenStage stage);

@@ -36,6 +36,14 @@ std::shared_ptr<tw::AnimatorController> AvatarController() {
   controller->AddTransition("Walk", "Idle").When("Move", false).CrossFade(0.15f);
   controller->AddAnyStateTransition("Cast").When("Sprinkle", true).CrossFade(0.1f);
   controller->AddTransition("Cast", "Idle").When("Sprinkle", false).CrossFade(0.15f);
+  // Shaking a fruit tree: each rub switches between the two pushes, whose clips raise the hit
+  // ("StartShake") and the end ("Shake") the tree game counts on.
+  controller->AddState("Shake1", tw::ProceduralClips::Shake(1));
+  controller->AddState("Shake2", tw::ProceduralClips::Shake(2));
+  controller->AddAnyStateTransition("Shake1").When("Shake", true).When("ShakeId", tw::ConditionMode::Equals, 1);
+  controller->AddAnyStateTransition("Shake2").When("Shake", true).When("ShakeId", tw::ConditionMode::Equals, 2);
+  controller->AddTransition("Shake1", "Idle").When("Shake", false).CrossFade(0.15f);
+  controller->AddTransition("Shake2", "Idle").When("Shake", false).CrossFade(0.15f);
   return controller;
 }
 

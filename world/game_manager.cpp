@@ -5,6 +5,8 @@
 #include "foundation/key.h"
 #include "foundation/object_pool.h"
 #include "foundation/player_prefs_utils.h"
+#include "meta/daily_task_manager.h"
+#include "meta/sign_in_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -33,6 +35,8 @@ void GameManager::Update() {
   // At most one key a frame, in this order.
   if (tw::Input::GetKeyDown("0")) {
     if (bag) bag->ResetBagData(0);
+    if (DailyTaskManager* tasks = DailyTaskManager::Instance()) tasks->ResetTaskData(0);
+    if (SignInManager* signIn = SignInManager::Instance()) signIn->ResetSignInData();
   } else if (tw::Input::GetKeyDown("1")) {
     if (bag) bag->AddGoldCoinNum(10000, true);
   } else if (tw::Input::GetKeyDown("2")) {

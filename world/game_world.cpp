@@ -16,6 +16,7 @@
 #include "meta/ad_video_panel.h"
 #include "meta/bag_list.h"
 #include "meta/cannery_dialog.h"
+#include "meta/daily_dialogs.h"
 #include "meta/dialogue_panel.h"
 #include "meta/event_manager.h"
 #include "meta/event_views.h"
@@ -54,6 +55,7 @@
 #include "world/guide_manager.h"
 #include "world/island_builder.h"
 #include "world/island_nav.h"
+#include "world/mini_games_builder.h"
 #include "world/occluder_fader.h"
 #include "world/player.h"
 #include "world/pool_manager.h"
@@ -343,6 +345,10 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
     BuildWarehouses(scene, {kit_, built.groundContent, managers, hud.canvas, *ui, *cameras, clips_.Get("propeller"),
                             follow->FieldOfView()});
   }
+  // Reasons to come back each day: the daily tasks, the sign-in and the two mini-games.
+  BuildDailyRewards(scene, *ui, managers);
+  BuildMiniGames(scene, kit_, built.groundContent, hud.canvas, managers, *ui, *cameras);
+
   audio->audioData.data = {
       {AudiosType::CLICK, clips_.Get("click"), 0.8f},           {AudiosType::TYPING, clips_.Get("typing"), 0.5f},
       {AudiosType::UNLOCK, clips_.Get("unlock"), 0.8f},         {AudiosType::GET_MONEY, clips_.Get("coin"), 0.3f},

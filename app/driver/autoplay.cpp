@@ -232,6 +232,8 @@ const char* AutoplayBot::TaskName(Task task) {
       return "upgrade";
     case Task::SceneEvent:
       return "help tourist";
+    case Task::MiniGame:
+      return "mini-game";
     default:
       return "think";
   }
@@ -246,6 +248,7 @@ void AutoplayBot::Step() {
     if (++readingFrames_ % (kFrames / 2) == 0) guide->Next();
     return;
   }
+  if (TendDailyRewards()) return;
   // The hall holds the avatar in the upgrade dialog; a person would close it again.
   if (CanneryController* cannery = CanneryController::Instance(); cannery && cannery->InHall()) {
     walker_.Stop();
@@ -257,6 +260,7 @@ void AutoplayBot::Step() {
     task_ = Task::None;
     arrived_ = false;
     framesAtSpot_ = 0;
+    if (TendDailyRewards()) return;
     Choose();
   }
 }
@@ -366,6 +370,7 @@ void AutoplayBot::Choose() {
     spot_ = bestShop->GetTransform().Position();
     return;
   }
+  if (ChooseMiniGame()) return;
   // Nothing to do: wait by the pond that restocks soonest (a clownfish pond, if one is open).
   WholeFishPondController* quickest = nullptr;
   for (WholeFishPondController* pond : Ponds()) {
@@ -513,6 +518,8 @@ bool AutoplayBot::Continue() {
       return ContinueWarehouse();
     case Task::SceneEvent:
       return ContinueSceneEvent();
+    case Task::MiniGame:
+      return ContinueMiniGame();
     case Task::Wait: {
       for (WholeFishPondController* pond : Ponds()) {
         if (pond->States() == PoolStates::Collect && !OpenSections(*pond).empty()) return false;
@@ -608,6 +615,10 @@ std::string AutoplayBot::ProgressLine(int minute) const {
   if (const CanneryController* cannery = CanneryController::Instance()) {
     s << ", canned " << cannery->Transfers() << " (loads " << tally_.canneryLoads << ", collections "
       << tally_.canCollections << ")";
+  }
+  if (tally_.signIns + tally_.taskRewards + tally_.gopherGames + tally_.treesShaken > 0) {
+    s << ", sign-ins " << tally_.signIns << ", task rewards " << tally_.taskRewards << ", gopher games "
+      << tally_.gopherGames << ", trees shaken " << tally_.treesShaken;
   }
   s << ", doing " << TaskName(task_);
   return s.str();

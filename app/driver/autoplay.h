@@ -14,6 +14,8 @@
 #include "platform/core/object.h"
 
 namespace tidewater {
+class FruitTree;
+class GopherGameController;
 class Ground;
 class ShopController;
 class WarehouseController;
@@ -35,6 +37,10 @@ struct AutoplayTally {
   int sceneEvents = 0;     // tourists helped: items given back and lost tourists led home
   int eventsTaken = 0;     // offers accepted by video
   int eventsDeclined = 0;
+  int signIns = 0;      // sign-in days claimed
+  int taskRewards = 0;  // daily-task rewards taken
+  int gopherGames = 0;  // gopher games played
+  int treesShaken = 0;  // fruit trees shaken bare
 };
 
 class AutoplayBot {
@@ -42,14 +48,15 @@ class AutoplayBot {
   /// Decides and steers for the coming frame; call it once before every frame.
   void Step();
   /// "minute 3: gold 120, plots 5, grounds bought 2, open 5, bag 6, doing harvest"; with the
-  /// cannery open, "canned 40 (loads 3, collections 2)" comes before "doing".
+  /// cannery open, "canned 40 (loads 3, collections 2)" comes before "doing", and once the bot
+  /// has claimed or played any, "sign-ins 1, task rewards 4, gopher games 0, trees shaken 2".
   std::string ProgressLine(int minute) const;
   const AutoplayTally& Tally() const { return tally_; }
 
  private:
   // clang-format off
   enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth, LoadCannery, CollectCans, Collect, Upgrade,
-                    SceneEvent };
+                    SceneEvent, MiniGame };
   // clang-format on
 
   void Choose();
@@ -68,6 +75,12 @@ class AutoplayBot {
   /// Answers event offers and watches the videos they ask for (autoplay_events.cpp); true while
   /// that holds the bot's attention this frame.
   bool PlayEvents();
+  /// Claims the sign-in and takes waiting task rewards through their dialogs (autoplay_daily.cpp);
+  /// true while it holds this frame.
+  bool TendDailyRewards();
+  /// Picks the gopher field when it can be played, else a full fruit tree; false when neither.
+  bool ChooseMiniGame();
+  bool ContinueMiniGame();
   static const char* TaskName(Task task);
 
   Task task_ = Task::None;
@@ -75,6 +88,8 @@ class AutoplayBot {
   tw::Ref<ShopController> shop_;
   tw::Ref<Ground> ground_;
   tw::Ref<WarehouseController> warehouse_;
+  tw::Ref<GopherGameController> gopherField_;
+  tw::Ref<FruitTree> fruitTree_;
   tw::Ref<Ground> lastPaid_;            // the ground of the last payment, while it has not opened
   tw::Ref<ShopController> missedSale_;  // the counter of the last sale that did not start
   int missedSales_ = 0;                 // sales in a row that did not start
@@ -89,6 +104,7 @@ class AutoplayBot {
   int revealFrames_ = 0;
   int eventFrames_ = 0;  // frames spent looking at an offer or its dialog
   int offersSeen_ = 0;   // every other offer is taken
+  int dailyFrames_ = 0;  // frames the open daily dialog has been read
   AvatarWalker walker_;
   AutoplayTally tally_;
 };

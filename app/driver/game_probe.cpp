@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/driver/avatar_walker.h"
+#include "app/driver/probe_daily.h"
 #include "app/driver/probe_events.h"
 #include "app/driver/probe_guide.h"
 #include "commerce/booth_controller.h"
@@ -177,6 +178,7 @@ void WriteGameState(tw::JsonWriter& out) {
   WriteTourism(out);
   WriteWarehouseState(out);
   WriteEventsState(out);
+  WriteDailyState(out);
 }
 
 void WriteWarehouseState(tw::JsonWriter& out) {

@@ -26,6 +26,9 @@ struct State {
   int GroundCost(const std::string& id) const { return json["grounds"][id][std::size_t{1}].AsInt(-1); }
 };
 
+// A later start opens the day's sign-in, which holds the islander until it is closed.
+const std::string kCloseSignIn = "tap Canvas/SignInDialog/Content/Close\nwait 0.4\n";
+
 class FirstLoopTest : public ::testing::Test {
  protected:
   std::vector<State> Run(const std::string& script) {
@@ -86,7 +89,7 @@ TEST_F(FirstLoopTest, HarvestSellBuyAndFindItAllAfterARestart) {
   const int cost = sold2.GroundCost(ground);
   ASSERT_LE(cost, sold2.Gold());
   // Each run boots again; the opening conversation no longer shows once something was netted.
-  std::string buy = "wait 1.2\nwalk-to Ground_" + ground + "\nwait 3\nstate\n";
+  std::string buy = "wait 1.2\n" + kCloseSignIn + "walk-to Ground_" + ground + "\nwait 3\nstate\n";
   const std::vector<State> bought = Run(buy);
   ASSERT_EQ(bought.size(), 1u);
   const State& after = bought[0];
@@ -102,7 +105,7 @@ TEST_F(FirstLoopTest, HarvestSellBuyAndFindItAllAfterARestart) {
   ASSERT_FALSE(next.empty());
   const int nextCost = after.GroundCost(next);
   ASSERT_GT(nextCost, after.Gold()) << "the test wants a partial payment";
-  const std::vector<State> partly = Run("wait 1.2\nwalk-to Ground_" + next + "\nwait 3\nstate\n");
+  const std::vector<State> partly = Run("wait 1.2\n" + kCloseSignIn + "walk-to Ground_" + next + "\nwait 3\nstate\n");
   ASSERT_EQ(partly.size(), 1u);
   EXPECT_EQ(partly[0].GroundCost(next), nextCost - after.Gold());
   EXPECT_EQ(partly[0].Gold(), 0);

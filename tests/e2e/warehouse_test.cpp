@@ -86,8 +86,11 @@ TEST_F(WarehouseTest, ADroneFillsItsSlotWaitsIsCollectedAndItsUpgradesSurviveARe
   ASSERT_EQ(bought.Level(), 1);
   EXPECT_EQ(bought.Stock(), 0);
 
-  // Clownfish restock every 6 s; 100 fish is five trips. Stand off the warehouse meanwhile.
-  std::vector<State> s = Run("wait 1\nwalk-to Ground_11\nwait 300\nstate\nwait 20\nstate\n", bought.Utc() + 1);
+  // Clownfish restock every 6 s; 100 fish is five trips. Stand off the warehouse meanwhile (each
+  // later start first closes the day's sign-in, which holds the islander).
+  std::vector<State> s = Run(
+      "wait 1.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.4\nwalk-to Ground_11\nwait 300\nstate\nwait 20\nstate\n",
+      bought.Utc() + 1);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].Stock(), s[0].Capacity()) << "the slot fills and never passes its capacity";
   EXPECT_EQ(s[1].Stock(), s[1].Capacity());
@@ -95,15 +98,18 @@ TEST_F(WarehouseTest, ADroneFillsItsSlotWaitsIsCollectedAndItsUpgradesSurviveARe
   const int stock = s[1].Stock();
 
   // Walk in: the bag gains exactly the stock; the drone goes back to work.
-  s = Run("wait 1\nstate\nwalk-to Warehouse_1\nwait 3\nstate\n", s[1].Utc() + 1);
+  s = Run(
+      "wait 1\nstate\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.4\nwalk-to Warehouse_1\nwait 3\nstate\n",
+      s[1].Utc() + 1);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[1].Fish() - s[0].Fish(), stock);
   EXPECT_EQ(s[1].Stock(), 0);
   EXPECT_NE(s[1].Drone(), "WarehouseFull");
 
   // Out and straight back in (the warehouse is empty): the dialog opens; buy speed and storage.
-  s = Run(std::string("wait 0.7\nwalk-to Ground_11\nwalk-to Warehouse_1\nwait 0.6\nstate\n") + kDialogSlot0 +
-              kDialogStorage + "state\nquit\n",
+  s = Run(std::string("wait 1.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.4\nwalk-to Ground_11\nwalk-to "
+                      "Warehouse_1\nwait 0.6\nstate\n") +
+              kDialogSlot0 + kDialogStorage + "state\nquit\n",
           s[1].Utc() + 1);
   ASSERT_EQ(s.size(), 2u);
   const int goldBefore = s[0].Gold();

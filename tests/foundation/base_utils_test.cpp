@@ -56,6 +56,22 @@ TEST(BaseUtilsTime, TheDayChangesAtMidnightUtc8) {
   EXPECT_FALSE(BaseUtils::IsOneDay(date(kMidnightUtc8), date(kMidnightUtc8 + 29 * 86400)));
 }
 
+TEST(BaseUtilsTime, DayNumbersGrowAtMidnightUtc8AndAgreeWithTheCalendarTest) {
+  const int64_t day = BaseUtils::DayNumber(kMidnightUtc8);
+  EXPECT_EQ(BaseUtils::DayNumber(kMidnightUtc8 - 1), day - 1);
+  EXPECT_EQ(BaseUtils::DayNumber(kMidnightUtc8 + 86400 - 1), day);
+  EXPECT_EQ(BaseUtils::DayNumber(kMidnightUtc8 + 86400), day + 1);
+  EXPECT_EQ(BaseUtils::DayNumber(0), 0) << "08:00 on 1 January 1970 at UTC+8";
+  EXPECT_EQ(BaseUtils::DayNumber(-28800), 0);
+  EXPECT_EQ(BaseUtils::DayNumber(-28801), -1) << "a stamp before the first day falls on an earlier one";
+  for (int64_t stamp : {int64_t{0}, kMidnightUtc8 - 1, kMidnightUtc8, kMidnightUtc8 + 43210, int64_t{951782400}}) {
+    for (int64_t other : {stamp + 1, stamp + 3600 * 7, stamp + 86399, stamp - 3600}) {
+      const bool sameDay = BaseUtils::IsOneDay(BaseUtils::GetDateTime(stamp), BaseUtils::GetDateTime(other));
+      EXPECT_EQ(BaseUtils::DayNumber(stamp) == BaseUtils::DayNumber(other), sameDay) << stamp << " and " << other;
+    }
+  }
+}
+
 TEST(BaseUtilsTime, GetDateTimeReadsDecimalTextAndTreatsAnythingElseAsZero) {
   const DateTime epoch{1970, 1, 1, 8, 0, 0};
   EXPECT_EQ(BaseUtils::GetDateTime("0"), epoch);
