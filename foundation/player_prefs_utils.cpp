@@ -7,6 +7,7 @@
 
 #include "platform/log/log.h"
 #include "platform/storage/prefs_store.h"
+#include "platform/storage/storage_hooks.h"
 
 namespace tidewater {
 namespace {
@@ -17,8 +18,12 @@ constexpr int kMaxArrayLength = 1 << 16;
 
 tw::PrefsStore& Store() { return tw::PrefsStore::Current(); }
 
+// A write refused by the disk is told once by the storage layer, however many writes follow it;
+// any other failure is told here.
 void Check(const tw::StorageResult& result) {
-  if (!result) tw::Log::Error("Preference not saved: ", result.Error());
+  if (!result && tw::StorageHealth::Problem() == tw::WriteProblem::None) {
+    tw::Log::Error("Preference not saved: ", result.Error());
+  }
 }
 
 std::string_view Trim(std::string_view text) {

@@ -52,7 +52,7 @@ class DailyDriverTest : public ::testing::Test {
 
 // A first start reads the opening conversation; every start opens the sign-in from the HUD and
 // claims it, if it can.
-constexpr const char* kOpening = "wait 1.5\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nwait 0.5\n";
+constexpr const char* kOpening = "wait 1.5\ntalk\nwait 0.5\n";
 constexpr const char* kClaim =
     "state\ntap Canvas/Ui/Calendar\nwait 0.5\ntap Canvas/SignInDialog/Content/Receive\nwait 0.05\nstate\nwait 2\n"
     "state\n";

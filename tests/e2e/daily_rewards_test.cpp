@@ -259,7 +259,6 @@ TEST_F(DailyRewardsTest, TheGopherGamePaysOneGopherAStrikeThenCoolsDownOnGameTim
   int strikes = 0;
   for (int frame = 0; frame < 21 * 60; ++frame) {
     if (gophers->IsPlaying() && gophers->TimeLeft() > 1.0f) {
-      strikes = gophers->GopherNum();
       if (frame % 12 == 0) {
         for (Gopher* g : field->gophers) {
           if (!g->IsUp() || !g->IsCanClick() || g->GetTransform().LocalPosition().y < 1.0f) continue;
@@ -269,6 +268,8 @@ TEST_F(DailyRewardsTest, TheGopherGamePaysOneGopherAStrikeThenCoolsDownOnGameTim
       }
     }
     game->host.Step();
+    // Counted after the frame, so a strike tapped in the last frame before the cut-off counts too.
+    if (gophers->IsPlaying()) strikes = gophers->GopherNum();
   }
   EXPECT_FALSE(gophers->IsPlaying());
   EXPECT_GT(strikes, 3) << "taps on the gophers struck them";

@@ -114,12 +114,13 @@ TEST_P(SceneEventEndToEnd, TheTouristIsHelpedAndThankedOnceAndTheNextEventWaitsI
     if (endedAt < 0 && id != lastId && id == "touristThanksDialogue") ++thanks;
     lastId = id;
     // The avatar is held only while a conversation, the found item's reveal or a dialog the bot
-    // opened (an event offer's) shows: no holder is left behind by the tourist or a closed
-    // conversation.
+    // opened (an event offer's, the daily rewards') shows: no holder is left behind by the tourist
+    // or a closed conversation.
     if (id == "none") {
       for (const tw::JsonValue& holder : s[i]["locks"].Items()) {
         const std::string h = holder.AsString();
-        EXPECT_TRUE(h == "getLostPropertyDialog" || h == "EventDialog" || h == "GoldFishDialog")
+        EXPECT_TRUE(h == "getLostPropertyDialog" || h == "EventDialog" || h == "GoldFishDialog" ||
+                    h == "SignInDialog" || h == "DailyTaskDialog")
             << h << " at " << s[i]["time"].AsNumber();
       }
     }
