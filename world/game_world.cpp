@@ -16,6 +16,7 @@
 #include "meta/bag_list.h"
 #include "meta/cannery_dialog.h"
 #include "meta/dialogue_panel.h"
+#include "meta/house_builder.h"
 #include "meta/hud.h"
 #include "meta/localized_text.h"
 #include "meta/settings_panel.h"
@@ -328,6 +329,11 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   if (scene.Name() == "Game") {
     BuildWarehouses(scene, {kit_, built.groundContent, managers, hud.canvas, *ui, *cameras, clips_.Get("propeller"),
                             follow->FieldOfView()});
+  }
+  // The house, its furniture boxes and book, the map and the animals of the main island.
+  sprites->illustrationMaskSprites.assign(15, "FurnitureMask");
+  if (scene.Name() == "Game") {
+    BuildHouse(scene, {kit_, built.groundContent, managers, hud.canvas, *ui, *cameras, follow->FieldOfView()});
   }
   audio->audioData.data = {
       {AudiosType::CLICK, clips_.Get("click"), 0.8f},           {AudiosType::TYPING, clips_.Get("typing"), 0.5f},

@@ -9,6 +9,7 @@
 #include "foundation/key.h"
 #include "foundation/observer_manager.h"
 #include "foundation/player_prefs_utils.h"
+#include "meta/house_controller.h"
 #include "meta/ui_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
@@ -69,6 +70,12 @@ void DropIn(tw::GameObject* piece) {
 }
 
 Ground* GroundOf(tw::GameObject* object) { return object ? object->GetComponent<Ground>() : nullptr; }
+
+// A box whose piece is already found stays away for good.
+bool IsEmptyFurnitureBox(const tw::GameObject* piece) {
+  const auto* box = piece->GetComponent<SceneFurnitureController>();
+  return box && box->IsFound();
+}
 
 }  // namespace
 
@@ -175,7 +182,10 @@ void Ground::ApplyState() {
 
 void Ground::ShowContents(bool show) {
   if (resources) {
-    for (int i = 0; i < resources->ChildCount(); ++i) resources->Child(i)->SetActive(show);
+    for (int i = 0; i < resources->ChildCount(); ++i) {
+      tw::GameObject* piece = resources->Child(i);
+      piece->SetActive(show && !IsEmptyFurnitureBox(piece));
+    }
   }
   for (tw::GameObject* section : poolsContent) SetActive(section, show);
   for (tw::GameObject* shop : shopContent) SetActive(shop, show);
@@ -268,6 +278,7 @@ tw::Routine Ground::Reveal() {
   if (resources) {
     for (int i = 0; i < resources->ChildCount(); ++i) {
       tw::GameObject* piece = resources->Child(i);
+      if (IsEmptyFurnitureBox(piece)) continue;
       piece->GetTransform().SetLocalScale(tw::Vector3::Zero());
       piece->SetActive(true);
       tw::Tweens::Scale(piece, 1.0f, kShowTime).SetEase(tw::Ease::OutBack);

@@ -45,9 +45,9 @@ using tw::Vector3;
 constexpr float kModelScale = 0.35f;
 // How far short of a ground's edges its blocking volume stops while it is not bought.
 constexpr float kBlockInset = 0.2f;
-constexpr float kBasinHalfDepth = 1.8f;  // half the basin's extent across a pond ground (z)
-constexpr float kBasinEnd = 3.05f;       // where a closed end of the basin stands from the centre (x)
-constexpr float kWaterDrop = 0.15f;      // the water lies this far below the land
+constexpr float kBasinHalfDepth = 1.8f;   // half the basin's extent across a pond ground (z)
+constexpr float kBasinEnd = 3.05f;        // where a closed end of the basin stands from the centre (x)
+constexpr float kWaterDrop = 0.15f;       // the water lies this far below the land
 constexpr float kCameraFieldOfView = 42;  // degrees, top to bottom
 // The ghost of land on offer: how far under the land's height it lies, how much sand its slab's
 // shoal colour has, the width, height and inset of its rim and the dashes a side of the rim of a ground that
@@ -373,6 +373,8 @@ void Builder::BuildGhost(GameObject* ground, const IslandGround& g) {
 void Builder::BuildResource(GameObject* parent, const IslandResource& r) {
   GameObject* o = Object(r.kind.c_str(), parent, {r.place.x, 0, r.place.y}, r.turn);
   kit_.Build(scene_, o, r.kind, surface_);
+  // Each box is found by the piece it holds.
+  if (r.furniture >= 0) o->SetName("FurnitureBox_" + std::to_string(r.furniture));
 }
 
 void Builder::BuildSection(GameObject* content, Vector3 pondAt, const IslandGround& g, const IslandSection& s,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/driver/avatar_walker.h"
+#include "app/driver/probe_house.h"
 #include "commerce/booth_controller.h"
 #include "commerce/cannery_controller.h"
 #include "commerce/drone_controller.h"
@@ -173,6 +174,7 @@ void WriteGameState(tw::JsonWriter& out) {
   }
   WriteTourism(out);
   WriteWarehouseState(out);
+  WriteHouseState(out);
 }
 
 void WriteWarehouseState(tw::JsonWriter& out) {

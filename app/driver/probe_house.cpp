@@ -1,0 +1,29 @@
+// The house's members of the driver's `state` line.
+
+#include "app/driver/probe_house.h"
+
+#include "meta/house_manager.h"
+#include "platform/data/json.h"
+#include "world/player.h"
+
+namespace tidewater::app {
+
+void WriteHouseState(tw::JsonWriter& out) {
+  const HouseManager* house = HouseManager::Instance();
+  if (!house) return;
+  const HouseOS& data = house->HouseData();
+  const Player* player = Player::Instance();
+  out.BeginObject("house")
+      .Member("level", data.houseLevel)
+      .Member("pieces", data.furnitureNum)
+      .Member("reveals", static_cast<int>(house->PendingReveals()))
+      .Member("indoor", player && player->IsIndoor());
+  out.BeginArray("found");
+  for (const FurnitureData& entry : data.furnitureData) {
+    if (entry.isHave) out.Element(static_cast<int>(entry.type));
+  }
+  out.End();
+  out.End();
+}
+
+}  // namespace tidewater::app

@@ -1,0 +1,14 @@
+#pragma once
+// The `state` members of the house, the map and the animals.
+
+namespace tw {
+class JsonWriter;
+}
+
+namespace tidewater::app {
+
+/// "house": {"level", "pieces" (found), "reveals" (showing or waiting), "indoor", "found" (the
+/// pieces' numbers)}; nothing without a house manager.
+void WriteHouseState(tw::JsonWriter& out);
+
+}  // namespace tidewater::app
