@@ -97,13 +97,14 @@ tw::GameObject* FindHouse(tw::GameObject& groundContent) {
 
 HouseController* EquipHouse(tw::Scene& scene, tw::GameObject& building) {
   building.SetName(kBuilding);
-  // Solid walls; the door's volume lies on the step in front.
+  // Solid walls; the door's volume lies on the step in front, so small that the islander is at
+  // the door (within the driver's reach of it) when it is touched.
   tw::GameObject* walls = scene.CreateObject("Walls", &building);
   walls->AddComponent<tw::BoxCollider>(Vector3{4.2f, 2.5f, 3.2f}, Vector3{0, 1.25f, 0.4f});
   tw::GameObject* door = scene.CreateObject(kDoor, &building);
   door->GetTransform().SetLocalPosition({0, 0, -1.75f});
   door->SetTag("House");
-  door->AddComponent<tw::BoxCollider>(Vector3{0.3f, 1.5f, 0.3f}, Vector3{0, 0.75f, 0})->SetIsTrigger(true);
+  door->AddComponent<tw::BoxCollider>(Vector3{0.1f, 1.5f, 0.1f}, Vector3{0, 0.75f, 0})->SetIsTrigger(true);
   auto* house = door->AddComponent<HouseController>();
   house->mode = building.FindChild("Mode");
   auto* effect = building.AddComponent<tw::ParticleSystem>();

@@ -1,0 +1,134 @@
+// The house played through the driver on an island whose every ground is open: all fifteen
+// boxes opened in turn, with a box entered twice and two boxes opened within the half second a
+// box takes; the house goes up exactly at the 7th and the 15th piece, and a restart finds it all.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/data/json.h"
+#include "tests/support/run_program.h"
+#include "tests/support/state_lines.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kConfirm = "tap Canvas/FurnitureUnlockDialog/Content/Confirm\n";
+
+struct House {
+  int level = -1, pieces = -1, reveals = -1;
+  bool indoor = false;
+  std::vector<int> found;
+};
+
+House HouseOf(const tw::JsonValue& state) {
+  const tw::JsonValue& h = state["house"];
+  House house{h["level"].AsInt(-1), h["pieces"].AsInt(-1), h["reveals"].AsInt(-1), h["indoor"].AsBool()};
+  for (std::size_t i = 0; i < h["found"].Size(); ++i) house.found.push_back(h["found"][i].AsInt(-1));
+  return house;
+}
+
+class HouseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The game's data with every ground bought from the start.
+    fs::copy(TIDEWATER_TEST_ASSETS, dir / "assets", fs::copy_options::recursive);
+    const std::string island = dir / "assets/island/main.json";
+    std::ifstream in(island);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* state : {"\"NotShow\"", "\"NeedGold\"", "\"NeedPlotOfLand\""}) {
+      for (std::size_t at; (at = text.find(std::string("\"type\": ") + state)) != std::string::npos;) {
+        text.replace(at, 8 + std::string(state).size(), "\"type\": \"Show\"");
+      }
+    }
+    // Every box moves onto ground 4, next to the start, five a row in three rows, numbered along
+    // a snake, so walking from one to the next passes no other; boxes 6 and 7 are 1.7 units apart.
+    text = std::regex_replace(text, std::regex(R"(, \{"kind": "furnitureBox"[^}]*\})"), "");
+    text = std::regex_replace(text, std::regex(R"(\{"kind": "furnitureBox"[^}]*\}, )"), "");
+    text = std::regex_replace(text, std::regex(R"(\[\{"kind": "furnitureBox"[^}]*\}\])"), "[]");
+    std::string boxes;
+    for (int n = 0; n < 15; ++n) {
+      const int row = n / 5, column = row % 2 == 0 ? n % 5 : 4 - n % 5;
+      boxes += R"({"kind": "furnitureBox", "place": [)" + std::to_string(-3.4 + 1.7 * column) + ", " +
+               std::to_string(-2.4 + 2.4 * row) + R"(], "turn": 0, "furniture": )" + std::to_string(n) + "}, ";
+    }
+    const std::size_t ground4 = text.find(R"({"id": 4, )");
+    ASSERT_NE(ground4, std::string::npos);
+    const std::size_t resources = text.find(R"("resources": [)", ground4);
+    ASSERT_NE(resources, std::string::npos);
+    text.insert(resources + 14, boxes);
+    std::ofstream(island) << text;
+  }
+
+  std::vector<House> Run(const std::string& script) {
+    std::vector<House> houses;
+    for (const tw::JsonValue& line : tw::test::RunStateScript(TIDEWATER_BINARY, dir, script,
+                                                              {"--headless", "--assets", dir / "assets", "--data-dir",
+                                                               dir / "data", "--seed", "5", "--utc", "1700000000"})) {
+      houses.push_back(HouseOf(line));
+    }
+    return houses;
+  }
+
+  tw::test::TempDir dir;
+};
+
+TEST_F(HouseTest, FifteenBoxesCountOnceAndUpgradeTheHouseAtTheSeventhAndFifteenth) {
+  std::string script = "wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nwait 0.5\n";
+  // Box 0 entered, left and entered again while it opens.
+  script += "walk-to FurnitureBox_0\njoystick -1 0 0.12\njoystick 1 0 0.12\nwait 2\nstate\n";
+  script += kConfirm;
+  script += "wait 0.3\nstate\n";
+  for (int box = 1; box <= 5; ++box) {
+    script += "walk-to FurnitureBox_" + std::to_string(box) + "\nwait 2\n" + kConfirm + "wait 0.3\nstate\n";
+  }
+  // The 7th and 8th pieces together: both reveals show in turn, and the count passing 7 still
+  // upgrades the house.
+  script += "walk-to FurnitureBox_6\nwalk-to FurnitureBox_7\nwait 2\nstate\n";
+  script += kConfirm;
+  script += "wait 2\nstate\n";
+  // The second reveal comes once the upgrade's moment is over.
+  script += "wait 2\n";
+  script += kConfirm;
+  script += "wait 0.3\nstate\n";
+  for (int box = 8; box <= 14; ++box) {
+    script += "walk-to FurnitureBox_" + std::to_string(box) + "\nwait 2\n" + kConfirm + "wait 2\nstate\n";
+  }
+  script += "walk-to House\nwait 3\nstate\ntap Canvas/IndoorUi/Exit\nwait 0.5\nstate\nquit\n";
+  const std::vector<House> s = Run(script);
+  ASSERT_EQ(s.size(), 1u + 1u + 5u + 3u + 7u + 2u);
+  EXPECT_EQ(s[0].pieces, 1) << "two entries of one box count once";
+  EXPECT_EQ(s[0].reveals, 1);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(s[static_cast<std::size_t>(i)].pieces, i);
+    EXPECT_EQ(s[static_cast<std::size_t>(i)].level, 0) << i << " pieces";
+    EXPECT_EQ(s[static_cast<std::size_t>(i)].reveals, 0);
+  }
+  EXPECT_EQ(s[7].pieces, 8);
+  EXPECT_EQ(s[7].reveals, 2) << "the second reveal waits for the first";
+  EXPECT_EQ(s[8].level, 1) << "passing 7 in one go upgrades";
+  EXPECT_EQ(s[8].reveals, 1);
+  EXPECT_EQ(s[9].level, 1);
+  EXPECT_EQ(s[9].reveals, 0);
+  for (int i = 10; i <= 15; ++i)
+    EXPECT_EQ(s[static_cast<std::size_t>(i)].level, 1) << s[static_cast<std::size_t>(i)].pieces;
+  EXPECT_EQ(s[16].pieces, 15);
+  EXPECT_EQ(s[16].level, 2);
+  EXPECT_EQ(s[16].found.size(), 15u);
+  EXPECT_TRUE(s[17].indoor) << "walk-to House enters";
+  EXPECT_FALSE(s[18].indoor) << "the exit leaves";
+
+  // A restart: the level and the pieces are kept, and no box is left on the land.
+  const std::vector<House> again = Run("wait 1\nstate\nwalk-to FurnitureBox_3\nstate\nquit\n");
+  ASSERT_GE(again.size(), 1u);
+  EXPECT_EQ(again[0].level, 2);
+  EXPECT_EQ(again[0].pieces, 15);
+}
+
+}  // namespace
