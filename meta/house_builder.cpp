@@ -202,7 +202,9 @@ void BuildIndoorUi(tw::Scene& scene, const HouseBuild& build) {
 }
 
 void BuildBookButton(tw::Scene& scene, const HouseBuild& build, HouseManager& house) {
-  auto* button = Picture(scene, build.canvas, kBookButton, "ButtonRound", {0.5f, 0}, {500, 180}, {150, 150});
+  // With the HUD: hidden with it for the map, the house and the full-screen moments.
+  tw::GameObject* hud = build.ui.ui ? build.ui.ui : build.canvas;
+  auto* button = Picture(scene, hud, kBookButton, "ButtonRound", {0.5f, 0}, {500, 180}, {150, 150});
   AddClick(&button->GetGameObject(), &UiManager::ShowFurnitureDialog);
   Picture(scene, &button->GetGameObject(), UiManager::kIcon, "FurnitureBox", {0.5f, 0.5f}, {0, 4}, {96, 96});
   tw::GameObject* dot =
@@ -210,7 +212,6 @@ void BuildBookButton(tw::Scene& scene, const HouseBuild& build, HouseManager& ho
            ->GetGameObject();
   dot->SetActive(false);
   house.remind = dot;
-  build.ui.temporaryUi.push_back(&button->GetGameObject());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "meta/house_builder.h"
 #include "meta/hud.h"
 #include "meta/localized_text.h"
+#include "meta/map_builder.h"
 #include "meta/settings_panel.h"
 #include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
@@ -335,6 +336,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   if (scene.Name() == "Game") {
     BuildHouse(scene, {kit_, built.groundContent, managers, hud.canvas, *ui, *cameras, follow->FieldOfView()});
   }
+  BuildMap(scene, *built.groundContent, *managers, *ui, *cameras);
   audio->audioData.data = {
       {AudiosType::CLICK, clips_.Get("click"), 0.8f},           {AudiosType::TYPING, clips_.Get("typing"), 0.5f},
       {AudiosType::UNLOCK, clips_.Get("unlock"), 0.8f},         {AudiosType::GET_MONEY, clips_.Get("coin"), 0.3f},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "commerce/shop_controller.h"
 #include "economy/bag_manager.h"
 #include "economy/gold_num.h"
 #include "foundation/config.h"
@@ -22,6 +23,7 @@
 #include "world/data_manager.h"
 #include "world/game_manager.h"
 #include "world/island_nav.h"
+#include "world/map_manager.h"
 #include "world/player.h"
 #include "world/whole_fish_pond_controller.h"
 
@@ -178,6 +180,20 @@ void Ground::ApplyState() {
   else
     Hide(gold);
   ShowContents(bought);
+  AnnounceToMap();
+}
+
+void Ground::AnnounceToMap() const {
+  MapManager* map = MapManager::Instance();
+  if (!map) return;
+  map->NotifyMapGroundChange(id, type);
+  const bool bought = type == GroundType::Show;
+  for (const tw::GameObject* shop : shopContent) {
+    if (const auto* counter = shop ? shop->GetComponent<ShopController>() : nullptr) {
+      map->NotifyShopUnlock(counter->shopId, bought);
+    }
+  }
+  if (bought && travelId >= 0) map->NotifyTravelChange(travelId);
 }
 
 void Ground::ShowContents(bool show) {
@@ -265,6 +281,7 @@ void Ground::Opened() {
   SetVolume(coll, false);
   SetVolume(trigger, false);
   SetActive(checkMapTrigger, true);
+  AnnounceToMap();
   StartRoutine(Reveal(), "Reveal");
   if (isGuide) return;
   UiManager* ui = UiManager::Instance();

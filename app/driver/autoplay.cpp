@@ -230,6 +230,8 @@ const char* AutoplayBot::TaskName(Task task) {
       return "collect";
     case Task::Upgrade:
       return "upgrade";
+    case Task::Furniture:
+      return "furniture";
     default:
       return "think";
   }
@@ -248,6 +250,7 @@ void AutoplayBot::Step() {
     walker_.Stop();
     Player::Instance()->QuitFactory();
   }
+  if (HandleHouse()) return;
   if (task_ == Task::None || !Continue()) {
     walker_.Stop();
     task_ = Task::None;
@@ -286,6 +289,8 @@ void AutoplayBot::Choose() {
     spot_ = cheapest->GetTransform().Position();
     return;
   }
+
+  if (ChooseFurnitureBox()) return;
 
   // Cans go to the booth, and gold waiting there is collected, as soon as there is any.
   BoothController* booth = missedBooth_ < 2 ? BoothWorthAVisit(*bag) : nullptr;
@@ -506,6 +511,8 @@ bool AutoplayBot::Continue() {
     case Task::Collect:
     case Task::Upgrade:
       return ContinueWarehouse();
+    case Task::Furniture:
+      return ContinueFurnitureBox();
     case Task::Wait: {
       for (WholeFishPondController* pond : Ponds()) {
         if (pond->States() == PoolStates::Collect && !OpenSections(*pond).empty()) return false;

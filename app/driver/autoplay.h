@@ -32,6 +32,7 @@ struct AutoplayTally {
   int canCollections = 0;  // visits to its outlet
   int collections = 0;     // warehouses emptied into the bag
   int upgrades = 0;        // drones, drone speeds and warehouse storage bought
+  int furniture = 0;       // furniture reveals confirmed
 };
 
 class AutoplayBot {
@@ -44,7 +45,20 @@ class AutoplayBot {
   const AutoplayTally& Tally() const { return tally_; }
 
  private:
-  enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth, LoadCannery, CollectCans, Collect, Upgrade };
+  enum class Task {
+    None,
+    Harvest,
+    Sell,
+    Buy,
+    StepBack,
+    Wait,
+    Booth,
+    LoadCannery,
+    CollectCans,
+    Collect,
+    Upgrade,
+    Furniture
+  };
 
   void Choose();
   /// Picks a cannery task when one is worth the walk; false otherwise.
@@ -53,6 +67,12 @@ class AutoplayBot {
   bool ChooseWarehouse();
   bool Continue();
   bool ContinueWarehouse();
+  // The house (autoplay_house.cpp): confirms furniture reveals, waits out the house's upgrade,
+  // leaves the house after a look round, and walks to the furniture boxes on the land.
+  /// True while the house holds the avatar this frame.
+  bool HandleHouse();
+  bool ChooseFurnitureBox();
+  bool ContinueFurnitureBox();
   static const char* TaskName(Task task);
 
   Task task_ = Task::None;
@@ -71,6 +91,8 @@ class AutoplayBot {
   bool arrived_ = false;
   int framesAtSpot_ = 0;
   int readingFrames_ = 0;
+  int houseFrames_ = 0;  // frames the current reveal or indoor visit has lasted
+  tw::Ref<tw::GameObject> box_;
   AvatarWalker walker_;
   AutoplayTally tally_;
 };

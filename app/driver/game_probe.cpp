@@ -175,6 +175,7 @@ void WriteGameState(tw::JsonWriter& out) {
   WriteTourism(out);
   WriteWarehouseState(out);
   WriteHouseState(out);
+  WriteMapState(out);
 }
 
 void WriteWarehouseState(tw::JsonWriter& out) {

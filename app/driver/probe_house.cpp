@@ -3,7 +3,10 @@
 #include "app/driver/probe_house.h"
 
 #include "meta/house_manager.h"
+#include "meta/ui_manager.h"
+#include "platform/core/game_object.h"
 #include "platform/data/json.h"
+#include "world/map_manager.h"
 #include "world/player.h"
 
 namespace tidewater::app {
@@ -21,6 +24,25 @@ void WriteHouseState(tw::JsonWriter& out) {
   out.BeginArray("found");
   for (const FurnitureData& entry : data.furnitureData) {
     if (entry.isHave) out.Element(static_cast<int>(entry.type));
+  }
+  out.End();
+  out.End();
+}
+
+void WriteMapState(tw::JsonWriter& out) {
+  const MapManager* map = MapManager::Instance();
+  if (!map) return;
+  const UiManager* ui = UiManager::Instance();
+  out.BeginObject("map")
+      .Member("ground", map->LastId())
+      .Member("open", ui && ui->mapPanel && ui->mapPanel->ActiveSelf());
+  out.BeginArray("travel");
+  if (tw::GameObject* cells = ui ? ui->mapContent : nullptr) {
+    for (int i = 0; i < cells->ChildCount(); ++i) {
+      const tw::GameObject* button = cells->Child(i);
+      const auto* travel = button->GetComponent<TravelController>();
+      if (travel && button->ActiveSelf()) out.Element(travel->travelId);
+    }
   }
   out.End();
   out.End();

@@ -10,5 +10,8 @@ namespace tidewater::app {
 /// "house": {"level", "pieces" (found), "reveals" (showing or waiting), "indoor", "found" (the
 /// pieces' numbers)}; nothing without a house manager.
 void WriteHouseState(tw::JsonWriter& out);
+/// "map": {"ground" (where the player stands, -1 before the first report), "open" (the panel),
+/// "travel" (the travel buttons shown)}.
+void WriteMapState(tw::JsonWriter& out);
 
 }  // namespace tidewater::app

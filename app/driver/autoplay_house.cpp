@@ -1,0 +1,83 @@
+// The bot and the house: it confirms each furniture reveal once it has played, waits while the
+// house goes up a level, looks round the room for a moment when its way leads through the door,
+// and walks to the nearest furniture box lying open on the land.
+
+#include <cmath>
+#include <limits>
+
+#include "app/driver/autoplay.h"
+#include "meta/house_controller.h"
+#include "meta/house_manager.h"
+#include "meta/ui_manager.h"
+#include "platform/core/game_object.h"
+#include "world/data_manager.h"
+#include "world/ground.h"
+#include "world/player.h"
+
+namespace tidewater::app {
+namespace {
+
+constexpr int kFrames = 60;
+constexpr int kRevealFrames = static_cast<int>(UiManager::kRevealSeconds * kFrames) + kFrames / 4;
+constexpr int kIndoorFrames = 3 * kFrames;
+
+}  // namespace
+
+bool AutoplayBot::HandleHouse() {
+  UiManager* ui = UiManager::Instance();
+  Player* player = Player::Instance();
+  const HouseManager* house = HouseManager::Instance();
+  if (!ui || !player || !house) return false;
+  const bool reveal = ui->furnitureUnlockDialog && ui->furnitureUnlockDialog->ActiveSelf();
+  if (!reveal && !house->IsUpgrading() && !player->IsIndoor()) {
+    houseFrames_ = 0;
+    return false;
+  }
+  walker_.Stop();
+  ++houseFrames_;
+  if (reveal && houseFrames_ >= kRevealFrames) {
+    ui->HideFurnitureUnlockDialog();
+    ++tally_.furniture;
+    houseFrames_ = 0;
+  } else if (!reveal && player->IsIndoor() && houseFrames_ >= kIndoorFrames) {
+    ui->QuitIndoor();
+    houseFrames_ = 0;
+  }
+  return true;
+}
+
+bool AutoplayBot::ChooseFurnitureBox() {
+  const DataManager* data = DataManager::Instance();
+  const Player* player = Player::Instance();
+  if (!data || !data->groundContent || !player) return false;
+  const tw::Vector3 at = player->GetTransform().Position();
+  tw::GameObject* nearest = nullptr;
+  float best = std::numeric_limits<float>::infinity();
+  for (int g = 0; g < data->groundContent->ChildCount(); ++g) {
+    tw::GameObject* resources = data->groundContent->Child(g)->FindChild(Ground::kResources);
+    if (!resources) continue;
+    for (int i = 0; i < resources->ChildCount(); ++i) {
+      tw::GameObject* piece = resources->Child(i);
+      const auto* box = piece->GetComponent<SceneFurnitureController>();
+      if (!box || box->IsOpening() || !piece->ActiveInHierarchy()) continue;
+      const tw::Vector3 p = piece->GetTransform().Position();
+      const float d = std::hypot(p.x - at.x, p.z - at.z);
+      if (d < best) {
+        best = d;
+        nearest = piece;
+      }
+    }
+  }
+  if (!nearest) return false;
+  task_ = Task::Furniture;
+  box_ = nearest;
+  spot_ = nearest->GetTransform().Position();
+  return true;
+}
+
+bool AutoplayBot::ContinueFurnitureBox() {
+  // Arrived: the box opens by itself; a box the avatar could not reach is tried again later.
+  return false;
+}
+
+}  // namespace tidewater::app
