@@ -4,8 +4,10 @@
 
 #include "meta/house_manager.h"
 #include "meta/ui_manager.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/core/game_object.h"
 #include "platform/data/json.h"
+#include "services/camera_manager.h"
 #include "world/map_manager.h"
 #include "world/player.h"
 
@@ -36,6 +38,9 @@ void WriteMapState(tw::JsonWriter& out) {
   out.BeginObject("map")
       .Member("ground", map->LastId())
       .Member("open", ui && ui->mapPanel && ui->mapPanel->ActiveSelf());
+  const CameraManager* cameras = CameraManager::Instance();
+  out.Member("camera",
+             cameras && cameras->mapCamera && cameras->mapCamera->CameraPriority() == CameraManager::kShownPriority);
   out.BeginArray("travel");
   if (tw::GameObject* cells = ui ? ui->mapContent : nullptr) {
     for (int i = 0; i < cells->ChildCount(); ++i) {

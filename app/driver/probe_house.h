@@ -11,7 +11,7 @@ namespace tidewater::app {
 /// pieces' numbers)}; nothing without a house manager.
 void WriteHouseState(tw::JsonWriter& out);
 /// "map": {"ground" (where the player stands, -1 before the first report), "open" (the panel),
-/// "travel" (the travel buttons shown)}.
+/// "camera" (the map's view is wanted), "travel" (the travel buttons shown)}.
 void WriteMapState(tw::JsonWriter& out);
 
 }  // namespace tidewater::app

@@ -66,13 +66,14 @@ class HouseTest : public ::testing::Test {
     std::ofstream(island) << text;
   }
 
+  std::vector<tw::JsonValue> States(const std::string& script) {
+    return tw::test::RunStateScript(
+        TIDEWATER_BINARY, dir, script,
+        {"--headless", "--assets", dir / "assets", "--data-dir", dir / "data", "--seed", "5", "--utc", "1700000000"});
+  }
   std::vector<House> Run(const std::string& script) {
     std::vector<House> houses;
-    for (const tw::JsonValue& line : tw::test::RunStateScript(TIDEWATER_BINARY, dir, script,
-                                                              {"--headless", "--assets", dir / "assets", "--data-dir",
-                                                               dir / "data", "--seed", "5", "--utc", "1700000000"})) {
-      houses.push_back(HouseOf(line));
-    }
+    for (const tw::JsonValue& line : States(script)) houses.push_back(HouseOf(line));
     return houses;
   }
 
@@ -129,6 +130,30 @@ TEST_F(HouseTest, FifteenBoxesCountOnceAndUpgradeTheHouseAtTheSeventhAndFifteent
   ASSERT_GE(again.size(), 1u);
   EXPECT_EQ(again[0].level, 2);
   EXPECT_EQ(again[0].pieces, 15);
+}
+
+TEST_F(HouseTest, TheMapMarksTheGroundUnderThePlayerAndATravelButtonMovesThePlayer) {
+  const std::vector<tw::JsonValue> s = States(
+      "wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nwait 0.5\nstate\nwalk-to Ground_6\nstate\n"
+      "walk-to Ground_7\nstate\ntap Canvas/Ui/Map\nwait 0.5\nstate\n"
+      "tap Canvas/MapPanel/Content/Map/Travel_4\nwait 0.2\nstate\nwait 1\nstate\n"
+      // Travel, then the map again before the picture is back: it keeps its view.
+      "tap Canvas/Ui/Map\nwait 0.1\ntap Canvas/MapPanel/Content/Map/Travel_1\nwait 0.3\ntap Canvas/Ui/Map\n"
+      "wait 1\nstate\nquit\n");
+  ASSERT_EQ(s.size(), 7u);
+  const auto ground = [](const tw::JsonValue& state) { return state["map"]["ground"].AsInt(-2); };
+  EXPECT_NE(ground(s[0]), -1) << "the start reports the ground under the player";
+  EXPECT_EQ(ground(s[1]), 6);
+  EXPECT_EQ(ground(s[2]), 7);
+  EXPECT_TRUE(s[3]["map"]["open"].AsBool());
+  EXPECT_EQ(s[3]["map"]["travel"].Size(), 4u) << "every travel point's ground is bought";
+  EXPECT_FALSE(s[4]["map"]["open"].AsBool()) << "travel closes the map";
+  const float z = s[3]["player"][std::size_t{2}].AsFloat(), y = s[3]["player"][std::size_t{1}].AsFloat();
+  EXPECT_GT(s[4]["player"][std::size_t{2}].AsFloat(), z + 40) << "travel point 4 lies far north";
+  EXPECT_FLOAT_EQ(s[4]["player"][std::size_t{1}].AsFloat(), y) << "travel keeps the player's height";
+  EXPECT_EQ(ground(s[5]), 93) << "the marker follows the travel";
+  EXPECT_TRUE(s[6]["map"]["open"].AsBool());
+  EXPECT_TRUE(s[6]["map"]["camera"].AsBool()) << "the reopened map keeps its camera";
 }
 
 }  // namespace
