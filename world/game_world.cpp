@@ -43,6 +43,7 @@
 #include "services/audio_manager.h"
 #include "services/camera_manager.h"
 #include "services/setting_manager.h"
+#include "world/animal.h"
 #include "world/avatar_builder.h"
 #include "world/data_manager.h"
 #include "world/fish_manager.h"
@@ -337,6 +338,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
     BuildHouse(scene, {kit_, built.groundContent, managers, hud.canvas, *ui, *cameras, follow->FieldOfView()});
   }
   BuildMap(scene, *built.groundContent, *managers, *ui, *cameras);
+  BuildAnimals(scene, *built.groundContent, kit_);
   audio->audioData.data = {
       {AudiosType::CLICK, clips_.Get("click"), 0.8f},           {AudiosType::TYPING, clips_.Get("typing"), 0.5f},
       {AudiosType::UNLOCK, clips_.Get("unlock"), 0.8f},         {AudiosType::GET_MONEY, clips_.Get("coin"), 0.3f},

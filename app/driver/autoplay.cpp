@@ -290,7 +290,7 @@ void AutoplayBot::Choose() {
     return;
   }
 
-  if (ChooseFurnitureBox()) return;
+  if (ChooseFurnitureBox() || ChooseEggs()) return;
 
   // Cans go to the booth, and gold waiting there is collected, as soon as there is any.
   BoothController* booth = missedBooth_ < 2 ? BoothWorthAVisit(*bag) : nullptr;

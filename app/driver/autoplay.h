@@ -68,10 +68,11 @@ class AutoplayBot {
   bool Continue();
   bool ContinueWarehouse();
   // The house (autoplay_house.cpp): confirms furniture reveals, waits out the house's upgrade,
-  // leaves the house after a look round, and walks to the furniture boxes on the land.
+  // leaves the house after a look round, and walks to the furniture boxes and the chicks with eggs.
   /// True while the house holds the avatar this frame.
   bool HandleHouse();
   bool ChooseFurnitureBox();
+  bool ChooseEggs();
   bool ContinueFurnitureBox();
   static const char* TaskName(Task task);
 

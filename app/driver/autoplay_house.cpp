@@ -1,15 +1,17 @@
 // The bot and the house: it confirms each furniture reveal once it has played, waits while the
 // house goes up a level, looks round the room for a moment when its way leads through the door,
-// and walks to the nearest furniture box lying open on the land.
+// walks to the nearest furniture box lying open on the land, and to a chick with eggs.
 
 #include <cmath>
 #include <limits>
 
 #include "app/driver/autoplay.h"
+#include "app/driver/avatar_walker.h"
 #include "meta/house_controller.h"
 #include "meta/house_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/core/game_object.h"
+#include "world/animal.h"
 #include "world/data_manager.h"
 #include "world/ground.h"
 #include "world/player.h"
@@ -71,6 +73,29 @@ bool AutoplayBot::ChooseFurnitureBox() {
   if (!nearest) return false;
   task_ = Task::Furniture;
   box_ = nearest;
+  spot_ = nearest->GetTransform().Position();
+  return true;
+}
+
+bool AutoplayBot::ChooseEggs() {
+  const tw::GameObject* animals = AvatarWalker::FindNamed("Animals");
+  const Player* player = Player::Instance();
+  if (!animals || !player) return false;
+  const tw::Vector3 at = player->GetTransform().Position();
+  const Chick* nearest = nullptr;
+  float best = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < animals->ChildCount(); ++i) {
+    const auto* chick = animals->Child(i)->GetComponent<Chick>();
+    if (!chick || !chick->IsOut() || chick->States() != ChickStates::HaveEgg) continue;
+    const tw::Vector3 p = chick->GetTransform().Position();
+    const float d = std::hypot(p.x - at.x, p.z - at.z);
+    if (d < best) {
+      best = d;
+      nearest = chick;
+    }
+  }
+  if (!nearest) return false;
+  task_ = Task::Furniture;
   spot_ = nearest->GetTransform().Position();
   return true;
 }

@@ -176,6 +176,7 @@ void WriteGameState(tw::JsonWriter& out) {
   WriteWarehouseState(out);
   WriteHouseState(out);
   WriteMapState(out);
+  WriteAnimalState(out);
 }
 
 void WriteWarehouseState(tw::JsonWriter& out) {

@@ -2,12 +2,14 @@
 
 #include "app/driver/probe_house.h"
 
+#include "app/driver/avatar_walker.h"
 #include "meta/house_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/game_object.h"
 #include "platform/data/json.h"
 #include "services/camera_manager.h"
+#include "world/animal.h"
 #include "world/map_manager.h"
 #include "world/player.h"
 
@@ -51,6 +53,21 @@ void WriteMapState(tw::JsonWriter& out) {
   }
   out.End();
   out.End();
+}
+
+void WriteAnimalState(tw::JsonWriter& out) {
+  const tw::GameObject* animals = AvatarWalker::FindNamed("Animals");
+  if (!animals) return;
+  int count = 0, eggs = 0;
+  for (int i = 0; i < animals->ChildCount(); ++i) {
+    const tw::GameObject* o = animals->Child(i);
+    const auto* animal = o->GetComponent<Animal>();
+    if (!animal || !animal->IsOut()) continue;
+    ++count;
+    const auto* chick = o->GetComponent<Chick>();
+    if (chick && chick->States() == ChickStates::HaveEgg) eggs += Chick::kEggs;
+  }
+  out.BeginObject("animals").Member("count", count).Member("eggs", eggs).End();
 }
 
 }  // namespace tidewater::app

@@ -13,5 +13,7 @@ void WriteHouseState(tw::JsonWriter& out);
 /// "map": {"ground" (where the player stands, -1 before the first report), "open" (the panel),
 /// "camera" (the map's view is wanted), "travel" (the travel buttons shown)}.
 void WriteMapState(tw::JsonWriter& out);
+/// "animals": {"count" (out on bought land), "eggs" (waiting to be collected)}.
+void WriteAnimalState(tw::JsonWriter& out);
 
 }  // namespace tidewater::app

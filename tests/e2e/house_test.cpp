@@ -156,4 +156,20 @@ TEST_F(HouseTest, TheMapMarksTheGroundUnderThePlayerAndATravelButtonMovesThePlay
   EXPECT_TRUE(s[6]["map"]["camera"].AsBool()) << "the reopened map keeps its camera";
 }
 
+TEST_F(HouseTest, AChickMetWithEggsPaysFourEggsOnceAndNoneBeforeItHasLaid) {
+  const std::vector<tw::JsonValue> s = States(
+      "wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nwait 0.5\nwalk-to Chick_1\nwait 2\nstate\n"
+      "wait 20\nstate\nwalk-to Chick_1\nwait 2\nstate\nwalk-to Chick_1\nwait 2\nstate\nquit\n");
+  ASSERT_EQ(s.size(), 4u);
+  const auto eggs = [](const tw::JsonValue& state) { return state["bag"]["Egg"].AsInt(0); };
+  const auto waiting = [](const tw::JsonValue& state) { return state["animals"]["eggs"].AsInt(-1); };
+  EXPECT_EQ(s[0]["animals"]["count"].AsInt(), 5) << "three chicks and two cows on the bought land";
+  EXPECT_EQ(eggs(s[0]), 0) << "a chick met before it has laid pays nothing";
+  EXPECT_EQ(waiting(s[1]), 12) << "each chick has laid";
+  EXPECT_GE(eggs(s[2]), 4);
+  EXPECT_EQ(eggs(s[2]) % 4, 0) << "four eggs a chick";
+  EXPECT_EQ(eggs(s[2]) + waiting(s[2]), 12) << "every egg is paid once";
+  EXPECT_EQ(eggs(s[3]) + waiting(s[3]), 12) << "meeting again pays nothing more";
+}
+
 }  // namespace
