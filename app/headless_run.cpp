@@ -1,6 +1,7 @@
 #include "app/headless_run.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -97,6 +98,14 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
       if (!target) return "there is no object named '" + name + "'";
       // A conversation or a dialog holds the avatar; say so rather than wait out the timeout.
       const Player* player = Player::Instance();
+      // A door that takes the avatar in as it reaches it (the house) ends the walk there.
+      if (player && player->IsIndoor()) {
+        const tw::Vector3 a = player->GetTransform().Position(), b = target->GetTransform().Position();
+        if (std::hypot(a.x - b.x, a.z - b.z) < 1.0f) {
+          walker.Stop();
+          return true;
+        }
+      }
       heldFrames = player && player->IsGame() ? heldFrames + 1 : 0;
       if (heldFrames > 2 * 60) {
         heldFrames = 0;

@@ -97,14 +97,13 @@ tw::GameObject* FindHouse(tw::GameObject& groundContent) {
 
 HouseController* EquipHouse(tw::Scene& scene, tw::GameObject& building) {
   building.SetName(kBuilding);
-  // Solid walls; the door's volume lies on the step in front, so small that the islander is at
-  // the door (within the driver's reach of it) when it is touched.
+  // Solid walls; the door's volume lies on the step in front.
   tw::GameObject* walls = scene.CreateObject("Walls", &building);
   walls->AddComponent<tw::BoxCollider>(Vector3{4.2f, 2.5f, 3.2f}, Vector3{0, 1.25f, 0.4f});
   tw::GameObject* door = scene.CreateObject(kDoor, &building);
   door->GetTransform().SetLocalPosition({0, 0, -1.75f});
   door->SetTag("House");
-  door->AddComponent<tw::BoxCollider>(Vector3{0.1f, 1.5f, 0.1f}, Vector3{0, 0.75f, 0})->SetIsTrigger(true);
+  door->AddComponent<tw::BoxCollider>(Vector3{0.5f, 1.5f, 0.5f}, Vector3{0, 0.75f, 0})->SetIsTrigger(true);
   auto* house = door->AddComponent<HouseController>();
   house->mode = building.FindChild("Mode");
   auto* effect = building.AddComponent<tw::ParticleSystem>();
@@ -234,8 +233,8 @@ HouseManager* BuildHouse(tw::Scene& scene, const HouseBuild& build) {
       SpecialCamera(scene, "HouseCamera", front + Vector3{0, 2.0f, -5.5f}, front, 12, build.fieldOfView);
   build.cameras.houseUpgradeCamera = SpecialCamera(scene, "HouseUpgradeCamera", front + Vector3{0, 6.0f, -11.0f},
                                                    front + Vector3{0, 0.6f, 1.5f}, 12, build.fieldOfView);
-  build.cameras.indoorCamera = SpecialCamera(scene, "IndoorCamera", kRoomAt + Vector3{0, 6.5f, -7.5f},
-                                             kRoomAt + Vector3{0, 0.6f, 0.8f}, 13, build.fieldOfView);
+  build.cameras.indoorCamera = SpecialCamera(scene, "IndoorCamera", kRoomAt + Vector3{0, 12.0f, -10.5f},
+                                             kRoomAt + Vector3{0, 0.4f, 0.6f}, 13, build.fieldOfView);
   return house;
 }
 

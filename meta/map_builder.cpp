@@ -96,7 +96,6 @@ MapManager* BuildMap(tw::Scene& scene, tw::GameObject& groundContent, tw::GameOb
     auto* cellView = cell->AddComponent<MapGround>();
     cellView->groundId = ground->Id();
     cellView->background = background;
-    cellView->Bind(*manager);
     // Bought: a lighter field; on offer: a question mark; the marker: where the player stands.
     auto* icon = Picture(scene, cell, "Icon", "", {}, {size.x - 12, size.y - 12});
     icon->SetColor(tw::Color::FromBytes(0x9A, 0xD8, 0x72));
@@ -110,6 +109,7 @@ MapManager* BuildMap(tw::Scene& scene, tw::GameObject& groundContent, tw::GameOb
     Element(scene, cell, "Gun", {0.5f, 0.5f}, {}, size)->SetActive(false);
     auto* marker = Picture(scene, cell, "Player", "ButtonRoundYellow", {}, {size.x * 0.55f, size.x * 0.55f});
     marker->GetGameObject().SetActive(false);
+    cellView->Bind(*manager);
   }
   // The signs above the cells, the travel buttons above everything.
   for (const Ground* ground : grounds) {
