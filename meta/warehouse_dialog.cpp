@@ -48,8 +48,8 @@ void UpgradeButton(tw::Scene& scene, tw::GameObject* row) {
 }
 
 tw::GameObject* Row(tw::Scene& scene, tw::GameObject* list, const std::string& name, int index) {
-  tw::UiImage* row = Image(scene, list, name.c_str(), "PanelDark", {0, 330 - kRowPitch * static_cast<float>(index)},
-                           {kRowWidth, kRowHeight});
+  tw::UiImage* row =
+      Image(scene, list, name.c_str(), "PanelDark", {0, 330 - kRowPitch * static_cast<float>(index)}, {kRowWidth, kRowHeight});
   row->SetSliced(true);
   Text(scene, &row->GetGameObject(), L::kTitle, {-150, 50}, {440, 56}, 40, kInk, tw::TextAlign::Left);
   return &row->GetGameObject();
