@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "app/driver/autoplay.h"
 #include "app/driver/avatar_walker.h"
@@ -22,6 +23,21 @@ namespace {
 constexpr int kFrames = 60;
 constexpr int kRevealFrames = static_cast<int>(UiManager::kRevealSeconds * kFrames) + kFrames / 4;
 constexpr int kIndoorFrames = 3 * kFrames;
+
+// The candidate nearest to `at` on the land (x–z), or null.
+tw::GameObject* Nearest(const std::vector<tw::GameObject*>& candidates, tw::Vector3 at) {
+  tw::GameObject* nearest = nullptr;
+  float best = std::numeric_limits<float>::infinity();
+  for (tw::GameObject* o : candidates) {
+    const tw::Vector3 p = o->GetTransform().Position();
+    const float d = std::hypot(p.x - at.x, p.z - at.z);
+    if (d < best) {
+      best = d;
+      nearest = o;
+    }
+  }
+  return nearest;
+}
 
 }  // namespace
 
@@ -52,24 +68,17 @@ bool AutoplayBot::ChooseFurnitureBox() {
   const DataManager* data = DataManager::Instance();
   const Player* player = Player::Instance();
   if (!data || !data->groundContent || !player) return false;
-  const tw::Vector3 at = player->GetTransform().Position();
-  tw::GameObject* nearest = nullptr;
-  float best = std::numeric_limits<float>::infinity();
+  std::vector<tw::GameObject*> boxes;
   for (int g = 0; g < data->groundContent->ChildCount(); ++g) {
     tw::GameObject* resources = data->groundContent->Child(g)->FindChild(Ground::kResources);
     if (!resources) continue;
     for (int i = 0; i < resources->ChildCount(); ++i) {
       tw::GameObject* piece = resources->Child(i);
       const auto* box = piece->GetComponent<SceneFurnitureController>();
-      if (!box || box->IsOpening() || !piece->ActiveInHierarchy()) continue;
-      const tw::Vector3 p = piece->GetTransform().Position();
-      const float d = std::hypot(p.x - at.x, p.z - at.z);
-      if (d < best) {
-        best = d;
-        nearest = piece;
-      }
+      if (box && !box->IsOpening() && piece->ActiveInHierarchy()) boxes.push_back(piece);
     }
   }
+  tw::GameObject* nearest = Nearest(boxes, player->GetTransform().Position());
   if (!nearest) return false;
   task_ = Task::Furniture;
   box_ = nearest;
@@ -81,19 +90,13 @@ bool AutoplayBot::ChooseEggs() {
   const tw::GameObject* animals = AvatarWalker::FindNamed("Animals");
   const Player* player = Player::Instance();
   if (!animals || !player) return false;
-  const tw::Vector3 at = player->GetTransform().Position();
-  const Chick* nearest = nullptr;
-  float best = std::numeric_limits<float>::infinity();
+  std::vector<tw::GameObject*> laying;
   for (int i = 0; i < animals->ChildCount(); ++i) {
-    const auto* chick = animals->Child(i)->GetComponent<Chick>();
-    if (!chick || !chick->IsOut() || chick->States() != ChickStates::HaveEgg) continue;
-    const tw::Vector3 p = chick->GetTransform().Position();
-    const float d = std::hypot(p.x - at.x, p.z - at.z);
-    if (d < best) {
-      best = d;
-      nearest = chick;
-    }
+    tw::GameObject* o = animals->Child(i);
+    const auto* chick = o->GetComponent<Chick>();
+    if (chick && chick->IsOut() && chick->States() == ChickStates::HaveEgg) laying.push_back(o);
   }
+  const tw::GameObject* nearest = Nearest(laying, player->GetTransform().Position());
   if (!nearest) return false;
   task_ = Task::Furniture;
   spot_ = nearest->GetTransform().Position();
