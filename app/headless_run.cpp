@@ -93,26 +93,29 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
     hooks.holdJoystick = &HoldJoystick;
     AvatarWalker walker;
     int heldFrames = 0;
-    hooks.walkTowards = [&walker, &heldFrames](const std::string& name) -> std::variant<bool, std::string> {
+    bool walking = false;
+    hooks.walkTowards = [&walker, &heldFrames, &walking](const std::string& name) -> std::variant<bool, std::string> {
       const tw::GameObject* target = AvatarWalker::FindNamed(name);
       if (!target) return "there is no object named '" + name + "'";
-      // A conversation or a dialog holds the avatar; say so rather than wait out the timeout.
       const Player* player = Player::Instance();
-      // A door that takes the avatar in as it reaches it (the house) ends the walk there.
-      if (player && player->IsIndoor()) {
-        const tw::Vector3 a = player->GetTransform().Position(), b = target->GetTransform().Position();
-        if (std::hypot(a.x - b.x, a.z - b.z) < 1.0f) {
-          walker.Stop();
-          return true;
-        }
+      const bool held = player && player->IsGame();
+      // Walking into a place that holds the avatar (the cannery's hall) ends the walk there.
+      if (held && walking) {
+        walking = false;
+        heldFrames = 0;
+        walker.Stop();
+        return true;
       }
-      heldFrames = player && player->IsGame() ? heldFrames + 1 : 0;
+      // A conversation or a dialog holds the avatar; say so rather than wait out the timeout.
+      heldFrames = held ? heldFrames + 1 : 0;
       if (heldFrames > 2 * 60) {
         heldFrames = 0;
         walker.Stop();
         return std::string("the avatar is held still (is a dialog open?)");
       }
-      return walker.StepTowards(target->GetTransform().Position());
+      const bool arrived = walker.StepTowards(target->GetTransform().Position());
+      if (!held) walking = !arrived;
+      return arrived;
     };
     AutoplayBot bot;
     hooks.autoplayStep = [&bot] { bot.Step(); };

@@ -57,15 +57,10 @@ GameObject* FindDeep(GameObject* root, const std::string& name) {
   return nullptr;
 }
 
-GameObject* WorldCanvas(tw::Scene& scene, GameObject* parent, const char* name, Vector3 at, Vector2 size,
-                        bool panel, float scale = 0.01f) {
+GameObject* WorldCanvas(tw::Scene& scene, GameObject* parent, const char* name, Vector3 at, Vector2 size, bool panel,
+                        float scale = 0.01f) {
   GameObject* o = Child(scene, parent, name, at);
-  o->AddComponent<tw::RectTransform>()->SetSizeDelta(size);
-  auto* canvas = o->AddComponent<tw::Canvas>();
-  canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
-  canvas->SetWorldSize(size);
-  canvas->SetWorldScale(scale);
-  canvas->SetSortOrder(3);
+  AddWorldCanvas(*o, size, scale, 3);
   if (panel) o->AddComponent<WorldPanel>();
   if (const tw::Camera* camera = tw::Camera::Main()) o->GetTransform().SetRotation(camera->GetTransform().Rotation());
   return o;
@@ -93,8 +88,8 @@ GameObject* Board(tw::Scene& scene, GameObject* dialog, const char* name, Vector
   back->SetSprite("PanelDark");
   back->SetSliced(true);
   for (int i = 0; i < 5; ++i) {
-    GameObject* row = Element(scene, board, ("Row" + std::to_string(i)).c_str(), {0.5f, 1}, {0, -60.0f - 100 * i},
-                              {210, 90});
+    GameObject* row =
+        Element(scene, board, ("Row" + std::to_string(i)).c_str(), {0.5f, 1}, {0, -60.0f - 100 * i}, {210, 90});
     Image(scene, row, BoothController::kRowIcon, {-55, 0}, {80, 80}, "ClownfishCab");
     Label(scene, row, BoothController::kRowText, {45, 0}, {110, 80}, 44);
   }
@@ -227,8 +222,7 @@ void BuildBerths(tw::Scene& scene, GameObject* wharf) {
        {{-2.0f, sea, 4.0f}, {-4, sea, 9}, {-12, sea, 20}, {-34, sea, 40}}},
       {{{30, sea, 30}, {10, sea, 16}, {2.0f, sea, 6.5f}, {2.0f, sea, 4.0f}},
        {{2.0f, sea, 4.0f}, {4, sea, 9}, {12, sea, 20}, {34, sea, 40}}},
-      {{{0, sea, 45}, {0, sea, 20}, {0.0f, sea, 11.5f}},
-       {{0.0f, sea, 11.5f}, {-8, sea, 20}, {-20, sea, 45}}},
+      {{{0, sea, 45}, {0, sea, 20}, {0.0f, sea, 11.5f}}, {{0.0f, sea, 11.5f}, {-8, sea, 20}, {-20, sea, 45}}},
   };
   int index = 0;
   for (const Berth& b : berths) {

@@ -12,6 +12,7 @@
 #include "platform/ui/ui_text.h"
 #include "services/camera_manager.h"
 #include "world/model_kit.h"
+#include "world/world_panel.h"
 
 namespace tidewater {
 namespace {
@@ -113,12 +114,8 @@ CanneryController* BuildCannery(tw::Scene& scene, tw::GameObject& building, cons
   view->SetActive(false);
 
   tw::GameObject* canvasObject = Child(scene, &building, "Canvas", {0, 4.2f, 2.0f});
-  canvasObject->AddComponent<tw::RectTransform>()->SetSizeDelta({300, 80});
   cannery->canvas = canvasObject;
-  auto* canvas = canvasObject->AddComponent<tw::Canvas>();
-  canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
-  canvas->SetWorldSize({300, 80});
-  canvas->SetWorldScale(0.008f);
+  AddWorldCanvas(*canvasObject, {300, 80}, 0.008f);
   tw::GameObject* bar = scene.CreateObject("ProgressBg", canvasObject);
   bar->AddComponent<tw::RectTransform>()->SetStretch();
   bar->AddComponent<tw::UiImage>()->SetSprite("ProgressBack");

@@ -39,12 +39,7 @@ constexpr Vector3 kTriggerSize{5.4f, 2.6f, 5.0f};
 tw::GameObject* WorldCanvas(tw::Scene& scene, tw::GameObject* parent, Vector3 at, Vector2 size) {
   tw::GameObject* o = scene.CreateObject(WarehouseController::kCanvas, parent);
   o->GetTransform().SetLocalPosition(at);
-  o->AddComponent<tw::RectTransform>()->SetSizeDelta(size);
-  auto* canvas = o->AddComponent<tw::Canvas>();
-  canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
-  canvas->SetWorldSize(size);
-  canvas->SetWorldScale(0.01f);
-  canvas->SetSortOrder(2);
+  AddWorldCanvas(*o, size, 0.01f, 2);
   o->AddComponent<WorldPanel>();
   return o;
 }
@@ -94,8 +89,8 @@ void Equip(tw::Scene& scene, const WarehouseSite& site, tw::GameObject* shell, c
     tw::GameObject* crate = scene.CreateObject("Crate_" + std::to_string(i), crates);
     site.kit.Build(scene, crate, "warehouseCrate");
     crate->SetName("Crate_" + std::to_string(i));
-    crate->GetTransform().SetLocalPosition({-2.1f + 0.0f, 0.02f + 0.5f * static_cast<float>(i / 3),
-                                            -2.5f + 0.55f * static_cast<float>(i % 3)});
+    crate->GetTransform().SetLocalPosition(
+        {-2.1f + 0.0f, 0.02f + 0.5f * static_cast<float>(i / 3), -2.5f + 0.55f * static_cast<float>(i % 3)});
     crate->SetActive(false);
   }
 
@@ -112,7 +107,8 @@ void Equip(tw::Scene& scene, const WarehouseSite& site, tw::GameObject* shell, c
     Image(scene, row, WarehouseController::kRowIcon, "Clownfish", {-160, 0}, {70, 70});
     tw::UiImage* bg = Image(scene, row, WarehouseController::kRowProgressBg, "ProgressBack", {40, 0}, {300, 56});
     bg->SetSliced(true);
-    tw::UiImage* fill = Image(scene, &bg->GetGameObject(), WarehouseController::kRowProgress, "ProgressFill", {}, {300, 56});
+    tw::UiImage* fill =
+        Image(scene, &bg->GetGameObject(), WarehouseController::kRowProgress, "ProgressFill", {}, {300, 56});
     fill->SetFillMethod(tw::FillMethod::Horizontal);
     fill->SetFillOrigin(tw::FillOrigin::Left);
     fill->SetFillAmount(0);
@@ -126,7 +122,8 @@ void Equip(tw::Scene& scene, const WarehouseSite& site, tw::GameObject* shell, c
   controller->warehouseId = id;
   controller->warehouseData = entry.data;
   controller->createDronePos = kDronePad;
-  if (WarehouseManager* manager = site.managers->GetComponent<WarehouseManager>()) manager->RegisterWarehouse(controller);
+  if (WarehouseManager* manager = site.managers->GetComponent<WarehouseManager>())
+    manager->RegisterWarehouse(controller);
 }
 
 }  // namespace

@@ -80,8 +80,8 @@ void WireButton(tw::GameObject* row, bool enabled, std::function<void()> onClick
 }  // namespace
 
 int WarehouseController::SlotCount() const {
-  return static_cast<int>(std::min(mData.warehouseDronesData.size(),
-                                   mData.warehouseStorageData.warehouseResourcesData.size()));
+  return static_cast<int>(
+      std::min(mData.warehouseDronesData.size(), mData.warehouseStorageData.warehouseResourcesData.size()));
 }
 
 int WarehouseController::Load(std::int64_t offlineSeconds) {
@@ -132,7 +132,8 @@ void WarehouseController::Start() {
   boxContent = self.FindChild(kBoxContent);
   if (WarehouseManager* manager = WarehouseManager::Instance()) manager->RegisterWarehouse(this);
   if (canvas) {
-    if (const tw::Camera* camera = tw::Camera::Main()) canvas->GetTransform().SetRotation(camera->GetTransform().Rotation());
+    if (const tw::Camera* camera = tw::Camera::Main())
+      canvas->GetTransform().SetRotation(camera->GetTransform().Rotation());
   }
   if (dialog) dialog->GetTransform().SetLocalScale(tw::Vector3::Zero());
   SyncUnlockedPonds();
@@ -168,7 +169,8 @@ void WarehouseController::SyncUnlockedPonds() {
 }
 
 bool WarehouseController::HasDrone(int slot) const {
-  return std::any_of(workDrones.begin(), workDrones.end(), [slot](const DroneController* d) { return d->Slot() == slot; });
+  return std::any_of(workDrones.begin(), workDrones.end(),
+                     [slot](const DroneController* d) { return d->Slot() == slot; });
 }
 
 void WarehouseController::CreateDrone(int slot, bool isFull) {
@@ -197,13 +199,15 @@ int WarehouseController::GetResourcesForWarehousePosition(ResourceType type) con
   for (int i = 0; i < SlotCount(); ++i) {
     if (mData.warehouseStorageData.warehouseResourcesData[static_cast<std::size_t>(i)].resourceType == type) return i;
   }
-  tw::Log::Error("未查询到该资源在仓库中的索引，请排查异常 (warehouse ", warehouseId, ", ", ResourceTypeName(type), ")");
+  tw::Log::Error("未查询到该资源在仓库中的索引，请排查异常 (warehouse ", warehouseId, ", ", ResourceTypeName(type),
+                 ")");
   return -1;
 }
 
 tw::Vector3 WarehouseController::GetResourcesIconForWarehousePosition(int position) const {
   if (dialogContent && position >= 0 && position < dialogContent->ChildCount()) {
-    if (tw::GameObject* icon = dialogContent->Child(position)->FindChild(kRowIcon)) return icon->GetTransform().Position();
+    if (tw::GameObject* icon = dialogContent->Child(position)->FindChild(kRowIcon))
+      return icon->GetTransform().Position();
   }
   return GetTransform().Position();
 }
@@ -300,7 +304,8 @@ void WarehouseController::Update() {
     if (canvas->ActiveSelf() != shown) canvas->SetActive(shown);
   }
   if (!dialog || !player) return;
-  const bool near = FlatDistance(player->GetTransform().Position(), GetTransform().Position()) <= Config::DialogCheckRadius;
+  const bool near =
+      FlatDistance(player->GetTransform().Position(), GetTransform().Position()) <= Config::DialogCheckRadius;
   if (near == isShowDialog) return;
   isShowDialog = near;
   tw::Tweens::Kill(dialog);
@@ -405,14 +410,16 @@ void WarehouseController::ItemLanded(int slot, ResourceType type, int value) {
 void WarehouseController::InitWarehouseDialogData() {
   SyncUnlockedPonds();
   UiManager* ui = UiManager::Instance();
-  tw::GameObject* list = ui && ui->warehouseDialog
-                             ? ui->warehouseDialog->FindChild({UiManager::kContent, WarehouseDialogLayout::kListContent})
-                             : nullptr;
+  tw::GameObject* list =
+      ui && ui->warehouseDialog
+          ? ui->warehouseDialog->FindChild({UiManager::kContent, WarehouseDialogLayout::kListContent})
+          : nullptr;
   if (!list) return;
   const BagManager* bag = BagManager::Instance();
   const int gold = bag ? bag->GoldCoinNum() : 0;
   tw::Ref<WarehouseController> ref(this);
   tw::GameObject* storageRow = list->FindChild(WarehouseDialogLayout::kStorageRow);
+  PlaceWarehouseStorageRow(*list, SlotCount());
   int rows = 0;
   for (int c = 0; c < list->ChildCount(); ++c) {
     tw::GameObject* row = list->Child(c);
@@ -449,7 +456,8 @@ void WarehouseController::InitWarehouseDialogData() {
     const bool affordable = open && r.unlock && gold >= d.cost[static_cast<std::size_t>(open ? d.level : 0)];
     if (open) {
       SetText(upgrade, {WarehouseDialogLayout::kText}, Term(d.level > 0 ? "Upgrade" : "Unlock"));
-      SetText(upgrade, {WarehouseDialogLayout::kCost}, "x" + GoldNum(d.cost[static_cast<std::size_t>(d.level)]).GoldCountText());
+      SetText(upgrade, {WarehouseDialogLayout::kCost},
+              "x" + GoldNum(d.cost[static_cast<std::size_t>(d.level)]).GoldCountText());
     }
     WireButton(row, affordable, [ref, i] {
       if (WarehouseController* wc = ref.Get()) wc->UpgradeDrone(i);
@@ -467,7 +475,8 @@ void WarehouseController::InitWarehouseDialogData() {
   Show(upgrade, {WarehouseDialogLayout::kCost}, open);
   if (open) {
     SetText(upgrade, {WarehouseDialogLayout::kText}, Term(s.level > 0 ? "Upgrade" : "Unlock"));
-    SetText(upgrade, {WarehouseDialogLayout::kCost}, "x" + GoldNum(s.cost[static_cast<std::size_t>(s.level)]).GoldCountText());
+    SetText(upgrade, {WarehouseDialogLayout::kCost},
+            "x" + GoldNum(s.cost[static_cast<std::size_t>(s.level)]).GoldCountText());
   }
   if (tw::GameObject* content = storageRow->FindChild(WarehouseDialogLayout::kStorageContent)) {
     for (int j = 0; j < content->ChildCount(); ++j) {
@@ -493,7 +502,8 @@ void WarehouseController::UpgradeDrone(int position) {
   WarehouseDroneData& d = mData.warehouseDronesData[static_cast<std::size_t>(position)];
   const bool unlocked = mData.warehouseStorageData.warehouseResourcesData[static_cast<std::size_t>(position)].unlock;
   // The button showed the gold of the last fill; the gold of now decides.
-  if (!unlocked || !WarehouseMath::IsOpen(d.level, d.cost) || bag->GoldCoinNum() < d.cost[static_cast<std::size_t>(d.level)]) {
+  if (!unlocked || !WarehouseMath::IsOpen(d.level, d.cost) ||
+      bag->GoldCoinNum() < d.cost[static_cast<std::size_t>(d.level)]) {
     InitWarehouseDialogData();
     return;
   }

@@ -20,6 +20,9 @@ constexpr float kRowWidth = 780;
 constexpr float kRowHeight = 170;
 constexpr float kRowPitch = 184;
 constexpr Vector2 kCentre{0.5f, 0.5f};
+constexpr float kFirstRowY = 330;
+
+float RowY(int index) { return kFirstRowY - kRowPitch * static_cast<float>(index); }
 
 tw::UiImage* Image(tw::Scene& scene, tw::GameObject* parent, const char* name, const char* sprite, Vector2 at,
                    Vector2 size) {
@@ -39,7 +42,7 @@ void UpgradeButton(tw::Scene& scene, tw::GameObject* row) {
   button->SetSliced(true);
   button->GetGameObject().AddComponent<tw::Button>();
   tw::GameObject* b = &button->GetGameObject();
-  Text(scene, b, L::kLevel, {0, 78}, {220, 44}, 32);
+  Text(scene, b, L::kLevel, {0, 70}, {220, 36}, 30);
   tw::UiText* label = Text(scene, b, L::kText, {0, 18}, {210, 50}, 38, tw::Color::White());
   label->SetText("");
   Text(scene, b, L::kCost, {0, -26}, {210, 44}, 34, tw::Color::White());
@@ -48,9 +51,10 @@ void UpgradeButton(tw::Scene& scene, tw::GameObject* row) {
 }
 
 tw::GameObject* Row(tw::Scene& scene, tw::GameObject* list, const std::string& name, int index) {
-  tw::UiImage* row =
-      Image(scene, list, name.c_str(), "PanelDark", {0, 330 - kRowPitch * static_cast<float>(index)}, {kRowWidth, kRowHeight});
+  tw::UiImage* row = Image(scene, list, name.c_str(), "PanelDark", {0, RowY(index)}, {kRowWidth, kRowHeight});
   row->SetSliced(true);
+  // A light plate, as the cannery's rows: the ink reads on it.
+  row->SetColor(tw::Color(1, 1, 1, 0.35f));
   Text(scene, &row->GetGameObject(), L::kTitle, {-150, 50}, {440, 56}, 40, kInk, tw::TextAlign::Left);
   return &row->GetGameObject();
 }
@@ -78,9 +82,9 @@ tw::GameObject* BuildWarehouseDialog(tw::Scene& scene, UiManager& ui, tw::GameOb
     tw::GameObject* items = Element(scene, storage, L::kStorageContent, kCentre, {-150, -30}, {440, 80});
     for (int j = 0; j < L::kSlotRows; ++j) {
       tw::GameObject* item =
-          Element(scene, items, ("Item_" + std::to_string(j)).c_str(), kCentre, {-165 + 110.0f * j, 0}, {110, 80});
+          Element(scene, items, ("Item_" + std::to_string(j)).c_str(), kCentre, {-180 + 120.0f * j, 0}, {120, 80});
       Image(scene, item, L::kIcon, "Clownfish", {0, 12}, {56, 56});
-      Text(scene, item, L::kText, {0, -28}, {110, 34}, 22);
+      Text(scene, item, L::kText, {0, -26}, {120, 34}, 22);
     }
   }
   tw::UiImage* note = Image(scene, canvas, "AwayNote", "Panel", {0, 520}, {840, 150});
@@ -91,6 +95,12 @@ tw::GameObject* BuildWarehouseDialog(tw::Scene& scene, UiManager& ui, tw::GameOb
   words->SetText("");
   note->GetGameObject().SetActive(false);
   return &note->GetGameObject();
+}
+
+void PlaceWarehouseStorageRow(tw::GameObject& list, int slots) {
+  tw::GameObject* row = list.FindChild(L::kStorageRow);
+  auto* rect = row ? row->GetComponent<tw::RectTransform>() : nullptr;
+  if (rect) rect->SetAnchoredPosition({0, RowY(slots)});
 }
 
 }  // namespace tidewater

@@ -23,15 +23,17 @@ struct WarehouseDialogLayout {
   static constexpr const char* kText = "Text";        // under kUpgrade: "Unlock" or "Upgrade"
   static constexpr const char* kCost = "Cost";        // under kUpgrade
   static constexpr const char* kMessage = "Message";
-  static constexpr const char* kSpeed = "Speed";            // under kMessage
-  static constexpr const char* kSpeedValue = "SpeedValue";  // under kMessage
-  static constexpr const char* kUnlockNote = "Unlock";      // under kMessage
-  static constexpr const char* kIcon = "Icon";              // under kMessage, and under each storage item
+  static constexpr const char* kSpeed = "Speed";             // under kMessage
+  static constexpr const char* kSpeedValue = "SpeedValue";   // under kMessage
+  static constexpr const char* kUnlockNote = "Unlock";       // under kMessage
+  static constexpr const char* kIcon = "Icon";               // under kMessage, and under each storage item
   static constexpr const char* kStorageContent = "Content";  // under kStorageRow: one item per slot
 };
 
 /// Builds the rows into `ui.warehouseDialog` (built by BuildHudDialogs before) and returns the
 /// away note, hidden, under the HUD canvas `canvas` (its "Text" child holds the words).
 tw::GameObject* BuildWarehouseDialog(tw::Scene& scene, UiManager& ui, tw::GameObject* canvas);
+/// Moves the storage row of the dialog's `list` up under the last of `slots` slot rows shown.
+void PlaceWarehouseStorageRow(tw::GameObject& list, int slots);
 
 }  // namespace tidewater

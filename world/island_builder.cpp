@@ -213,12 +213,7 @@ void Builder::BuildPondPiece(GameObject* model, const char* name, Vector2 size, 
 
 GameObject* Builder::BuildCanvas(GameObject* parent, const char* name, Vector3 at, Vector2 size) {
   GameObject* o = Object(name, parent, at);
-  o->AddComponent<tw::RectTransform>()->SetSizeDelta(size);
-  auto* canvas = o->AddComponent<tw::Canvas>();
-  canvas->SetRenderMode(tw::CanvasRenderMode::WorldSpace);
-  canvas->SetWorldSize(size);
-  canvas->SetWorldScale(0.01f);
-  canvas->SetSortOrder(2);
+  AddWorldCanvas(*o, size, 0.01f, 2);
   o->AddComponent<WorldPanel>();
   o->GetTransform().SetRotation(cameraRotation_);
   return o;

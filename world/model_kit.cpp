@@ -8,7 +8,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_factory.h"
-#include "world/avatar_builder.h"
+#include "world/figure_builder.h"
 
 namespace tidewater {
 namespace {

@@ -4,10 +4,12 @@
 // and a price floating over it would read as part of it. Put it on the canvas's object.
 
 #include "platform/core/component.h"
+#include "platform/math/vector.h"
 
 namespace tw {
 class Canvas;
-}
+class GameObject;
+}  // namespace tw
 
 namespace tidewater {
 
@@ -19,5 +21,8 @@ class WorldPanel : public tw::Component {
  private:
   tw::Canvas* canvas_ = nullptr;
 };
+
+/// Makes `object` a canvas in the world, `size` interface units across, `scale` metres each.
+tw::Canvas* AddWorldCanvas(tw::GameObject& object, tw::Vector2 size, float scale, int sortOrder = 0);
 
 }  // namespace tidewater

@@ -560,7 +560,12 @@ bool AutoplayBot::ContinueWarehouse() {
       arrived_ = false;
       return true;
     }
-    return framesAtSpot_ < 3 * kFrames;
+    if (framesAtSpot_ < 3 * kFrames) return true;
+    // Nothing came out: the avatar was inside already, and only walking in collects. Step out.
+    task_ = Task::StepBack;
+    spot_ = wc->GetTransform().TransformPoint({0, 0, -5.5f});
+    arrived_ = false;
+    return true;
   }
   // The dialog is up: tap what the gold pays, slot rows first, the way a finger goes down the list.
   if (framesAtSpot_ < kFrames / 2) return true;

@@ -8,6 +8,7 @@
 #include "commerce/warehouse_manager.h"
 #include "foundation/key.h"
 #include "platform/core/engine.h"
+#include "platform/storage/json_record.h"
 #include "platform/storage/prefs_store.h"
 #include "tests/support/hud_scene.h"
 #include "world/pool_controller.h"
@@ -104,7 +105,8 @@ TEST_F(DroneTest, SevenRipeSectionsGiveEighteenThenTwoAndTheDroneHeadsHome) {
   ASSERT_TRUE(AdvanceUntil([&] { return Drone()->States() == DS::GoWarehouse; }, 10));
   EXPECT_EQ(Drone()->NowResourcesNum(), 20) << "the seventh section's third fish flies but is not carried";
   ASSERT_TRUE(AdvanceUntil([&] { return Drone()->States() == DS::GoPool; }, 20)) << "unloaded and back to work";
-  ASSERT_TRUE(AdvanceUntil([&] { return warehouse->Data().warehouseStorageData.warehouseResourcesData[0].resourceQuantity == 20; }, 5));
+  ASSERT_TRUE(AdvanceUntil(
+      [&] { return warehouse->Data().warehouseStorageData.warehouseResourcesData[0].resourceQuantity == 20; }, 5));
 }
 
 TEST_F(DroneTest, ALateContactOnTheSameSectionNeitherTurnsAFullDroneAsideNorNetsItTwice) {
@@ -153,6 +155,31 @@ TEST_F(DroneTest, AWaitingDroneOnAPondRipeWithNothingLeftDoesNotSpin) {
   RipenAll();
   pond->NotifyPoolStatesChangeNotify(PoolStates::Collect);
   EXPECT_EQ(Drone()->States(), DS::GoFish);
+}
+
+TEST_F(DroneTest, AnUnloadingStoresItsSlotOnceWhenItsLastFishHasLanded) {
+  auto stored = [&] {
+    WarehouseData d;
+    const std::string text = store.GetString(Key::Warehouse(1));
+    if (text.empty()) return 0;
+    EXPECT_TRUE(tw::FromJson(text, d));
+    return d.warehouseStorageData.warehouseResourcesData.at(0).resourceQuantity;
+  };
+  auto live = [&] { return warehouse->Data().warehouseStorageData.warehouseResourcesData[0].resourceQuantity; };
+  Advance(0.6f);
+  RipenAll();
+  ASSERT_TRUE(AdvanceUntil([&] { return Drone()->States() == DS::Unloading; }, 40));
+  ASSERT_EQ(stored(), 0);
+  // Landings in between count in the slot but wait for the last one to be written, together.
+  int frames = 0;
+  while (live() < 20 && frames++ < 5 * 60) {
+    engine.Frame();
+    if (live() < 20) {
+      EXPECT_EQ(stored(), 0) << live() << " landed";
+    }
+  }
+  EXPECT_EQ(live(), 20);
+  EXPECT_EQ(stored(), 20) << "the last landing stores the whole unloading";
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "commerce/drone_controller.h"
 #include "commerce/warehouse_manager.h"
@@ -13,12 +16,15 @@
 #include "meta/ui_manager.h"
 #include "meta/warehouse_dialog.h"
 #include "platform/core/engine.h"
+#include "platform/l10n/localization.h"
 #include "platform/storage/json_record.h"
 #include "platform/storage/prefs_store.h"
+#include "platform/time/utc_clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
 #include "tests/support/hud_scene.h"
+#include "tests/support/test_assets.h"
 #include "world/pool_controller.h"
 #include "world/pool_manager.h"
 #include "world/whole_fish_pond_controller.h"
@@ -119,6 +125,17 @@ TEST_F(WarehouseDialogTest, EachWarehouseShowsExactlyItsOwnRowsAndAnUnusedRowBuy
   EXPECT_FALSE(items->Child(2)->ActiveSelf()) << "one storage entry per slot of this warehouse";
 }
 
+// The storage row closes up under the last slot row shown, with no empty row's gap above it.
+TEST_F(WarehouseDialogTest, TheStorageRowStandsWhereTheFirstUnusedSlotRowWould) {
+  const auto y = [](tw::GameObject* row) { return row->GetComponent<tw::RectTransform>()->AnchoredPosition().y; };
+  for (WarehouseController* wc : {a, b, a}) {
+    wc->InitWarehouseDialogData();
+    const int slots = wc->SlotCount();
+    const float pitch = y(SlotRow(0)) - y(SlotRow(1));
+    EXPECT_FLOAT_EQ(y(Row(L::kStorageRow)), y(SlotRow(0)) - pitch * static_cast<float>(slots)) << slots << " slots";
+  }
+}
+
 TEST_F(WarehouseDialogTest, TheFirstPurchaseBuildsOneDroneAtNormalSpeedAndTheSecondSpeedsItUp) {
   Gold(1000);
   a->InitWarehouseDialogData();
@@ -208,6 +225,65 @@ TEST_F(WarehouseDialogTest, ACollectionStaysStoredUntilItsItemsAreInTheBag) {
   }
   EXPECT_EQ(bag->GetResourceNum(ResourceType::Clownfish) - before, 37);
   EXPECT_EQ(Stored(1).warehouseStorageData.warehouseResourcesData[0].resourceQuantity, 0);
+}
+
+// The note shown on start after the game was closed: what the drones caught, for a few seconds,
+// in the player's language; nothing on a start with nothing caught.
+TEST(WarehouseAwayNote, SaysWhatTheDronesCaughtWhileClosedInEveryLanguageAndGoesAway) {
+  constexpr std::int64_t kNow = 1'700'000'000;
+  auto languagesEngine = std::make_unique<tw::Engine>();
+  tw::Localization& texts = tw::Localization::Instance();
+  ASSERT_TRUE(texts.LoadFolder(tw::test::SourceAssets(), "l10n"));
+  EXPECT_EQ(WarehouseManager::AwayText(0), "");
+  const std::vector<std::string> languages = texts.Languages();
+  EXPECT_EQ(languages.size(), 6u);
+  texts.SetCurrentLanguage("English");
+  const std::string english = WarehouseManager::AwayText(37);
+  for (const std::string& language : languages) {
+    texts.SetCurrentLanguage(language);
+    const std::string text = WarehouseManager::AwayText(37);
+    EXPECT_NE(text.find("37"), std::string::npos) << language << ": " << text;
+    if (language != "English") {
+      EXPECT_NE(text, english) << language << " has its own words";
+    }
+  }
+  texts.SetCurrentLanguage("English");
+  languagesEngine.reset();
+
+  for (const bool away : {true, false}) {
+    SCOPED_TRACE(away ? "closed ten minutes with a drone" : "no drone bought");
+    tw::Engine engine;
+    engine.SetUtcClock(std::make_unique<tw::SimulatedUtcClock>(kNow * 1000));
+    tw::PrefsStore store;
+    tw::PrefsStore* previous = tw::PrefsStore::Bind(&store);
+    PlayerPrefsUtils::SetLong(Key::lastGameTime, kNow - 600);
+    tw::Scene& scene = engine.Scenes().CreateRunningScene("Game");
+    tw::GameObject* managers = scene.CreateObject("Managers");
+    managers->SetActive(false);
+    auto* manager = managers->AddComponent<WarehouseManager>();
+    tw::GameObject* shell = scene.CreateObject("Warehouse_1", managers);
+    auto* wc = shell->AddComponent<WarehouseController>();
+    wc->warehouseId = 1;
+    wc->warehouseData.warehouseId = 1;
+    wc->warehouseData.warehouseDronesData.push_back(
+        {"Slot0", away ? 1 : 0, {100, 200}, 100, ResourceType::Clownfish, 1});
+    wc->warehouseData.warehouseStorageData.warehouseResourcesData.push_back(
+        {"", true, ResourceType::Clownfish, 100, 0, 0});
+    manager->warehouseList.push_back(wc);
+    tw::GameObject* note = scene.CreateObject("AwayNote");
+    auto* label = scene.CreateObject("Text", note)->AddComponent<tw::UiText>();
+    manager->awayNote = note;
+    managers->SetActive(true);
+    engine.Frame();
+    EXPECT_EQ(manager->AwayProduction(), away ? 10 : 0);
+    EXPECT_EQ(note->ActiveSelf(), away);
+    if (away) {
+      EXPECT_EQ(label->Text(), WarehouseManager::AwayText(10));
+    }
+    for (float t = 0; t < WarehouseManager::kAwayNoteTime + 0.5f; t += 1.0f / 60) engine.Frame();
+    EXPECT_FALSE(note->ActiveSelf()) << "the note goes away by itself";
+    tw::PrefsStore::Bind(previous);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "commerce/booth_controller.h"
 #include "platform/data/json.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -141,6 +142,29 @@ TEST_F(BoothEndToEnd, CansGoToTheBoothTouristsBuyThemAndTheGoldIsCollectedAndKep
   EXPECT_EQ(Stock(r[0]), 0);
   EXPECT_EQ(r[0]["booth"]["gold"].AsInt(), 0);
   EXPECT_EQ(r[0]["gold"].AsInt(), purse + value);
+}
+
+TEST_F(BoothEndToEnd, ARestartWithCansOnTheBoothAndGoldWaitingShowsBothAsTheyWere) {
+  const std::string data = Save();
+  // Stocked, then away from the booth while the first tourists buy: some stock left, gold waiting.
+  const auto run = Run(
+      data, kOpening + "key 8\nkey 8\nkey 8\nkey 8\nwalk-to Booth\nwait 8\nwalk-to Ground_1\nwait 10\nstate\nquit\n",
+      dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<tw::JsonValue> s = States(run.out);
+  ASSERT_EQ(s.size(), 1u) << run.out;
+  ASSERT_GT(Stock(s[0]), 0) << run.out;
+  ASSERT_GT(s[0]["booth"]["gold"].AsInt(), tidewater::BoothController::kPayoutAbove) << run.out;
+
+  const auto again = Run(data, "wait 1\nstate\nquit\n", dir, "1000500");
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  const std::vector<tw::JsonValue> r = States(again.out);
+  ASSERT_EQ(r.size(), 1u);
+  for (const char* can : kCans) {
+    EXPECT_EQ(r[0]["booth"]["stock"][can].AsInt(-1), s[0]["booth"]["stock"][can].AsInt(-2)) << can;
+  }
+  EXPECT_EQ(r[0]["booth"]["gold"].AsInt(-1), s[0]["booth"]["gold"].AsInt(-2));
+  EXPECT_EQ(r[0]["gold"].AsInt(-1), s[0]["gold"].AsInt(-2));
 }
 
 TEST_F(BoothEndToEnd, AKillDuringStockingOrPayoutLosesNothing) {

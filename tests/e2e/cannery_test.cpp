@@ -133,6 +133,22 @@ TEST_F(CanneryTest, FishLoadedAtTheIntakeComeOutAsCansOfTheirKindAtTheOutlet) {
   EXPECT_EQ(end["cannery"]["belt"].AsInt(-1), 0);
 }
 
+// Over many loads of a full shelf, every fish of each kind comes back as exactly one can of it.
+TEST_F(CanneryTest, OverALongRunOfFullShelvesFishInAreCansOutPerKind) {
+  Seed({{ResourceType::Clownfish, 60}, {ResourceType::PurpleFish, 50}, {ResourceType::YellowFish, 45}}, 0);
+  std::string script = "wait 1\n";
+  for (int load = 0; load < 6; ++load) script += "walk-to Cannery\nwait 4\nwalk-to CanneryOutlet\nwait 45\n";
+  const Run run = Play(script + "state\nquit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.states.size(), 1u) << run.err;
+  const tw::JsonValue& end = run.states[0];
+  EXPECT_GT(end["cannery"]["transfers"].AsInt(0), 150) << run.lines[0];
+  EXPECT_EQ(end["bag"]["Clownfish"].AsInt(0), 0) << run.lines[0];
+  EXPECT_EQ(end["bag"]["ClownfishCab"].AsInt(0), 60) << run.lines[0];
+  EXPECT_EQ(end["bag"]["PurpleFishCan"].AsInt(0), 50) << run.lines[0];
+  EXPECT_EQ(end["bag"]["YellowFishCan"].AsInt(0), 45) << run.lines[0];
+}
+
 // Transfers per second between two state lines.
 double Rate(const tw::JsonValue& from, const tw::JsonValue& to) {
   const double seconds = to["time"].AsNumber(0) - from["time"].AsNumber(0);
@@ -230,6 +246,20 @@ TEST_F(CanneryTest, AKillAtAnyMomentOfLoadingCanningAndCollectingKeepsEveryFishA
     EXPECT_EQ(Whole(again.states[0]), 30) << again.lines[0];
   }
   EXPECT_GE(cut, 6) << "most cuts land inside the run";
+}
+
+TEST_F(CanneryTest, WalkingToTheHallEndsInsideItWithTheUpgradeDialogOpen) {
+  Seed({{ResourceType::Clownfish, 5}}, 0);
+  // The hall holds the avatar once it is inside: the walk ends there, the close button is shown,
+  // and closing it lets the avatar walk on.
+  const Run run = Play(
+      "walk-to CanneryHall\nwait 0.6\nstate\ntap Canvas/FactoryDialog/Content/Close\nwait 0.5\n"
+      "walk-to CanneryOutlet\nstate\nquit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.states.size(), 2u) << run.err;
+  EXPECT_EQ(run.states[0]["cannery"]["speedLevel"].AsInt(-1), run.states[1]["cannery"]["speedLevel"].AsInt(-2));
+  EXPECT_NE(run.states[0]["player"][std::size_t{2}].AsNumber(0), run.states[1]["player"][std::size_t{2}].AsNumber(0))
+      << "the avatar walked on after the dialog closed";
 }
 
 TEST_F(CanneryTest, TheBotCansTheFishItDoesNotNeedForTheNextGroundAndCollectsTheCans) {

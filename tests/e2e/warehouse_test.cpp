@@ -151,4 +151,33 @@ TEST_F(WarehouseTest, AClockMovedWhileRunningIsNotPaidAgainAfterARestart) {
   EXPECT_EQ(StockAt(s[1].Utc() + 60), live) << "the year was played, so a restart a minute later pays nothing";
 }
 
+// Only walking into a warehouse collects it. The bot, standing inside one when stock came in,
+// walked to where it already stood and waited there for the rest of the game. Over a long game it
+// never stands for minutes with nothing changing.
+TEST_F(WarehouseTest, TheBotNeverWaitsForMinutesInsideAWarehouseItMeansToCollect) {
+  const auto run = tw::test::RunProgram(
+      TIDEWATER_BINARY, {"--seed", "2024", "--utc", "1798000000", "--data-dir", dir / "bot", "--autoplay", "2100"},
+      dir / "stderr.txt");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string previous;
+  std::string where;
+  int still = 0;
+  int longest = 0;
+  int minutes = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("minute ", 0) != 0) continue;
+    ++minutes;
+    const std::string body = line.substr(line.find(':') + 1);
+    still = body == previous ? still + 1 : 0;
+    if (still > longest) {
+      longest = still;
+      where = line;
+    }
+    previous = body;
+  }
+  EXPECT_EQ(minutes, 35);
+  EXPECT_LT(longest, 3) << "the same progress for " << longest + 1 << " minutes, up to " << where;
+}
+
 }  // namespace

@@ -76,14 +76,7 @@ class BagListTest : public ::testing::Test {
     text->AddComponent<tw::RectTransform>();
     text->AddComponent<tw::UiText>()->SetText("?");
   }
-  static std::unique_ptr<tw::GameObject> Icon(const char* name) {
-    auto icon = tw::GameObject::CreateDetached(name);
-    icon->AddComponent<tw::RectTransform>()->SetSizeDelta({100, 100});
-    tw::GameObject* image = icon->CreateChild(GameManager::kTokenIcon);
-    image->AddComponent<tw::RectTransform>();
-    image->AddComponent<tw::UiImage>();
-    return icon;
-  }
+  static std::unique_ptr<tw::GameObject> Icon(const char* name) { return testing::FlyingIconTemplate(name); }
   // With the flying icons, so coins take their time and arrive one by one.
   void WithFlights() {
     GameManager* game = managers->AddComponent<GameManager>();

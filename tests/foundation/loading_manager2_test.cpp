@@ -92,7 +92,9 @@ TEST(BoatScreen, TheBoatCarriesTheIslanderFromTheQuayToTheMainIsland) {
     if (t < 0.19) {
       EXPECT_EQ(boat->GetTransform().Position(), quay) << "moored while the gangway comes in, at " << t << " s";
     }
-    if (t > 0.25 && t < 0.3) EXPECT_LT(gangway->GetTransform().LocalScale().x, 0.01f) << "the gangway is in";
+    if (t > 0.25 && t < 0.3) {
+      EXPECT_LT(gangway->GetTransform().LocalScale().x, 0.01f) << "the gangway is in";
+    }
     if (t > 2.0 && t < 3.0) {
       EXPECT_FALSE(screen->HasArrived());
       EXPECT_TRUE(screen->IsLoading());

@@ -42,14 +42,7 @@ class DropFlyTest : public ::testing::Test {
   }
   ~DropFlyTest() override { tw::PrefsStore::Bind(previous); }
 
-  static std::unique_ptr<tw::GameObject> Icon(const char* name) {
-    auto icon = tw::GameObject::CreateDetached(name);
-    icon->AddComponent<tw::RectTransform>()->SetSizeDelta({100, 100});
-    tw::GameObject* image = icon->CreateChild(GameManager::kTokenIcon);
-    image->AddComponent<tw::RectTransform>();
-    image->AddComponent<tw::UiImage>();
-    return icon;
-  }
+  static std::unique_ptr<tw::GameObject> Icon(const char* name) { return testing::FlyingIconTemplate(name); }
   void Start(bool withBag) {
     if (withBag) bag = managers->AddComponent<BagManager>();
     managers->SetActive(true);
