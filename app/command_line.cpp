@@ -156,7 +156,7 @@ std::string HelpText() {
          "                                             tourists ashore and queued, boats per berth;\n"
          "                                             \"warehouses\": slots' fish, stock, capacity, drone level;\n"
          "                                             \"drones\": state and fish carried;\n"
-         "                                             \"house\": level, pieces, reveals, indoor, found;\n"
+         "                                             \"house\": level, pieces, reveals, indoor, boxes, found;\n"
          "                                             \"map\": ground stood on, open, camera, travel;\n"
          "                                             \"animals\": count out and eggs waiting)\n"
          "                     utc +N | -N | N         move or set the UTC clock (seconds)\n"

@@ -3,6 +3,7 @@
 #include "app/driver/probe_house.h"
 
 #include "app/driver/avatar_walker.h"
+#include "meta/house_controller.h"
 #include "meta/house_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/camera/virtual_camera.h"
@@ -10,6 +11,8 @@
 #include "platform/data/json.h"
 #include "services/camera_manager.h"
 #include "world/animal.h"
+#include "world/data_manager.h"
+#include "world/ground.h"
 #include "world/map_manager.h"
 #include "world/player.h"
 
@@ -25,6 +28,18 @@ void WriteHouseState(tw::JsonWriter& out) {
       .Member("pieces", data.furnitureNum)
       .Member("reveals", static_cast<int>(house->PendingReveals()))
       .Member("indoor", player && player->IsIndoor());
+  // Boxes lying on the land to be opened.
+  int boxes = 0;
+  if (const DataManager* grounds = DataManager::Instance(); grounds && grounds->groundContent) {
+    for (int g = 0; g < grounds->groundContent->ChildCount(); ++g) {
+      const tw::GameObject* resources = grounds->groundContent->Child(g)->FindChild(Ground::kResources);
+      for (int i = 0; resources && i < resources->ChildCount(); ++i) {
+        const tw::GameObject* piece = resources->Child(i);
+        if (piece->GetComponent<SceneFurnitureController>() && piece->ActiveInHierarchy()) ++boxes;
+      }
+    }
+  }
+  out.Member("boxes", boxes);
   out.BeginArray("found");
   for (const FurnitureData& entry : data.furnitureData) {
     if (entry.isHave) out.Element(static_cast<int>(entry.type));

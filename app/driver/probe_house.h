@@ -7,8 +7,8 @@ class JsonWriter;
 
 namespace tidewater::app {
 
-/// "house": {"level", "pieces" (found), "reveals" (showing or waiting), "indoor", "found" (the
-/// pieces' numbers)}; nothing without a house manager.
+/// "house": {"level", "pieces" (found), "reveals" (showing or waiting), "indoor", "boxes" (lying on
+/// the land), "found" (the pieces' numbers)}; nothing without a house manager.
 void WriteHouseState(tw::JsonWriter& out);
 /// "map": {"ground" (where the player stands, -1 before the first report), "open" (the panel),
 /// "camera" (the map's view is wanted), "travel" (the travel buttons shown)}.

@@ -22,14 +22,19 @@ namespace fs = std::filesystem;
 constexpr const char* kConfirm = "tap Canvas/FurnitureUnlockDialog/Content/Confirm\n";
 
 struct House {
-  int level = -1, pieces = -1, reveals = -1;
+  int level = -1, pieces = -1, reveals = -1, boxes = -1;
   bool indoor = false;
   std::vector<int> found;
 };
 
 House HouseOf(const tw::JsonValue& state) {
   const tw::JsonValue& h = state["house"];
-  House house{h["level"].AsInt(-1), h["pieces"].AsInt(-1), h["reveals"].AsInt(-1), h["indoor"].AsBool()};
+  House house;
+  house.level = h["level"].AsInt(-1);
+  house.pieces = h["pieces"].AsInt(-1);
+  house.reveals = h["reveals"].AsInt(-1);
+  house.boxes = h["boxes"].AsInt(-1);
+  house.indoor = h["indoor"].AsBool();
   for (std::size_t i = 0; i < h["found"].Size(); ++i) house.found.push_back(h["found"][i].AsInt(-1));
   return house;
 }
@@ -106,6 +111,7 @@ TEST_F(HouseTest, FifteenBoxesCountOnceAndUpgradeTheHouseAtTheSeventhAndFifteent
   ASSERT_EQ(s.size(), 1u + 1u + 5u + 3u + 7u + 2u);
   EXPECT_EQ(s[0].pieces, 1) << "two entries of one box count once";
   EXPECT_EQ(s[0].reveals, 1);
+  EXPECT_EQ(s[0].boxes, 14) << "the opened box has gone";
   for (int i = 1; i <= 6; ++i) {
     EXPECT_EQ(s[static_cast<std::size_t>(i)].pieces, i);
     EXPECT_EQ(s[static_cast<std::size_t>(i)].level, 0) << i << " pieces";
@@ -130,6 +136,7 @@ TEST_F(HouseTest, FifteenBoxesCountOnceAndUpgradeTheHouseAtTheSeventhAndFifteent
   ASSERT_GE(again.size(), 1u);
   EXPECT_EQ(again[0].level, 2);
   EXPECT_EQ(again[0].pieces, 15);
+  EXPECT_EQ(again[0].boxes, 0) << "the boxes of found pieces stay away";
 }
 
 TEST_F(HouseTest, TheMapMarksTheGroundUnderThePlayerAndATravelButtonMovesThePlayer) {
