@@ -333,6 +333,8 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
                             follow->FieldOfView()});
   }
   // The house, its furniture boxes and book, the map and the animals of the main island.
+  sprites->illustrationSprites.clear();
+  for (int i = 0; i < 15; ++i) sprites->illustrationSprites.push_back("Furniture_" + std::to_string(i));
   sprites->illustrationMaskSprites.assign(15, "FurnitureMask");
   if (scene.Name() == "Game") {
     BuildHouse(scene, {kit_, built.groundContent, managers, hud.canvas, *ui, *cameras, follow->FieldOfView()});
