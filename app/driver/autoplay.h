@@ -9,6 +9,8 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/driver/avatar_walker.h"
 #include "platform/core/object.h"
@@ -74,6 +76,8 @@ class AutoplayBot {
   bool ChooseFurnitureBox();
   bool ChooseEggs();
   bool ContinueFurnitureBox();
+  /// Whether `target` was walked to in vain a short while ago.
+  bool Missed(const tw::GameObject* target);
   static const char* TaskName(Task task);
 
   Task task_ = Task::None;
@@ -93,7 +97,11 @@ class AutoplayBot {
   int framesAtSpot_ = 0;
   int readingFrames_ = 0;
   int houseFrames_ = 0;  // frames the current reveal or indoor visit has lasted
-  tw::Ref<tw::GameObject> box_;
+  tw::Ref<tw::GameObject> box_;  // the box or chick walked to
+  long long houseClock_ = 0;     // frames the bot has stepped
+  // Boxes and chicks walked to in vain (out of reach, or run off), with the frame of the miss:
+  // left alone for a while so the bot does not walk to them for ever.
+  std::vector<std::pair<tw::Ref<tw::GameObject>, long long>> houseMisses_;
   AvatarWalker walker_;
   AutoplayTally tally_;
 };

@@ -23,6 +23,7 @@ namespace {
 constexpr int kFrames = 60;
 constexpr int kRevealFrames = static_cast<int>(UiManager::kRevealSeconds * kFrames) + kFrames / 4;
 constexpr int kIndoorFrames = 3 * kFrames;
+constexpr long long kMissFrames = 120LL * kFrames;  // how long a missed box or chick is left alone
 
 // The candidate nearest to `at` on the land (x–z), or null.
 tw::GameObject* Nearest(const std::vector<tw::GameObject*>& candidates, tw::Vector3 at) {
@@ -42,6 +43,7 @@ tw::GameObject* Nearest(const std::vector<tw::GameObject*>& candidates, tw::Vect
 }  // namespace
 
 bool AutoplayBot::HandleHouse() {
+  ++houseClock_;
   UiManager* ui = UiManager::Instance();
   Player* player = Player::Instance();
   const HouseManager* house = HouseManager::Instance();
@@ -75,7 +77,7 @@ bool AutoplayBot::ChooseFurnitureBox() {
     for (int i = 0; i < resources->ChildCount(); ++i) {
       tw::GameObject* piece = resources->Child(i);
       const auto* box = piece->GetComponent<SceneFurnitureController>();
-      if (box && !box->IsOpening() && piece->ActiveInHierarchy()) boxes.push_back(piece);
+      if (box && !box->IsOpening() && piece->ActiveInHierarchy() && !Missed(piece)) boxes.push_back(piece);
     }
   }
   tw::GameObject* nearest = Nearest(boxes, player->GetTransform().Position());
@@ -94,17 +96,35 @@ bool AutoplayBot::ChooseEggs() {
   for (int i = 0; i < animals->ChildCount(); ++i) {
     tw::GameObject* o = animals->Child(i);
     const auto* chick = o->GetComponent<Chick>();
-    if (chick && chick->IsOut() && chick->States() == ChickStates::HaveEgg) laying.push_back(o);
+    if (chick && chick->IsOut() && chick->States() == ChickStates::HaveEgg && !Missed(o)) laying.push_back(o);
   }
-  const tw::GameObject* nearest = Nearest(laying, player->GetTransform().Position());
+  tw::GameObject* nearest = Nearest(laying, player->GetTransform().Position());
   if (!nearest) return false;
   task_ = Task::Furniture;
+  box_ = nearest;
   spot_ = nearest->GetTransform().Position();
   return true;
 }
 
 bool AutoplayBot::ContinueFurnitureBox() {
-  // Arrived: the box opens by itself; a box the avatar could not reach is tried again later.
+  // Arrived: a box opens by itself and a chick pays when met. One still waiting was out of reach.
+  tw::GameObject* target = box_.Get();
+  if (!target) return false;
+  const auto* box = target->GetComponent<SceneFurnitureController>();
+  const auto* chick = target->GetComponent<Chick>();
+  const bool waiting = (box && target->ActiveInHierarchy() && !box->IsOpening()) ||
+                       (chick && chick->States() == ChickStates::HaveEgg);
+  if (waiting) houseMisses_.emplace_back(target, houseClock_);
+  return false;
+}
+
+bool AutoplayBot::Missed(const tw::GameObject* target) {
+  std::erase_if(houseMisses_, [this](const auto& miss) {
+    return !miss.first.Get() || houseClock_ - miss.second > kMissFrames;
+  });
+  for (const auto& miss : houseMisses_) {
+    if (miss.first.Get() == target) return true;
+  }
   return false;
 }
 
