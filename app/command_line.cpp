@@ -95,6 +95,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       o.renderScale = *scale;
+    } else if (a == "--quality") {
+      const std::string* v = value("--quality");
+      if (!v) return result;
+      if (*v == "low") {
+        o.quality = tw::RenderQuality::Low;
+      } else if (*v == "high") {
+        o.quality = tw::RenderQuality::High;
+      } else {
+        result.error = "--quality needs low or high, not '" + *v + "'";
+        return result;
+      }
     } else if (a == "--autoplay") {
       const std::string* v = value("--autoplay");
       if (!v) return result;
@@ -119,6 +130,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string HelpText() {
   return "usage: tidewater [--headless] [--gles] [--dev-keys] [--data-dir DIR] [--assets DIR] [--seed N]\n"
          "                 [--utc SECONDS] [--script FILE|-] [--autoplay SECONDS] [--render-scale F]\n"
+         "                 [--quality low|high]\n"
          "       tidewater prefs dump [--data-dir DIR]   every stored entry: store, key, kind, value\n"
          "       tidewater prefs get KEY [--data-dir DIR]\n"
          "       tidewater --version\n"
@@ -176,6 +188,10 @@ std::string HelpText() {
          "  --render-scale F draw the window's 3D scene at F times its size in each direction and\n"
          "                   stretch it to fill the window, F from 0.25 to 1 (default 1); the\n"
          "                   interface stays sharp. Less is faster on slow graphics\n"
+         "  --quality low|high  the look: high draws the sun's shadows and the drifting clouds'\n"
+         "                   and smooths edges (4x multisampling); low leaves both out, for slow\n"
+         "                   graphics (contact shadows and the hazy horizon stay). Kept as the\n"
+         "                   settings dialog's Graphics choice (default: the kept one, at first high)\n"
          "  --version        print the version\n"
          "  --help           show this text\n"
          "\n"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/scene_draw_list.h"
+
 namespace tidewater::app {
 
 /// What the program's exit code says, as --help lists it.
@@ -29,6 +31,7 @@ struct Options {
   std::string script;                   // a driver script file, or "-" for standard input
   std::optional<double> autoplaySeconds;
   float renderScale = 1;  // the window's 3D scene at this fraction of its size (kMinRenderScale to 1)
+  std::optional<tw::RenderQuality> quality;  // --quality: stored as the player's choice; unset: the stored one
   std::vector<std::string> command;  // a tool command such as {"prefs", "dump"}
 };
 

@@ -17,6 +17,7 @@
 #include "platform/audio/recording_audio_device.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
+#include "services/setting_manager.h"
 #include "world/game_world.h"
 #include "world/player.h"
 
@@ -68,6 +69,7 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
     std::cerr << "tidewater: " << error << "\n";
     return ExitCode::kCannotStart;
   }
+  if (options.quality) SettingManager::StoreQuality(*options.quality);
 
   tw::Engine engine(options.seed.value_or(0x5EED));
   const long long startSeconds = options.utcSeconds.value_or(tw::SystemUtcClock().NowMilliseconds() / 1000);

@@ -9,6 +9,7 @@
 #include "platform/backend/sdl/sdl_audio_device.h"
 #include "platform/backend/sdl/sdl_window_host.h"
 #include "platform/log/log.h"
+#include "services/setting_manager.h"
 #include "world/game_world.h"
 
 namespace tidewater::app {
@@ -34,6 +35,7 @@ int RunWindow(const Options& options, const tw::AssetSource& assets) {
       std::cerr << "tidewater: " << error << "\n";
       return 1;
     }
+    if (options.quality) SettingManager::StoreQuality(*options.quality);
     tw::Engine engine(options.seed.value_or(0x5EED));
     tw::WindowOptions window;
     window.gles = options.gles;

@@ -6,7 +6,7 @@
 // and the water change as they do in a window.
 //
 // Run: build/bench/tidewater_island_render_run [--at 0,10,30,60] [--size 1080x1920] [--frames 60]
-//      [--render-scale F] [--samples N]
+//      [--render-scale F] [--samples N] [--quality low|high]
 
 #include <chrono>
 #include <cmath>
@@ -22,6 +22,7 @@
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 #include "platform/input/screen.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
 
 namespace {
@@ -32,6 +33,7 @@ struct Settings {
   int frames = 60;
   float renderScale = 1;
   int samples = 4;
+  tw::RenderQuality quality = tw::RenderQuality::High;
 };
 
 bool Parse(int argc, char** argv, Settings& s) {
@@ -51,6 +53,9 @@ bool Parse(int argc, char** argv, Settings& s) {
       s.renderScale = static_cast<float>(std::atof(v.c_str()));
     } else if (a == "--samples") {
       s.samples = std::atoi(v.c_str());
+    } else if (a == "--quality") {
+      if (v != "low" && v != "high") return false;
+      s.quality = v == "low" ? tw::RenderQuality::Low : tw::RenderQuality::High;
     } else {
       return false;
     }
@@ -81,6 +86,7 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, settings)) {
     std::fprintf(stderr,
                  "usage: %s [--at M,M,...] [--size WxH] [--frames N] [--render-scale F] [--samples N]\n"
+                 "          [--quality low|high]\n"
                  "  (minutes ascending from 0; every number above 0)\n",
                  argv[0]);
     return 2;
@@ -114,8 +120,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no offscreen GL: %s\n", error.c_str());
     return 1;
   }
-  std::printf("%s, %dx%d, %d samples, render scale %.2f\n", renderer->DriverDescription().c_str(), settings.width,
-              settings.height, settings.samples, settings.renderScale);
+  std::printf("%s, %dx%d, %d samples, render scale %.2f, %s look\n", renderer->DriverDescription().c_str(),
+              settings.width, settings.height, settings.samples, settings.renderScale,
+              settings.quality == tw::RenderQuality::Low ? "low" : "high");
   std::printf("anonymous memory on the island before GL: %.1f MB; with the GL context and renderer: %.1f MB\n",
               anonymousWithoutGl, tidewater::bench::ReadMemoryUse().anonymousMb);
   // Minute 0 is the island's first frame; the later ones count from there.
@@ -127,6 +134,7 @@ int main(int argc, char** argv) {
               "full/clr", "groups", "batches", "anon MB", "rss MB");
   for (const int minute : settings.minutes) {
     while (island.Frames() - start < static_cast<long long>(minute) * 3600) island.Step();
+    tw::RenderSystem::Current().Lighting().quality = settings.quality;
     std::vector<double> clear, scene, full;
     double cpuClear = 0, cpuScene = 0, cpuFull = 0;
     std::size_t batches = 0;

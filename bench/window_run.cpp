@@ -4,15 +4,18 @@
 // the frames it drew and the CPU the process used meanwhile, with the memory it holds. Needs a
 // display (xvfb-run works).
 // Run: build/bench/tidewater_window_run [seconds per phase, default 10] [render scale, default 1]
+//      [look quality low|high, default high]
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "bench/real_island.h"
 #include "platform/backend/sdl/sdl_window_host.h"
+#include "platform/render/render_system.h"
 
 namespace {
 
@@ -27,8 +30,9 @@ double CpuSeconds() {
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   const float scale = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 1.0f;
-  if (seconds <= 0 || scale <= 0 || scale > 1) {
-    std::fprintf(stderr, "usage: %s [seconds per phase > 0] [render scale, above 0 to 1]\n", argv[0]);
+  const std::string quality = argc > 3 ? argv[3] : "high";
+  if (seconds <= 0 || scale <= 0 || scale > 1 || (quality != "low" && quality != "high")) {
+    std::fprintf(stderr, "usage: %s [seconds per phase > 0] [render scale, above 0 to 1] [low|high]\n", argv[0]);
     return 2;
   }
   setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -37,6 +41,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", island.Ok() ? "the island never came up" : island.Error().c_str());
     return 1;
   }
+  tw::RenderSystem::Current().Lighting().quality = quality == "low" ? tw::RenderQuality::Low : tw::RenderQuality::High;
   tw::WindowOptions options;
   options.renderScale = scale;
   tw::SdlWindowHost window(island.Engine(), options);
@@ -44,7 +49,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no window: %s\n", error->c_str());
     return 1;
   }
-  std::printf("window %dx%d pixels, render scale %.2f\n", window.DrawableWidth(), window.DrawableHeight(), scale);
+  std::printf("window %dx%d pixels, render scale %.2f, %s look\n", window.DrawableWidth(), window.DrawableHeight(),
+              scale, quality.c_str());
 
   using Clock = std::chrono::steady_clock;
   std::vector<double> frameMs;

@@ -59,8 +59,11 @@ GameObject* FindDeep(GameObject* root, const std::string& name) {
 
 GameObject* WorldCanvas(tw::Scene& scene, GameObject* parent, const char* name, Vector3 at, Vector2 size, bool panel,
                         float scale = 0.01f) {
-  GameObject* o = Child(scene, parent, name, at);
+  GameObject* o = Child(scene, parent, name);
   AddWorldCanvas(*o, size, scale, 3);
+  // Placed once it is a canvas: its rect takes over the object's place and would drop it at the
+  // parent's origin (the boards on the counter, a tourist's ring at its feet).
+  o->GetTransform().SetLocalPosition(at);
   if (panel) o->AddComponent<WorldPanel>();
   if (const tw::Camera* camera = tw::Camera::Main()) o->GetTransform().SetRotation(camera->GetTransform().Rotation());
   return o;
@@ -157,11 +160,12 @@ GameObject* BuildTouristTemplate(tw::Scene& scene, GameObject* holder) {
   ring->SetFillOrigin(tw::FillOrigin::Top);
   ring->SetFillAmount(0);
   Image(scene, ringBack, "Icon", {0, 0}, {70, 70}, "ClownfishCab");
-  GameObject* bubble = Element(scene, canvas, Tourist::kDialogueBg, {0.5f, 0.5f}, {0, 95}, {440, 70});
+  // A small bubble, so neighbours' bubbles and the booth's boards stay readable in a crowd.
+  GameObject* bubble = Element(scene, canvas, Tourist::kDialogueBg, {0.5f, 0.5f}, {0, 90}, {330, 54});
   auto* bubbleBack = bubble->AddComponent<tw::UiImage>();
   bubbleBack->SetSprite("Panel");
   bubbleBack->SetSliced(true);
-  Label(scene, bubble, Tourist::kDialogue, {0, 0}, {420, 60}, 24, kInk);
+  Label(scene, bubble, Tourist::kDialogue, {0, 0}, {316, 46}, 18, kInk);
   Element(scene, canvas, Tourist::kEmoji, {0.5f, 0.5f}, {0, 40}, {10, 10});
   GameObject* sign = Element(scene, canvas, Tourist::kSign, {0.5f, 0.5f}, {0, 60}, {80, 80});
   sign->AddComponent<tw::UiImage>()->SetSprite("Remind");

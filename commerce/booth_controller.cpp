@@ -59,7 +59,8 @@ CanMap BoothController::MergeStock(const CanMap& loaded) {
       tw::Log::Warning("The booth's stored stock names ", static_cast<int>(type), ", which is no can; ignored");
       continue;
     }
-    if (count < 0) tw::Log::Warning("The booth's stored stock of ", ResourceTypeName(type), " is ", count, "; read as 0");
+    if (count < 0)
+      tw::Log::Warning("The booth's stored stock of ", ResourceTypeName(type), " is ", count, "; read as 0");
     merged.Set(type, std::max(count, 0));
   }
   return merged;
@@ -141,7 +142,13 @@ void BoothController::RefreshStorageUi() {
 void BoothController::RefreshGoldMessage() {
   SaveNow();
   if (priceText) priceText->SetText(GoldText(goldNum));
-  if (goldMessage) goldMessage->SetActive(goldNum > kPayoutAbove);
+  ShowGoldMessage();
+}
+
+void BoothController::ShowGoldMessage() {
+  // The badge stands between the camera and the stocking spot: it steps aside while the islander
+  // stocks, so the islander stays in sight, and comes back once it has left.
+  if (goldMessage) goldMessage->SetActive(goldNum > kPayoutAbove && putting_ == 0);
 }
 
 void BoothController::Update() {
@@ -240,8 +247,9 @@ tw::Routine BoothController::SaleMarkers(std::vector<std::pair<ResourceType, int
 
 void BoothController::OnTriggerEnter(tw::Collider& other) {
   if (!other.CompareTag("Player")) return;
-  if (goldNum > kPayoutAbove) CollectGold();
   ++putting_;
+  if (goldNum > kPayoutAbove) CollectGold();
+  ShowGoldMessage();
   StartRoutine(PutCan(), kPutCan);
 }
 
@@ -249,6 +257,7 @@ void BoothController::OnTriggerExit(tw::Collider& other) {
   if (!other.CompareTag("Player")) return;
   StopRoutine(std::string_view(kPutCan));
   putting_ = 0;
+  ShowGoldMessage();
 }
 
 void BoothController::CollectGold() {
@@ -304,9 +313,9 @@ tw::Routine BoothController::PutCan() {
       DelaySaveBoothCan();
       const GameManager* game = GameManager::Instance();
       const int index = static_cast<int>(type) % 10;
-      tw::GameObject* prefab =
-          game && index < static_cast<int>(game->canPrefabs.size()) ? game->canPrefabs[static_cast<std::size_t>(index)]
-                                                                    : nullptr;
+      tw::GameObject* prefab = game && index < static_cast<int>(game->canPrefabs.size())
+                                   ? game->canPrefabs[static_cast<std::size_t>(index)]
+                                   : nullptr;
       tw::Ref<BoothController> self(this);
       auto land = [self, type, n](tw::GameObject* can) {
         if (can) ObjectPool::Instance().Unspawn(can);
@@ -314,10 +323,9 @@ tw::Routine BoothController::PutCan() {
       };
       const Player* player = Player::Instance();
       const tw::Vector3 start = player ? player->GetTransform().Position() : GetTransform().Position();
-      tw::GameObject* can =
-          prefab ? ObjectPool::Instance().Spawn(*prefab, std::string("BoothCan") + std::to_string(index),
-                                                game->Content())
-                 : nullptr;
+      tw::GameObject* can = prefab ? ObjectPool::Instance().Spawn(
+                                         *prefab, std::string("BoothCan") + std::to_string(index), game->Content())
+                                   : nullptr;
       if (can) {
         can->GetTransform().SetPosition(start);
         can->GetTransform().SetLocalScale(tw::Vector3::One());

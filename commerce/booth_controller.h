@@ -34,8 +34,8 @@ class BoothController : public tw::Component {
  public:
   /// The five can types, in the fixed order of the stock map and the stock board.
   static constexpr std::array<ResourceType, 5> kCanOrder = {ResourceType::ClownfishCab, ResourceType::PurpleFishCan,
-                                                             ResourceType::PinkFishCan, ResourceType::YellowFishCan,
-                                                             ResourceType::RedFishCan};
+                                                            ResourceType::PinkFishCan, ResourceType::YellowFishCan,
+                                                            ResourceType::RedFishCan};
   /// Seconds of real time a stock save waits for more changes.
   static constexpr float kSaveDelay = 0.2f;
   /// Waiting gold above this is paid out on the islander's entry.
@@ -65,9 +65,9 @@ class BoothController : public tw::Component {
   tw::UiText* priceText = nullptr;           // the waiting gold
   tw::UiText* storagePriceText = nullptr;    // the stock's value
   std::vector<ResourceType> sellType{kCanOrder.begin(), kCanOrder.end()};
-  tw::GameObject* goldMessage = nullptr;     // badge for waiting gold
-  tw::GameObject* changeContent = nullptr;   // parent of the change markers
-  tw::GameObject* changePrefab = nullptr;    // a marker: "Icon", "Text", an OpacityGroup, a RectTransform
+  tw::GameObject* goldMessage = nullptr;    // badge for waiting gold, hidden while the islander stocks
+  tw::GameObject* changeContent = nullptr;  // parent of the change markers
+  tw::GameObject* changePrefab = nullptr;   // a marker: "Icon", "Text", an OpacityGroup, a RectTransform
 
   /// The stored stock merged over the five can types at 0 in fixed order: loaded entries of can
   /// types keep their counts (negative ones read 0), other keys are dropped.
@@ -111,6 +111,7 @@ class BoothController : public tw::Component {
   void InitPrice();
   void RefreshStorageUi();
   void RefreshGoldMessage();
+  void ShowGoldMessage();
   void CollectGold();
   void SaveNow();
   void PutLanded(ResourceType type, int n);
@@ -124,7 +125,7 @@ class BoothController : public tw::Component {
   tw::GameObject* man = nullptr;
   tw::Tween dialogTween;
   CanMap canStorage;
-  bool isShowDialog = true;
+  bool isShowDialog = false;  // the boards start folded (scale 0): the first near frame opens them
   bool isNeedSaveBoothCan = false;
   float saveBoothCanTime = 0;
   int nowStorage = 0;

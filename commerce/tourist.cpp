@@ -1,5 +1,6 @@
 #include "commerce/tourist.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -34,7 +35,7 @@ constexpr float kSitDrop = 0.35f;
 }  // namespace
 
 const char* TouristStateName(TouristStates state) {
-  static constexpr const char* names[] = {"Normal", "WanderingAround", "ReturnBoat", "GoBooth",
+  static constexpr const char* names[] = {"Normal", "WanderingAround", "ReturnBoat",   "GoBooth",
                                           "Shop",   "Event",           "FollowPlayer", "Wait"};
   const auto i = static_cast<std::size_t>(state);
   return i < std::size(names) ? names[i] : "Normal";
@@ -49,9 +50,11 @@ void Tourist::Bind() {
   ai = self.GetComponent<tw::PathAgent>();
   canvas = self.FindChild(kCanvas);
   progressBg = self.FindChild({kCanvas, kProgressBg});
-  if (tw::GameObject* ring = self.FindChild({kCanvas, kProgressBg, kProgress})) progress = ring->GetComponent<tw::UiImage>();
+  if (tw::GameObject* ring = self.FindChild({kCanvas, kProgressBg, kProgress}))
+    progress = ring->GetComponent<tw::UiImage>();
   dialogueBg = self.FindChild({kCanvas, kDialogueBg});
-  if (tw::GameObject* text = self.FindChild({kCanvas, kDialogueBg, kDialogue})) dialogue = text->GetComponent<tw::UiText>();
+  if (tw::GameObject* text = self.FindChild({kCanvas, kDialogueBg, kDialogue}))
+    dialogue = text->GetComponent<tw::UiText>();
   emojiContent = self.FindChild({kCanvas, kEmoji});
   sign = self.FindChild({kCanvas, kSign});
   if (tw::GameObject* fx = self.FindChild(kEffect)) effect = fx->GetComponent<tw::ParticleSystem>();
@@ -64,20 +67,27 @@ void Tourist::Bind() {
 
 void Tourist::Dress(const FigureLook& look) {
   if (!mode) return;
-  auto paint = [&](const char* joint, tw::Color colour, int mesh = 0) {
+  // Parts are found by name: the head carries its face before the hat, so a place in the child
+  // list would dress an eye instead.
+  auto part = [&](const char* joint, const char* name) -> tw::GameObject* {
     tw::GameObject* j = mode->FindChild(joint);
-    if (!j || mesh >= j->ChildCount()) return;
-    if (auto* renderer = j->Child(mesh)->GetComponent<tw::MeshRenderer>()) renderer->SetColor(colour);
+    return j ? j->FindChild(name) : nullptr;
   };
-  paint("LegL", look.trousers);
-  paint("LegR", look.trousers);
-  paint("Body", look.shirt);
-  paint("ArmL", look.shirt);
-  paint("ArmR", look.shirt);
-  paint("Head", look.skin);
-  if (tw::GameObject* head = mode->FindChild("Head"); head && head->ChildCount() > 2) {
-    head->Child(1)->SetActive(look.hasHat);
-    paint("Head", look.hat, 1);
+  auto paint = [&](const char* joint, const char* name, tw::Color colour) {
+    tw::GameObject* o = part(joint, name);
+    if (auto* renderer = o ? o->GetComponent<tw::MeshRenderer>() : nullptr) renderer->SetColor(colour);
+  };
+  paint("LegL", "Mesh", look.trousers);
+  paint("LegR", "Mesh", look.trousers);
+  paint("Body", "Mesh", look.shirt);
+  paint("ArmL", "Mesh", look.shirt);
+  paint("ArmR", "Mesh", look.shirt);
+  paint("ArmL", "Hand", look.skin);
+  paint("ArmR", "Hand", look.skin);
+  paint("Head", "Mesh", look.skin);
+  if (tw::GameObject* hat = part("Head", "Hat")) {
+    hat->SetActive(look.hasHat);
+    paint("Head", "Hat", look.hat);
   }
 }
 
@@ -172,6 +182,11 @@ void Tourist::Update() {
   if (states == TouristStates::Shop || states == TouristStates::Event || states == TouristStates::Wait) return;
   if (!WalkDone()) {
     isWalk = true;
+    // Close to the booth the bubble would sit over the queue and the boards: it has said its say.
+    if (states == TouristStates::GoBooth && ai &&
+        FlatDistance(GetTransform().Position(), ai->Destination()) < kQuietNear) {
+      HideDialogue();
+    }
     return;
   }
   isWalk = false;
@@ -182,6 +197,9 @@ void Tourist::Arrived() {
   switch (states) {
     case TouristStates::GoBooth: {
       states = TouristStates::Shop;
+      // The bubble said where it was going; in the queue it would only cover its neighbours' and
+      // the booth's boards.
+      HideDialogue();
       if (ai) ai->ClearDestination();
       if (tw::GameObject* b = booth.Get()) {
         tw::GameObject* man = b->FindChild(BoothController::kMan);
@@ -230,8 +248,8 @@ void Tourist::Arrived() {
 
 void Tourist::FinishShopping() {
   if (states != TouristStates::Shop) return;
-  BoothController* stall = booth.Get() && booth.Get()->ActiveInHierarchy() ? booth.Get()->GetComponent<BoothController>()
-                                                                             : nullptr;
+  BoothController* stall =
+      booth.Get() && booth.Get()->ActiveInHierarchy() ? booth.Get()->GetComponent<BoothController>() : nullptr;
   const CanMap bought = stall ? stall->Consume() : CanMap{};
   if (!bought.Empty()) {
     if (effect) effect->Play();
@@ -241,11 +259,13 @@ void Tourist::FinishShopping() {
   if (progressBg) progressBg->SetActive(false);
   states = TouristStates::ReturnBoat;
   TouristBoat* boat = touristBoat.Get();
-  WalkTo(boat && boat->GetGoAshorePos() ? boat->GetGoAshorePos()->GetTransform().Position() : GetTransform().Position());
+  WalkTo(boat && boat->GetGoAshorePos() ? boat->GetGoAshorePos()->GetTransform().Position()
+                                        : GetTransform().Position());
 }
 
 void Tourist::ShowDialogue(const std::string& text) {
   if (!dialogueBg) return;
+  bubbleGone_ = false;
   if (dialogue) dialogue->SetText(text);
   dialogueBg->SetActive(true);
   dialogueBg->GetTransform().SetLocalScale(tw::Vector3::Zero());
@@ -256,6 +276,14 @@ void Tourist::ShowDialogue(const std::string& text) {
     if (!b) return;
     tw::Tweens::Scale(b, 0, kBubbleTime).SetEase(tw::Ease::InBack).SetDelay(kBubbleHold);
   });
+}
+
+void Tourist::HideDialogue() {
+  // Shrunk by hand in LateUpdate, not by a tween: a look must leave the game's tweens, whose
+  // order decides which tourist buys first in a frame, as they were.
+  if (!dialogueBg || bubbleGone_) return;
+  bubbleGone_ = true;
+  bubbleShrink_ = kBubbleTime;
 }
 
 void Tourist::SpawnEmoji(bool happy) {
@@ -277,6 +305,12 @@ void Tourist::SpawnEmoji(bool happy) {
 }
 
 void Tourist::LateUpdate() {
+  if (bubbleGone_ && dialogueBg) {
+    // It stays active at no size, so the bubble's own tweens run on as they would have.
+    bubbleShrink_ = std::max(bubbleShrink_ - tw::Time::DeltaTime(), 0.0f);
+    const float scale = std::min(dialogueBg->GetTransform().LocalScale().x, bubbleShrink_ / kBubbleTime);
+    dialogueBg->GetTransform().SetLocalScale(tw::Vector3::One() * scale);
+  }
   if (!canvas) return;
   if (const tw::Camera* camera = tw::Camera::Main()) {
     canvas->GetTransform().SetRotation(camera->GetTransform().Rotation());

@@ -31,8 +31,16 @@ namespace tidewater {
 struct FigureLook;
 class TouristBoat;
 
-enum class TouristStates { Normal = 0, WanderingAround = 1, ReturnBoat = 2, GoBooth = 3, Shop = 4, Event = 5,
-                           FollowPlayer = 6, Wait = 7 };
+enum class TouristStates {
+  Normal = 0,
+  WanderingAround = 1,
+  ReturnBoat = 2,
+  GoBooth = 3,
+  Shop = 4,
+  Event = 5,
+  FollowPlayer = 6,
+  Wait = 7
+};
 
 /// The state's name as the driver shows it ("GoBooth").
 const char* TouristStateName(TouristStates state);
@@ -41,7 +49,10 @@ class Tourist : public tw::Component {
  public:
   static constexpr float kShopTime = 3;
   static constexpr float kBubbleTime = 0.35f;
+  /// Seconds a bubble stays up; it goes sooner when its tourist nears the booth's queue.
   static constexpr float kBubbleHold = 5;
+  /// Metres from its queueing spot within which a tourist's bubble goes.
+  static constexpr float kQuietNear = 5;
   /// Grounds a wanderer tries before it goes shopping instead.
   static constexpr int kWanderTries = 3;
   /// Scaled seconds a walk may go without getting 0.5 m nearer before it counts as arrived.
@@ -91,6 +102,7 @@ class Tourist : public tw::Component {
   void Arrived();
   void FinishShopping();
   void ShowDialogue(const std::string& text);
+  void HideDialogue();
   void SpawnEmoji(bool happy);
   bool WalkDone();
 
@@ -116,6 +128,8 @@ class Tourist : public tw::Component {
   float sinceProgress_ = 0;
   float bestDistance_ = 0;
   tw::Tween bubbleHide_;
+  bool bubbleGone_ = false;  // joined the queue: the bubble shrinks away and stays at no size
+  float bubbleShrink_ = 0;   // seconds left of that shrink
 };
 
 }  // namespace tidewater

@@ -17,6 +17,8 @@ struct Key {
   static constexpr std::string_view settingSound = "SettingSound";
   static constexpr std::string_view settingVibration = "SettingVibration";
   static constexpr std::string_view settingLanguage = "SettingLanguage";
+  /// The look quality: 0 Low, 1 High.
+  static constexpr std::string_view settingQuality = "SettingQuality";
   static constexpr std::string_view groundData = "GroundData";
   static constexpr std::string_view groundDataDemo = "GroundDataDemo";
   static constexpr std::string_view plotNum = "PlotNum";

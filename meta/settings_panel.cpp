@@ -51,12 +51,12 @@ SettingsPanel BuildSettingsPanel(tw::Scene& scene, tw::GameObject* canvas) {
   // A tap on the shade around the panel closes it, as its close button does.
   DialogBackdrop::On(panel.root)->SetOnTap(Call(&UiManager::HideSettingDialog));
 
-  tw::GameObject* content = Element(scene, panel.root, UiManager::kContent, {0.5f, 0.5f}, {0, 80}, {820, 900});
+  tw::GameObject* content = Element(scene, panel.root, UiManager::kContent, {0.5f, 0.5f}, {0, 80}, {820, 1060});
   content->GetTransform().SetLocalScale(tw::Vector3::Zero());
   auto* frame = content->AddComponent<tw::UiImage>();
   frame->SetSprite("Panel");
   frame->SetSliced(true);
-  Label(scene, content, "Title", "Setting_Title", {0, 350}, {700, 90}, 64, tw::TextAlign::Center);
+  Label(scene, content, "Title", "Setting_Title", {0, 430}, {700, 90}, 64, tw::TextAlign::Center);
 
   const struct {
     const char* name;
@@ -91,7 +91,18 @@ SettingsPanel BuildSettingsPanel(tw::Scene& scene, tw::GameObject* canvas) {
   tw::UiImage* right =
       ImageButton(scene, content, "Right", "Arrow", {290, -290}, {90, 90}, Call(&SettingManager::LanguageRight));
   right->GetTransform().SetLocalEulerAngles({0, 0, 90});
-  ImageButton(scene, content, UiManager::kClose, "Close", {360, 400}, {110, 110}, Call(&UiManager::HideSettingDialog));
+  // The look quality: its name on a button that switches it.
+  tw::UiText* qualityLabel =
+      Label(scene, content, "QualityLabel", "Setting_Quality", {-120, -410}, {420, 80}, 48, tw::TextAlign::Left);
+  qualityLabel->GetGameObject().AddComponent<RtlMirror>();
+  tw::UiImage* quality = ImageButton(scene, content, "Quality", "ButtonGreen", {240, -410}, {220, 100},
+                                     Call(&SettingManager::ClickQuality));
+  quality->GetGameObject().AddComponent<RtlMirror>();
+  tw::UiText* qualityName =
+      Label(scene, &quality->GetGameObject(), "QualityName", SettingManager::QualityTerm(tw::RenderQuality::High),
+            {0, 0}, {200, 80}, 44, tw::TextAlign::Center);
+  panel.quality = &qualityName->GetGameObject();
+  ImageButton(scene, content, UiManager::kClose, "Close", {360, 480}, {110, 110}, Call(&UiManager::HideSettingDialog));
   return panel;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The settings dialog: music, sound and vibration toggles and the language arrows, with its texts
-// in the current language. Built hidden (closed) under the HUD canvas.
+// The settings dialog: music, sound and vibration toggles, the language arrows and the look
+// quality's button, with its texts in the current language. Built hidden (closed) under the HUD canvas.
 
 #include "platform/core/scene.h"
 
@@ -15,6 +15,7 @@ struct SettingsPanel {
   tw::UiImage* music = nullptr;    // the three toggle images
   tw::UiImage* sound = nullptr;
   tw::UiImage* vibration = nullptr;
+  tw::GameObject* quality = nullptr;  // the look quality's label (a LocalizedText) on its button
 };
 
 /// Builds the dialog under `canvas` and wires its buttons to the settings and interface managers.

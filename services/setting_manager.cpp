@@ -3,9 +3,11 @@
 #include "commerce/warehouse_manager.h"
 #include "foundation/key.h"
 #include "foundation/player_prefs_utils.h"
+#include "meta/localized_text.h"
 #include "platform/device/device.h"
 #include "platform/l10n/localization.h"
 #include "platform/log/log.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/ui_image.h"
 #include "services/audio_manager.h"
 
@@ -23,6 +25,8 @@ void SettingManager::OnAwake() {
   isOpenSound = PlayerPrefsUtils::GetBool(Key::settingSound, true);
   isOpenVibration = PlayerPrefsUtils::GetBool(Key::settingVibration, true);
   RefreshIcons();
+  quality = StoredQuality();
+  ApplyQuality();
 
   const int stored = PlayerPrefsUtils::GetInt(Key::settingLanguage, -1);
   if (stored >= 0 && stored < kLanguageCount) {
@@ -89,6 +93,37 @@ void SettingManager::ClickSound() {
   RefreshIcons();
   PlayClick();
   if (WarehouseManager* warehouses = WarehouseManager::Instance()) warehouses->NotifyWarehouseDroneAudioStateChange();
+}
+
+void SettingManager::Start() { ApplyQuality(); }
+
+tw::RenderQuality SettingManager::StoredQuality() {
+  const int stored = PlayerPrefsUtils::GetInt(Key::settingQuality, 1);
+  if (stored == 0) return tw::RenderQuality::Low;
+  if (stored != 1) tw::Log::Warning("Stored look quality ", stored, " is neither 0 (low) nor 1 (high); using high");
+  return tw::RenderQuality::High;
+}
+
+void SettingManager::StoreQuality(tw::RenderQuality quality) {
+  PlayerPrefsUtils::SetInt(Key::settingQuality, quality == tw::RenderQuality::Low ? 0 : 1);
+}
+
+const char* SettingManager::QualityTerm(tw::RenderQuality quality) {
+  return quality == tw::RenderQuality::Low ? "Setting_QualityLow" : "Setting_QualityHigh";
+}
+
+void SettingManager::ApplyQuality() {
+  if (tw::Engine::TryCurrent()) tw::RenderSystem::Current().Lighting().quality = quality;
+  if (tvQuality) {
+    if (auto* label = tvQuality->GetComponent<LocalizedText>()) label->SetTerm(QualityTerm(quality));
+  }
+}
+
+void SettingManager::ClickQuality() {
+  quality = quality == tw::RenderQuality::High ? tw::RenderQuality::Low : tw::RenderQuality::High;
+  StoreQuality(quality);
+  ApplyQuality();
+  PlayClick();
 }
 
 void SettingManager::ClickVibration() {

@@ -8,6 +8,7 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/anim/procedural_clips.h"
 #include "platform/math/mathf.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/mesh_renderer.h"
 #include "world/model_kit.h"
 
@@ -121,6 +122,8 @@ tw::GameObject* BuildFigure(tw::Scene& scene, tw::GameObject* parent, const char
     mesh(arm, "Hand", f.hand, look.skin, {0, -0.5f, 0});
   }
   model->AddComponent<tw::Animator>()->SetController(controller ? std::move(controller) : WalkerController());
+  // Every walking figure stands on its contact shadow, whatever the look quality.
+  model->AddComponent<tw::BlobShadow>()->SetRadius(0.42f);
   return model;
 }
 

@@ -301,6 +301,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   settingManager->ivMusic = settings.music;
   settingManager->ivSound = settings.sound;
   settingManager->ivVibration = settings.vibration;
+  settingManager->tvQuality = settings.quality;
 
   tw::GameObject* sounds = scene.CreateObject("Audio");
   auto* audio = sounds->AddComponent<AudioManager>();

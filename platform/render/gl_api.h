@@ -78,7 +78,11 @@ namespace tw {
   X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                             \
   X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample) \
   X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                               \
-  X(PFNGLFINISHPROC, Finish)
+  X(PFNGLFINISHPROC, Finish)                                                 \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                     \
+  X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                                       \
+  X(PFNGLREADBUFFERPROC, ReadBuffer)                                         \
+  X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)
 
 /// The loaded entry points, called as gl.Clear(...).
 struct GlApi {

@@ -1,6 +1,7 @@
 #include "platform/render/gl_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -9,12 +10,19 @@
 #include "platform/log/log.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_screen_effects.h"
+#include "platform/render/gl_shadow_map.h"
+#include "platform/render/gl_sky.h"
 #include "platform/render/gl_ui_batcher.h"
 
 namespace tw {
 namespace {
 
-// One source for both dialects: GLSL 3.30 and GLSL ES 3.00 agree on everything used here.
+// One source for both dialects: GLSL 3.30 and GLSL ES 3.00 agree on everything used here. Each
+// program is this source with TW_WATER (waved, faceted, glinting) and TW_SHADOW (the sun's shadow
+// map) set to 0 or 1, so no program runs a masked branch for every pixel on a software
+// rasteriser. Solid surfaces are lit and fogged per vertex: their faces are flat and their
+// colours plain, so per-pixel lighting would only repeat the same sums. The fog is folded in as a
+// share of the lit colour to keep and a colour to add, both per vertex.
 constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -23,16 +31,37 @@ layout(location = 3) in vec4 a_model1;
 layout(location = 4) in vec4 a_model2;
 layout(location = 5) in vec4 a_model3;
 layout(location = 6) in vec4 a_color;
+layout(location = 7) in float a_occlusion;
 uniform mat4 u_viewProjection;
+uniform mat4 u_shadowMatrix;
 uniform float u_time;
 uniform float u_wave;
+uniform vec3 u_sunDirection;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyAmbient;
+uniform vec3 u_groundAmbient;
+uniform vec3 u_cameraPosition;
+uniform vec2 u_fogRange;
+uniform vec3 u_fogColor;
+uniform vec3 u_hazeColor;
+out float v_alpha;
+out float v_keep;
+out vec3 v_fogAdd;
+#if TW_WATER
 out vec3 v_worldPos;
-out vec3 v_normal;
-out vec4 v_color;
+out vec3 v_color;
+#else
+out vec3 v_ambient;
+out vec3 v_direct;
+#endif
+#if TW_SHADOW
+out vec3 v_shadow;
+#endif
 void main() {
   mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
   vec4 world = model * vec4(a_position, 1.0);
-  if (TW_WATER && u_wave > 0.0) {
+#if TW_WATER
+  if (u_wave > 0.0) {
     // A few crossing swells in world space, so neighbouring water tiles meet seamlessly.
     float t = u_time;
     // The object's y scale (which cannot thicken a flat plane) scales the swell: calm ponds.
@@ -40,49 +69,82 @@ void main() {
     world.y += swell * (0.55 * sin(world.x * 0.55 + t * 1.1) + 0.35 * sin(world.z * 0.8 - t * 1.4) +
                          0.25 * sin((world.x + world.z) * 1.7 + t * 2.1));
   }
+  v_worldPos = world.xyz;
+#endif
+  // Distance fades into the sky colour, so the sea's far edge melts into a horizon; on the way
+  // it passes through a paler haze, a band of light sky above the horizon as the eye reads it.
+  float fog = u_fogRange.y > u_fogRange.x
+      ? clamp((distance(u_cameraPosition, world.xyz) - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0)
+      : 0.0;
+  fog *= fog;
+  v_keep = 1.0 - fog;
+  v_fogAdd = mix(u_hazeColor, u_fogColor, fog) * fog;
+  v_alpha = a_color.a;
+#if TW_WATER
+  v_color = a_color.rgb;
+#else
   // For a rotation times a scale, dividing by the squared column lengths gives the normal matrix.
   mat3 m = mat3(model);
   vec3 inverseScaleSq = vec3(1.0 / dot(m[0], m[0]), 1.0 / dot(m[1], m[1]), 1.0 / dot(m[2], m[2]));
-  v_normal = m * (a_normal * inverseScaleSq);
-  v_worldPos = world.xyz;
-  v_color = a_color;
+  vec3 n = normalize(m * (a_normal * inverseScaleSq));
+  float diffuse = max(dot(n, -u_sunDirection), 0.0);
+  v_ambient = a_color.rgb * mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5) * a_occlusion * v_keep;
+  v_direct = a_color.rgb * u_sunColor * diffuse * v_keep;
+#endif
+#if TW_SHADOW
+  vec4 s = u_shadowMatrix * world;
+  // Beyond the map's far side nothing is shadowed.
+  v_shadow = vec3(s.xy, min(s.z, 1.0));
+#endif
   gl_Position = u_viewProjection * world;
 }
 )";
 
 constexpr const char* kSceneFragment = R"(
+in float v_alpha;
+in float v_keep;
+in vec3 v_fogAdd;
+#if TW_WATER
 in vec3 v_worldPos;
-in vec3 v_normal;
-in vec4 v_color;
+in vec3 v_color;
 uniform vec3 u_sunDirection;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyAmbient;
 uniform vec3 u_groundAmbient;
 uniform vec3 u_cameraPosition;
-uniform float u_faceted;
-uniform vec3 u_fogColor;
-uniform vec2 u_fogRange;
+#else
+in vec3 v_ambient;
+in vec3 v_direct;
+#endif
+#if TW_SHADOW
+in vec3 v_shadow;
+uniform highp sampler2DShadow u_shadowMap;
+#endif
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(v_normal);
-  if (TW_WATER && u_faceted > 0.5) {
-    // Waved water has no stored normals: take each facet's from the surface itself.
-    n = normalize(cross(dFdx(v_worldPos), dFdy(v_worldPos)));
-    if (n.y < 0.0) n = -n;
-  }
+#if TW_SHADOW
+  // One filtered comparison: the sampler blends the 2x2 texels around the point, a soft edge.
+  // More taps cost a software rasteriser more than the whole rest of the pixel.
+  float lit = texture(u_shadowMap, v_shadow);
+#else
+  float lit = 1.0;
+#endif
+#if TW_WATER
+  // Waved water has no stored normals: take each facet's from the surface itself.
+  vec3 n = normalize(cross(dFdx(v_worldPos), dFdy(v_worldPos)));
+  if (n.y < 0.0) n = -n;
   float diffuse = max(dot(n, -u_sunDirection), 0.0);
   vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
-  vec3 lit = v_color.rgb * (ambient + u_sunColor * diffuse);
-  if (TW_WATER && u_faceted > 0.5) {
-    vec3 toEye = normalize(u_cameraPosition - v_worldPos);
-    vec3 halfway = normalize(toEye - u_sunDirection);
-    lit += u_sunColor * pow(max(dot(n, halfway), 0.0), 48.0) * 0.35;
-  }
-  // Distance fades into the sky colour, so the sea's far edge melts into a horizon.
-  float fog = u_fogRange.y > u_fogRange.x
-      ? clamp((distance(u_cameraPosition, v_worldPos) - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0)
-      : 0.0;
-  fragColor = vec4(mix(min(lit, vec3(1.0)), u_fogColor, fog * fog), v_color.a);
+  vec3 color = v_color * (ambient + u_sunColor * diffuse * lit);
+  vec3 toEye = normalize(u_cameraPosition - v_worldPos);
+  vec3 halfway = normalize(toEye - u_sunDirection);
+  color += u_sunColor * pow(max(dot(n, halfway), 0.0), 48.0) * 0.35 * lit;
+  fragColor = vec4(min(color, vec3(1.0)) * v_keep + v_fogAdd, v_alpha);
+#else
+  // Both terms already carry the share of the colour the fog keeps: clamping to that share is
+  // clamping the lit colour to white.
+  fragColor = vec4(min(v_ambient + v_direct * lit, vec3(v_keep)) + v_fogAdd, v_alpha);
+#endif
 }
 )";
 
@@ -150,12 +212,24 @@ struct GpuTexture {
   GLuint id = 0;
   uint64_t version = 0;
   int64_t lastUsed = 0;
+  bool kept = false;  // its source's pixels were freed, so it could not be uploaded again
 };
 
 struct SceneProgram {
   GLuint id = 0;
   GLint viewProjection = -1, time = -1, wave = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
-        groundAmbient = -1, cameraPosition = -1, faceted = -1, fogColor = -1, fogRange = -1;
+        groundAmbient = -1, cameraPosition = -1, fogColor = -1, hazeColor = -1, fogRange = -1, shadowMatrix = -1,
+        shadowMap = -1;
+};
+
+// The scene's programs: solid surfaces plain and shadowed, and water. Water takes no shadows: on a
+// software rasteriser the sea's share of the screen would double the cost of the map's look-ups.
+struct ScenePrograms {
+  SceneProgram land, landShadowed, water;
+  const SceneProgram& For(bool isWater, bool shadowed) const {
+    return isWater ? water : shadowed ? landShadowed : land;
+  }
+  std::array<SceneProgram*, 3> All() { return {&land, &landShadowed, &water}; }
 };
 
 struct UiProgram {
@@ -198,9 +272,11 @@ Vector3 Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k}; }
 struct GlRenderer::Impl {
   GlApi gl;
   Options options;
-  // Land and water: one source, the water's parts compiled out of the land's program, where a
-  // software rasteriser would otherwise run them masked for every pixel.
-  SceneProgram scene, water;
+  ScenePrograms scene;
+  // Made at the first frame of the High look: the sun's shadow map and the clouds' mesh.
+  std::unique_ptr<GlShadowMap> shadow;
+  std::unique_ptr<GlSky> sky;
+  bool lookFailed = false;  // the High look could not be set up: every frame is drawn Low
   UiProgram ui;
   ParticleProgram particle;
   GLuint particleVao = 0, particleVertices = 0, particleIndices = 0, particleTexture = 0;
@@ -226,13 +302,17 @@ struct GlRenderer::Impl {
   // which is all flat quads and filtered text that multisampling would only make four times dearer.
   // Its depth is made only for a scene drawn after the interface.
   GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
-  int fboWidth = 0, fboHeight = 0, samples = 1;
+  // The High look multisamples at `highSamples` (the option, as far as the driver goes); the Low
+  // look draws without, which on a software rasteriser halves the scene's cost and its buffers.
+  int fboWidth = 0, fboHeight = 0, samples = 1, highSamples = 1;
+  Color clearColor;
   int width = 1, height = 1;
   int sceneWidth = 1, sceneHeight = 1;
   int64_t frame = 0;
   bool frameReady = false;
   bool sceneResolved = false;
   bool frameDepthCleared = false;
+  bool sceneStarted = false;  // something was drawn into the scene's buffers this frame
   std::unordered_map<MeshId, GpuMesh> meshes;
   std::unordered_map<const TextureSource*, GpuTexture> textures;
   std::unique_ptr<GlScreenEffects> effects;  // made at the first effect a frame asks for
@@ -240,7 +320,13 @@ struct GlRenderer::Impl {
   ~Impl();
   bool Compile(GLuint& program, const char* vertex, const char* fragment, std::string& error);
   bool Init(std::string& error);
+  /// Compiles one variant of the scene's program and looks its uniforms up.
+  bool CompileScene(SceneProgram& program, bool water, bool shadowed, std::string& error);
   void EnsureFramebuffers(int w, int h);
+  /// Binds the scene's buffers and clears them to the frame's clear colour and depth.
+  void ClearScene();
+  /// Makes the scene's buffers multisampled as `quality` wants, before anything is drawn into them.
+  void SampleFor(RenderQuality quality);
   void DeleteFramebuffers();
   /// Ends the multisampled part of the frame: the scene is resolved (and stretched) into the
   /// frame's colour, which stays bound for what is drawn after. Once a frame; later calls only bind.
@@ -252,10 +338,15 @@ struct GlRenderer::Impl {
   GpuMesh& MeshFor(const DrawGroup& group);
   GLuint TextureFor(const TextureSource* source);
   bool InitParticles(std::string& error);
+  /// Sets up the shadow map and the clouds at the first High frame; false (logged once) when the
+  /// driver cannot, and from then on every frame is drawn Low.
+  bool EnsureLook();
+  std::vector<DrawInstance> cloudScratch;
   /// A vertex array over a fresh vertex and index buffer, for vertices of position, uv and colour.
   template <class Vertex>
   void MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize);
-  void DrawParticles(const ParticleDrawList& particles, const CameraView& camera);
+  /// The contact shadows, then the particles, in one blended draw.
+  void DrawParticles(const ParticleDrawList& particles, const std::vector<GroundBlob>& blobs, const CameraView& camera);
   void Evict();
 };
 
@@ -279,8 +370,9 @@ GlRenderer::Impl::~Impl() {
   gl.DeleteVertexArrays(1, &particleVao);
   gl.DeleteTextures(1, &particleTexture);
   DeleteFramebuffers();
-  gl.DeleteProgram(scene.id);
-  gl.DeleteProgram(water.id);
+  for (SceneProgram* p : scene.All()) gl.DeleteProgram(p->id);
+  shadow.reset();
+  sky.reset();
   gl.DeleteProgram(ui.id);
   gl.DeleteProgram(particle.id);
 }
@@ -327,28 +419,34 @@ bool GlRenderer::Impl::Compile(GLuint& program, const char* vertex, const char* 
   return true;
 }
 
+bool GlRenderer::Impl::CompileScene(SceneProgram& p, bool water, bool shadowed, std::string& error) {
+  auto at = [&](GLuint program, const char* name) { return gl.GetUniformLocation(program, name); };
+  const std::string defines =
+      std::string("#define TW_WATER ") + (water ? "1" : "0") + "\n#define TW_SHADOW " + (shadowed ? "1" : "0") + "\n";
+  const std::string vertex = defines + kSceneVertex;
+  const std::string fragment = defines + kSceneFragment;
+  if (!Compile(p.id, vertex.c_str(), fragment.c_str(), error)) return false;
+  p.viewProjection = at(p.id, "u_viewProjection");
+  p.time = at(p.id, "u_time");
+  p.wave = at(p.id, "u_wave");
+  p.sunDirection = at(p.id, "u_sunDirection");
+  p.sunColor = at(p.id, "u_sunColor");
+  p.skyAmbient = at(p.id, "u_skyAmbient");
+  p.groundAmbient = at(p.id, "u_groundAmbient");
+  p.cameraPosition = at(p.id, "u_cameraPosition");
+  p.fogColor = at(p.id, "u_fogColor");
+  p.hazeColor = at(p.id, "u_hazeColor");
+  p.fogRange = at(p.id, "u_fogRange");
+  p.shadowMatrix = at(p.id, "u_shadowMatrix");
+  p.shadowMap = at(p.id, "u_shadowMap");
+  return true;
+}
+
 bool GlRenderer::Impl::Init(std::string& error) {
-  const std::string landVertex = std::string("#define TW_WATER false\n") + kSceneVertex;
-  const std::string landFragment = std::string("#define TW_WATER false\n") + kSceneFragment;
-  const std::string waterVertex = std::string("#define TW_WATER true\n") + kSceneVertex;
-  const std::string waterFragment = std::string("#define TW_WATER true\n") + kSceneFragment;
-  if (!Compile(scene.id, landVertex.c_str(), landFragment.c_str(), error)) return false;
-  if (!Compile(water.id, waterVertex.c_str(), waterFragment.c_str(), error)) return false;
-  if (!Compile(ui.id, kUiVertex, kUiFragment, error)) return false;
   auto at = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
-  for (SceneProgram* p : {&scene, &water}) {
-    p->viewProjection = at(p->id, "u_viewProjection");
-    p->time = at(p->id, "u_time");
-    p->wave = at(p->id, "u_wave");
-    p->sunDirection = at(p->id, "u_sunDirection");
-    p->sunColor = at(p->id, "u_sunColor");
-    p->skyAmbient = at(p->id, "u_skyAmbient");
-    p->groundAmbient = at(p->id, "u_groundAmbient");
-    p->cameraPosition = at(p->id, "u_cameraPosition");
-    p->faceted = at(p->id, "u_faceted");
-    p->fogColor = at(p->id, "u_fogColor");
-    p->fogRange = at(p->id, "u_fogRange");
-  }
+  // The shadowed program waits for the first High frame: a Low run never compiles it.
+  if (!CompileScene(scene.land, false, false, error) || !CompileScene(scene.water, true, false, error)) return false;
+  if (!Compile(ui.id, kUiVertex, kUiFragment, error)) return false;
   ui.screenSize = at(ui.id, "u_screenSize");
   ui.texture = at(ui.id, "u_texture");
 
@@ -365,7 +463,10 @@ bool GlRenderer::Impl::Init(std::string& error) {
 
   GLint maxSamples = 1;
   gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples = std::clamp(options.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+  highSamples = std::clamp(options.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+  // The first scene says how many samples its look wants; until then the buffers are the small
+  // ones, so a Low frame never makes (and frees) multisampled buffers it does not use.
+  samples = 1;
   if (const GLenum e = gl.GetError(); e != GL_NO_ERROR) {
     error = "GL error " + std::to_string(e) + " while setting up";
     return false;
@@ -411,8 +512,9 @@ bool GlRenderer::Impl::InitParticles(std::string& error) {
   return true;
 }
 
-void GlRenderer::Impl::DrawParticles(const ParticleDrawList& list, const CameraView& camera) {
-  if (list.Empty()) return;
+void GlRenderer::Impl::DrawParticles(const ParticleDrawList& list, const std::vector<GroundBlob>& blobs,
+                                     const CameraView& camera) {
+  if (list.Empty() && blobs.empty()) return;
   auto& vertices = particleVertexScratch;
   auto& indices = particleIndexScratch;
   vertices.clear();
@@ -428,6 +530,16 @@ void GlRenderer::Impl::DrawParticles(const ParticleDrawList& list, const CameraV
   const Vector3 right = Vector3{camera.view(0, 0), camera.view(0, 1), camera.view(0, 2)}.Normalized();
   const Vector3 up = Vector3{camera.view(1, 0), camera.view(1, 1), camera.view(1, 2)}.Normalized();
   constexpr float kFullUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  // A contact shadow is the soft round sprite in black, lying flat just above its ground.
+  for (const GroundBlob& blob : blobs) {
+    const Vector3 c = blob.centre + Vector3{0, 0.03f, 0};
+    const float d = blob.radius;
+    const Vector3 corner[4] = {c + Vector3{-d, 0, -d}, c + Vector3{d, 0, -d}, c + Vector3{d, 0, d},
+                               c + Vector3{-d, 0, d}};
+    const Color shade{0, 0, 0, std::clamp(blob.strength, 0.0f, 1.0f)};
+    const Color color[4] = {shade, shade, shade, shade};
+    quad(corner, kFullUv, color);
+  }
   for (const Billboard& b : list.billboards) {
     const float angle = b.rotation * 0.017453293f;
     const float half = b.size * 0.5f;
@@ -515,7 +627,7 @@ void GlRenderer::Impl::EnsureFramebuffers(int w, int h) {
   storage(sceneDepth, samples, GL_DEPTH_COMPONENT24, sceneWidth, sceneHeight);
   if (!framebuffer(sceneFbo, Direct() ? frameColor : sceneColor, sceneDepth) && samples > 1) {
     Log::Warning("render: multisampled framebuffer refused; drawing without multisampling");
-    samples = 1;
+    samples = highSamples = 1;
     DeleteFramebuffers();
     EnsureFramebuffers(w, h);
     return;
@@ -551,7 +663,11 @@ void GlRenderer::Impl::ResolveScene() {
 }
 
 void GlRenderer::Impl::BindSceneTarget() {
-  if (!sceneResolved) return;
+  if (!sceneResolved) {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    gl.Viewport(0, 0, sceneWidth, sceneHeight);
+    return;
+  }
   ResolveScene();
   if (!frameDepth) {
     gl.GenRenderbuffers(1, &frameDepth);
@@ -588,6 +704,8 @@ GpuMesh& GlRenderer::Impl::MeshFor(const DrawGroup& group) {
   gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   gl.EnableVertexAttribArray(1);
   gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  gl.EnableVertexAttribArray(7);
+  gl.VertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, occlusion)));
   for (GLuint a = 2; a <= 6; ++a) {
     gl.EnableVertexAttribArray(a);
     gl.VertexAttribDivisor(a, 1);
@@ -603,7 +721,7 @@ GLuint GlRenderer::Impl::TextureFor(const TextureSource* source) {
   t.lastUsed = frame;
   if (!t.id) gl.GenTextures(1, &t.id);
   gl.BindTexture(GL_TEXTURE_2D, t.id);
-  if (t.version != source->version) {
+  if (t.version != source->version && !source->Released()) {
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->image.width, source->image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                   source->image.rgba.data());
@@ -613,6 +731,11 @@ GLuint GlRenderer::Impl::TextureFor(const TextureSource* source) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     t.version = source->version;
+    if (source->releasable && options.releaseUploadedPixels) {
+      // The owner marked the texture as one it never reads back; the object itself is not const.
+      std::vector<uint8_t>().swap(const_cast<TextureSource*>(source)->image.rgba);
+      t.kept = true;
+    }
   }
   return t.id;
 }
@@ -630,7 +753,8 @@ void GlRenderer::Impl::Evict() {
     }
   }
   for (auto it = textures.begin(); it != textures.end();) {
-    if (frame - it->second.lastUsed > kEvictAfterFrames) {
+    // A texture whose pixels were freed could not come back: it stays.
+    if (frame - it->second.lastUsed > kEvictAfterFrames && !it->second.kept) {
       gl.DeleteTextures(1, &it->second.id);
       it = textures.erase(it);
     } else {
@@ -671,29 +795,91 @@ std::string GlRenderer::DriverDescription() const {
 
 void GlRenderer::BeginFrame(int width, int height, Color clear) {
   Impl& r = *impl_;
-  const GlApi& gl = r.gl;
   ++r.frame;
   r.frameReady = false;
   r.sceneResolved = false;
   r.frameDepthCleared = false;
+  r.sceneStarted = false;
   r.uiDrawsThisFrame = 0;
   r.draws = {};
+  r.clearColor = clear;
   r.EnsureFramebuffers(std::max(1, width), std::max(1, height));
-  gl.BindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo);
-  gl.Viewport(0, 0, r.sceneWidth, r.sceneHeight);
+  r.ClearScene();
+}
+
+void GlRenderer::Impl::ClearScene() {
+  gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  gl.Viewport(0, 0, sceneWidth, sceneHeight);
   gl.Disable(GL_SCISSOR_TEST);
   gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl.DepthMask(GL_TRUE);
-  gl.ClearColor(clear.r, clear.g, clear.b, 1.0f);
+  gl.ClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
   gl.ClearDepthf(1.0f);
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::Impl::SampleFor(RenderQuality quality) {
+  const int wanted = quality == RenderQuality::Low ? 1 : highSamples;
+  if (sceneStarted || sceneResolved || wanted == samples) return;
+  // Only the cleared buffers are lost: make them again at the new count and clear them again.
+  samples = wanted;
+  DeleteFramebuffers();
+  EnsureFramebuffers(width, height);
+  ClearScene();
+}
+
+bool GlRenderer::Impl::EnsureLook() {
+  if (shadow) return true;
+  if (lookFailed) return false;
+  auto compile = [this](GLuint& program, const char* vertex, const char* fragment, std::string& error) {
+    return Compile(program, vertex, fragment, error);
+  };
+  std::string error;
+  shadow = std::make_unique<GlShadowMap>();
+  if (!CompileScene(scene.landShadowed, false, true, error) || !shadow->Init(gl, compile, error)) {
+    Log::Warning("render: no shadows or sky (", error, "); drawing the plain look");
+    shadow.reset();
+    gl.DeleteProgram(scene.landShadowed.id);
+    scene.landShadowed.id = 0;
+    lookFailed = true;
+    return false;
+  }
+  sky = std::make_unique<GlSky>(gl);
+  return true;
 }
 
 void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) {
   Impl& r = *impl_;
   const GlApi& gl = r.gl;
-  if (list.groups.empty() && list.particles.Empty()) return;
+  if (list.groups.empty() && list.particles.Empty() && list.blobs.empty()) return;
+  const SceneLighting& light = list.lighting;
+  r.SampleFor(light.quality);
+  r.sceneStarted = true;
+  const Vector3 sun = light.sunDirection.Normalized();
+
+  gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
+  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(DrawInstance)),
+                list.instances.data(), GL_STREAM_DRAW);
+  // The High look: the sun's depth over what the camera sees (out to where the fog hides all),
+  // the clouds' puffs with it, so their shadows drift over the island.
+  SunShadowFit fit;
+  if (light.quality == RenderQuality::High && r.EnsureLook()) {
+    const float reach = light.fogEnd > light.fogStart ? light.fogEnd : 120.0f;
+    fit = FitSunShadow(camera, sun, reach, 4.0f, SkyClouds::kHeight + 8, GlShadowMap::kResolution);
+    if (fit.valid) {
+      const Vector3 focus = camera.position + camera.forward * 20.0f;
+      r.cloudScratch = SkyClouds::Puffs(list.time, focus);
+      r.shadow->Render(list, fit, r.instanceBuffer, r.cloudScratch, r.sky->CloudVao(), r.sky->CloudIndexCount(),
+                       [&r](const DrawGroup& group, GLsizei& indexCount) {
+                         const GpuMesh& mesh = r.MeshFor(group);
+                         indexCount = mesh.indexCount;
+                         return mesh.vao;
+                       });
+      r.draws.shadow = r.shadow->Draws();
+    }
+  }
   r.BindSceneTarget();
+  const bool shadowed = fit.valid;
   gl.Enable(GL_DEPTH_TEST);
   gl.DepthFunc(GL_LEQUAL);
   gl.Enable(GL_CULL_FACE);
@@ -704,46 +890,51 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   gl.Disable(GL_BLEND);
   gl.DepthMask(GL_TRUE);
 
-  const SceneLighting& light = list.lighting;
-  const Vector3 sun = light.sunDirection.Normalized();
   const Vector3 sunColor = Scaled(light.sunColor, light.sunIntensity);
   const Vector3 sky = Scaled(light.skyAmbient, light.ambientIntensity);
   const Vector3 ground = Scaled(light.groundAmbient, light.ambientIntensity);
-  for (const SceneProgram* p : {&r.water, &r.scene}) {
-    gl.UseProgram(p->id);
-    gl.UniformMatrix4fv(p->viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
-    gl.Uniform1f(p->time, list.time);
-    gl.Uniform3f(p->sunDirection, sun.x, sun.y, sun.z);
-    gl.Uniform3f(p->sunColor, sunColor.x, sunColor.y, sunColor.z);
-    gl.Uniform3f(p->skyAmbient, sky.x, sky.y, sky.z);
-    gl.Uniform3f(p->groundAmbient, ground.x, ground.y, ground.z);
-    gl.Uniform3f(p->cameraPosition, camera.position.x, camera.position.y, camera.position.z);
-    gl.Uniform3f(p->fogColor, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
-    gl.Uniform2f(p->fogRange, light.fogStart, light.fogEnd);
+  // The sky nearest the horizon: the clear colour paled towards white.
+  const Color c = camera.clearColor;
+  const Color haze{c.r + (1 - c.r) * 0.45f, c.g + (1 - c.g) * 0.45f, c.b + (1 - c.b) * 0.3f, 1};
+  // Clip space to texture space: the map is sampled where the sun's view puts a point.
+  const Matrix4 shadowMatrix =
+      Matrix4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4::Scale({0.5f, 0.5f, 0.5f}) * fit.viewProjection;
+  if (shadowed) {
+    gl.ActiveTexture(GL_TEXTURE1);
+    gl.BindTexture(GL_TEXTURE_2D, r.shadow->Texture());
+    gl.ActiveTexture(GL_TEXTURE0);
   }
-  const SceneProgram* program = &r.scene;
+  for (const SceneProgram* program : r.scene.All()) {
+    const SceneProgram& p = *program;
+    if (!p.id) continue;  // not made yet (the shadowed one before the first High frame)
+    const bool water = &p == &r.scene.water;
+    gl.UseProgram(p.id);
+    gl.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
+    gl.Uniform1f(p.time, list.time);
+    gl.Uniform3f(p.sunDirection, sun.x, sun.y, sun.z);
+    gl.Uniform3f(p.sunColor, sunColor.x, sunColor.y, sunColor.z);
+    gl.Uniform3f(p.skyAmbient, sky.x, sky.y, sky.z);
+    gl.Uniform3f(p.groundAmbient, ground.x, ground.y, ground.z);
+    gl.Uniform3f(p.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
+    gl.Uniform3f(p.fogColor, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
+    gl.Uniform3f(p.hazeColor, haze.r, haze.g, haze.b);
+    gl.Uniform2f(p.fogRange, light.fogStart, light.fogEnd);
+    gl.Uniform1f(p.wave, water ? 0.12f : 0.0f);
+    if (shadowed && p.shadowMap >= 0) {
+      gl.UniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowMatrix.m.data());
+      gl.Uniform1i(p.shadowMap, 1);
+    }
+  }
+  const SceneProgram* program = &r.scene.water;
 
   gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
-  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(DrawInstance)),
-                list.instances.data(), GL_STREAM_DRAW);
-  bool blending = false;
-  for (const DrawGroup& group : list.groups) {
-    if (!group.data || group.instanceCount == 0 || group.data->indices.empty()) continue;
-    if (group.transparent && !blending) {
-      // Transparent things are sorted far to near; they test depth but leave it for what follows.
-      gl.Enable(GL_BLEND);
-      gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      gl.DepthMask(GL_FALSE);
-      blending = true;
-    }
+  auto draw = [&](const DrawGroup& group) {
     const GpuMesh& mesh = r.MeshFor(group);
     const bool water = group.data->surface == MeshSurface::Water;
-    if (const SceneProgram* wanted = water ? &r.water : &r.scene; wanted != program) {
+    if (const SceneProgram* wanted = &r.scene.For(water, shadowed); wanted != program) {
       program = wanted;
       gl.UseProgram(program->id);
     }
-    gl.Uniform1f(program->wave, water ? 0.12f : 0.0f);
-    gl.Uniform1f(program->faceted, water ? 1.0f : 0.0f);
     gl.BindVertexArray(mesh.vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
     const std::size_t base = static_cast<std::size_t>(group.firstInstance) * sizeof(DrawInstance);
@@ -758,11 +949,28 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
     gl.DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                              static_cast<GLsizei>(group.instanceCount));
     ++r.draws.scene;
+  };
+  auto drawable = [](const DrawGroup& g) { return g.data && g.instanceCount > 0 && !g.data->indices.empty(); };
+  // What stands on the ground first, then the ground and the opaque water under it: the depth test
+  // then skips the ground's pixels that things cover before they are shaded.
+  for (const bool standing : {true, false}) {
+    for (const DrawGroup& group : list.groups) {
+      if (group.transparent) break;
+      if (drawable(group) && group.data->castsShadow == standing) draw(group);
+    }
+  }
+  // Transparent things are sorted far to near; they test depth but leave it for what follows. The
+  // water is drawn here, in its place among them, with the program of its surface.
+  gl.Enable(GL_BLEND);
+  gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl.DepthMask(GL_FALSE);
+  for (const DrawGroup& group : list.groups) {
+    if (group.transparent && drawable(group)) draw(group);
   }
   gl.BindVertexArray(0);
   gl.DepthMask(GL_TRUE);
   gl.Disable(GL_BLEND);
-  r.DrawParticles(list.particles, camera);
+  r.DrawParticles(list.particles, list.blobs, camera);
 }
 
 void GlRenderer::DrawUi(const UiDrawList& list) {
@@ -864,6 +1072,7 @@ bool GlRenderer::DrawScreenEffect(const ScreenEffect& effect) {
         });
   }
   if (r.sceneResolved) return r.effects->Draw(effect, r.width, r.height);
+  r.sceneStarted = true;
   return r.effects->Draw(effect, r.sceneWidth, r.sceneHeight);
 }
 

@@ -26,6 +26,12 @@ struct TextureSource {
   Image image;
   uint64_t version = 1;
   bool linearFilter = true;
+  /// Set by an owner that reads none of the pixels back and changes them only by replacing the
+  /// whole image (with a new version): a renderer told to (GlRenderer::Options) may then free
+  /// `image.rgba` once its GPU copy is made, keeping the size, and keeps that copy for good.
+  bool releasable = false;
+  /// True once a renderer has freed the pixels of a releasable image.
+  bool Released() const { return !image.Empty() && image.rgba.empty(); }
 };
 
 }  // namespace tw

@@ -12,6 +12,8 @@ namespace tw {
 struct MeshVertex {
   Vector3 position;
   Vector3 normal;  // unit length
+  /// How much of the sky's ambient light reaches the vertex (1: all), baked once per mesh.
+  float occlusion = 1;
 };
 
 /// How the GL renderer treats a mesh beyond its triangles.
@@ -24,6 +26,8 @@ struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;  // triangles wound so that cross(b - a, c - a) points outwards
   MeshSurface surface = MeshSurface::Solid;
+  /// Whether the mesh darkens what lies behind it from the sun (the ground and the sea do not).
+  bool castsShadow = true;
   Vector3 boundsMin, boundsMax;
 
   /// Recomputes boundsMin/boundsMax from the vertices.

@@ -8,7 +8,9 @@
 #include "platform/core/game_object.h"
 #include "platform/log/assert.h"
 #include "platform/log/log.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/mesh_factory.h"
+#include "platform/render/mesh_occlusion.h"
 #include "platform/render/world_matrix.h"
 #include "platform/time/frame_clock.h"
 
@@ -71,7 +73,14 @@ MeshId RenderSystem::ShapeMesh(const MeshShape& shape) {
   for (const auto& [known, id] : shapes_) {
     if (known == shape) return id;
   }
-  const MeshId id = RegisterMesh(MeshFactory::FromShape(shape));
+  MeshData mesh = MeshFactory::FromShape(shape);
+  // The ground and the sea are what shadows and occlusion fall on, not what makes them.
+  if (shape.kind == MeshKind::Tile || shape.kind == MeshKind::Water) {
+    mesh.castsShadow = false;
+  } else {
+    BakeGroundOcclusion(mesh);
+  }
+  const MeshId id = RegisterMesh(std::move(mesh));
   shapes_.emplace_back(shape, id);
   return id;
 }
@@ -88,39 +97,48 @@ const MeshData* RenderSystem::Mesh(MeshId id) const {
   return m ? m->data.get() : nullptr;
 }
 
-void RenderSystem::Add(MeshRenderer& renderer) {
-  if (renderer.registryIndex_ >= 0) return;
-  renderer.registryIndex_ = static_cast<int>(renderers_.size());
-  renderers_.push_back(&renderer);
+namespace {
+
+// The registries keep each member's place in it, so leaving is a swap with the last.
+template <class T>
+void Enlist(std::vector<T*>& list, T& item, int T::*place) {
+  if (item.*place >= 0) return;
+  item.*place = static_cast<int>(list.size());
+  list.push_back(&item);
 }
 
-void RenderSystem::Remove(MeshRenderer& renderer) {
-  const int index = renderer.registryIndex_;
+template <class T>
+void Delist(std::vector<T*>& list, T& item, int T::*place, const char* what) {
+  const int index = item.*place;
   if (index < 0) return;
-  TW_ASSERT(
-      static_cast<std::size_t>(index) < renderers_.size() && renderers_[static_cast<std::size_t>(index)] == &renderer,
-      "mesh renderer registry out of step");
-  renderers_[static_cast<std::size_t>(index)] = renderers_.back();
-  renderers_[static_cast<std::size_t>(index)]->registryIndex_ = index;
-  renderers_.pop_back();
-  renderer.registryIndex_ = -1;
+  const auto at = static_cast<std::size_t>(index);
+  TW_ASSERT(at < list.size() && list[at] == &item, what);
+  list[at] = list.back();
+  list[at]->*place = index;
+  list.pop_back();
+  item.*place = -1;
+}
+
+}  // namespace
+
+void RenderSystem::Add(MeshRenderer& renderer) { Enlist(renderers_, renderer, &MeshRenderer::registryIndex_); }
+
+void RenderSystem::Remove(MeshRenderer& renderer) {
+  Delist(renderers_, renderer, &MeshRenderer::registryIndex_, "mesh renderer registry out of step");
 }
 
 void RenderSystem::AddParticles(ParticleSource& source) {
-  if (source.particleRegistryIndex_ >= 0) return;
-  source.particleRegistryIndex_ = static_cast<int>(particleSources_.size());
-  particleSources_.push_back(&source);
+  Enlist(particleSources_, source, &ParticleSource::particleRegistryIndex_);
 }
 
 void RenderSystem::RemoveParticles(ParticleSource& source) {
-  const int index = source.particleRegistryIndex_;
-  if (index < 0) return;
-  const auto at = static_cast<std::size_t>(index);
-  TW_ASSERT(at < particleSources_.size() && particleSources_[at] == &source, "particle source registry out of step");
-  particleSources_[at] = particleSources_.back();
-  particleSources_[at]->particleRegistryIndex_ = index;
-  particleSources_.pop_back();
-  source.particleRegistryIndex_ = -1;
+  Delist(particleSources_, source, &ParticleSource::particleRegistryIndex_, "particle source registry out of step");
+}
+
+void RenderSystem::AddBlob(BlobShadow& blob) { Enlist(blobs_, blob, &BlobShadow::registryIndex_); }
+
+void RenderSystem::RemoveBlob(BlobShadow& blob) {
+  Delist(blobs_, blob, &BlobShadow::registryIndex_, "blob shadow registry out of step");
 }
 
 RenderSystem::Placed RenderSystem::Place(const GameObject& object, const StoredMesh& mesh) {
@@ -224,6 +242,15 @@ void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   out.particles.billboards.reserve(billboardOrder_.size());
   for (const auto& [depth, b] : billboardOrder_) out.particles.billboards.push_back(b);
+
+  for (const BlobShadow* blob : blobs_) {
+    const GameObject& object = blob->GetGameObject();
+    if (!object.ActiveInHierarchy() || !blob->Enabled()) continue;
+    if (((camera.cullingMask >> static_cast<unsigned>(object.Layer())) & 1u) == 0) continue;
+    const GroundBlob disc = blob->Blob();
+    if (disc.strength <= 0 || disc.radius <= 0 || SphereOutside(planes, disc.centre, disc.radius)) continue;
+    out.blobs.push_back(disc);
+  }
 }
 
 bool RenderSystem::DrawnLately() const {

@@ -14,6 +14,8 @@
 
 namespace tw {
 
+class BlobShadow;
+
 class RenderSystem final : public EngineSystem {
  public:
   static RenderSystem& Current() { return Engine::Current().System<RenderSystem>(); }
@@ -31,7 +33,8 @@ class RenderSystem final : public EngineSystem {
   /// mask and bounds inside its frustum. Opaque instances are grouped by mesh; transparent ones
   /// are ordered far to near and merged only where neighbours share a mesh. The particles of
   /// enabled sources on active objects in the mask follow, billboards inside the frustum ordered
-  /// far to near across all sources.
+  /// far to near across all sources; then the contact shadows of enabled blob shadows whose disc
+  /// the camera sees.
   void Gather(const CameraView& camera, SceneDrawList& out);
   /// Whether any view was gathered for drawing at the end of the last frame or since; never in
   /// runs that draw nothing (headless), so work that only shows can rest there.
@@ -53,6 +56,9 @@ class RenderSystem final : public EngineSystem {
   void AddParticles(ParticleSource& source);
   void RemoveParticles(ParticleSource& source);
   std::size_t ParticleSourceCount() const { return particleSources_.size(); }
+  /// BlobShadow-facing: enable and disable registration (a second Add is ignored).
+  void AddBlob(BlobShadow& blob);
+  void RemoveBlob(BlobShadow& blob);
 
  private:
   struct StoredMesh {
@@ -85,6 +91,7 @@ class RenderSystem final : public EngineSystem {
   std::vector<MeshRenderer*> renderers_;
   std::vector<Candidate> opaque_, transparent_;
   std::vector<ParticleSource*> particleSources_;
+  std::vector<BlobShadow*> blobs_;
   ParticleDrawList particleScratch_;
   std::vector<std::pair<float, Billboard>> billboardOrder_;
   SceneLighting lighting_;

@@ -29,7 +29,9 @@ enum class RenderQuality : uint8_t { Low, High };
 
 /// One sun and a soft sky/ground ambient. Directions point from the light towards the scene.
 struct SceneLighting {
-  Vector3 sunDirection = Vector3{-0.35f, -0.85f, 0.4f}.Normalized();
+  // From high on the camera's left: shadows fall to the right of what casts them, where the
+  // camera behind and above sees them, instead of hiding behind their casters.
+  Vector3 sunDirection = Vector3{0.4f, -0.85f, 0.3f}.Normalized();
   Color sunColor = Color::FromBytes(255, 244, 226);
   float sunIntensity = 0.62f;
   Color skyAmbient = Color::FromBytes(196, 222, 246);
@@ -55,12 +57,21 @@ struct DrawGroup {
   uint32_t instanceCount = 0;
 };
 
+/// A soft dark disc lying flat on the ground (BlobShadow), drawn over what is solid.
+struct GroundBlob {
+  Vector3 centre;
+  float radius = 0;
+  float strength = 0;  // darkness at the centre, 0 to 1
+};
+
 struct SceneDrawList {
   std::vector<DrawInstance> instances;
   std::vector<DrawGroup> groups;  // opaque, then transparent sorted back to front
   /// Every visible system's particles, drawn after the transparent groups: billboards far to near
   /// (colours already tinted by their material), trails in gathering order.
   ParticleDrawList particles;
+  /// Contact shadows the camera sees, drawn after the meshes and before the particles.
+  std::vector<GroundBlob> blobs;
   SceneLighting lighting;
   float time = 0;  // seconds, for water waves
 
@@ -68,6 +79,7 @@ struct SceneDrawList {
     instances.clear();
     groups.clear();
     particles.Clear();
+    blobs.clear();
   }
   std::size_t InstanceCount() const { return instances.size(); }
   std::size_t ParticleCount() const { return particles.billboards.size() + particles.trails.size(); }

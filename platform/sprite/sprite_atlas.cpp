@@ -38,6 +38,7 @@ void Blit(Image& atlas, const Image& image, int x0, int y0) {
 }  // namespace
 
 SpriteAtlas::SpriteAtlas() : texture_(std::make_unique<TextureSource>()) {
+  texture_->releasable = true;
   white_.name = "white";
   Build();
 }
@@ -119,10 +120,12 @@ void SpriteAtlas::Build() {
   std::vector<Pending> all;
   all.reserve(placed_.size() + images_.size());
   const Image& old = texture_->image;
+  if (texture_->Released() && !placed_.empty())
+    Log::Warning("SpriteAtlas: built again after a window took its pixels; the earlier sprites are blank");
   for (const Placed& p : placed_) {
     if (std::any_of(images_.begin(), images_.end(), [&](const Pending& q) { return q.name == p.name; })) continue;
     Image image(p.width, p.height);
-    for (int y = 0; y < p.height && p.width > 0; ++y)
+    for (int y = 0; y < p.height && p.width > 0 && !texture_->Released(); ++y)
       std::copy_n(old.Pixel(p.x, p.y + y), static_cast<std::size_t>(p.width) * 4, image.Pixel(0, y));
     all.push_back({p.name, std::move(image), p.border});
   }
@@ -284,7 +287,7 @@ std::vector<std::string> SpriteAtlas::Names() const {
 
 Image SpriteAtlas::Extract(std::string_view name) const {
   const auto it = sprites_.find(name);
-  if (it == sprites_.end()) return {};
+  if (it == sprites_.end() || texture_->Released()) return {};
   const Sprite& s = it->second;
   const Image& atlas = texture_->image;
   const int x0 = static_cast<int>(std::lround(s.uvMin.x * atlas.width));

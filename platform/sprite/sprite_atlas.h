@@ -7,6 +7,10 @@
 // Painting takes a while, so the build bakes the packed atlas (baked_file.h, "sprites.atlas") and
 // LoadFolder reads that when it was made from the very descriptions in hand; the result is the
 // same to the byte either way.
+//
+// The texture is releasable (image.h): a window's renderer frees its CPU pixels once it has them on
+// the GPU. Extract, Bake and a later Build read them, so they serve tools and headless runs, which
+// draw through no window: after the release Extract answers empty images.
 
 #include <cstdint>
 #include <map>

@@ -93,7 +93,7 @@ struct TextEngine::Impl {
   FontLibrary fonts{{{FontRole::Latin, "DejaVu Sans"},
                      {FontRole::Cjk, "WenQuanYi Micro Hei"},
                      {FontRole::Arabic, "Noto Sans Arabic UI"}}};
-  GlyphAtlas atlas;
+  GlyphAtlas atlas{1024, 256};
   hb_buffer_t* buffer = hb_buffer_create();
 
   struct GlyphEntry {

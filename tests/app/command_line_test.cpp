@@ -10,9 +10,9 @@ TEST(CommandLine, RenderScaleTakesAFractionFromAQuarterToOne) {
     const char* text;
     float scale;  // 0: refused
   } cases[] = {
-      {"1", 1.0f},     {"0.5", 0.5f}, {"0.25", 0.25f}, {".75", 0.75f}, {"1.0", 1.0f}, {"0.2499", 0},
-      {"0", 0},        {"-0.5", 0},   {"1.01", 0},     {"2", 0},       {"nan", 0},    {"inf", 0},
-      {"0.5x", 0},     {"", 0},       {" 0.5", 0},     {"0x0.8", 0},   {"5e-1", 0},   {"1..", 0},
+      {"1", 1.0f}, {"0.5", 0.5f}, {"0.25", 0.25f}, {".75", 0.75f}, {"1.0", 1.0f}, {"0.2499", 0},
+      {"0", 0},    {"-0.5", 0},   {"1.01", 0},     {"2", 0},       {"nan", 0},    {"inf", 0},
+      {"0.5x", 0}, {"", 0},       {" 0.5", 0},     {"0x0.8", 0},   {"5e-1", 0},   {"1..", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -32,6 +32,18 @@ TEST(CommandLine, TheHelpNamesTheRenderScaleAndItsRange) {
   const std::string help = HelpText();
   EXPECT_NE(help.find("--render-scale F"), std::string::npos);
   EXPECT_NE(help.find("0.25 to 1"), std::string::npos);
+}
+
+TEST(CommandLine, QualityTakesLowOrHighAndIsUnsetOtherwise) {
+  EXPECT_EQ(ParseCommandLine({"--quality", "low"}).options.quality, tw::RenderQuality::Low);
+  EXPECT_EQ(ParseCommandLine({"--quality", "high"}).options.quality, tw::RenderQuality::High);
+  EXPECT_FALSE(ParseCommandLine({}).options.quality) << "the stored choice stands unless asked";
+  for (const char* bad : {"Low", "medium", "", "0", "low "}) {
+    EXPECT_EQ(ParseCommandLine({"--quality", bad}).error,
+              std::string("--quality needs low or high, not '") + bad + "'");
+  }
+  EXPECT_EQ(ParseCommandLine({"--quality"}).error, "--quality needs a value");
+  EXPECT_NE(HelpText().find("--quality low|high"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "commerce/booth_controller.h"
@@ -20,9 +21,11 @@
 #include "platform/input/input.h"
 #include "platform/nav/nav_system.h"
 #include "platform/nav/path_agent.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/storage/prefs_store.h"
 #include "tests/platform/nav/nav_fixture.h"
 #include "world/data_manager.h"
+#include "world/figure_builder.h"
 #include "world/game_manager.h"
 
 namespace tidewater {
@@ -291,6 +294,52 @@ TEST_F(TourismTest, KeySevenSendsABigBoatEvenWhileOneIsOutAndNoneReplacesThem) {
   EXPECT_EQ(relaunches.count(TouristWharfController::kBigBerth), 0u);
   ASSERT_TRUE(RunUntil([&] { return OnBerth(TouristWharfController::kBigBerth).empty(); }, 120)) << Diagnose();
   EXPECT_EQ(relaunches.count(TouristWharfController::kBigBerth), 0u);
+}
+
+// Tourists wear the figure the island builds; each boat dresses its crowd in drawn colours, hats
+// too, and leaves every face as it was built.
+TEST_F(TourismTest, EachTouristsHatTakesItsOwnColourAndTheFaceKeepsItsEyes) {
+  Start(kOpen);
+  for (tw::GameObject* boat : {wharf->smallBoatPrefab, wharf->bigBoatPrefab}) {
+    tw::GameObject* tourist = boat->GetComponent<TouristBoat>()->touristPrefab;
+    tourist->FindChild(Tourist::kMode)->SetName("Bare");
+    BuildFigure(scene, tourist, Tourist::kMode, FigureLook());
+  }
+  const tw::Color eye = [&] {
+    tw::GameObject* probe = BuildFigure(scene, nullptr, "Probe", FigureLook());
+    return probe->FindChild({"Head", "Eye"})->GetComponent<tw::MeshRenderer>()->GetColor();
+  }();
+  TapKey("7");  // the big boat too: a crowd of up to 24
+  ASSERT_TRUE(RunUntil([&] { return OnBerth(0).size() + OnBerth(1).size() + OnBerth(2).size() >= 3; }, 20));
+
+  std::set<std::tuple<float, float, float>> hats;
+  int tourists = 0, hatless = 0;
+  for (const TouristBoat* b : wharf->Boats()) {
+    for (const Tourist* t : b->TouristOnBoat()) {
+      ++tourists;
+      const tw::GameObject* head = t->GetGameObject().FindChild({Tourist::kMode, "Head"});
+      ASSERT_NE(head, nullptr);
+      for (int i = 0; i < head->ChildCount(); ++i) {
+        const tw::GameObject* part = head->Child(i);
+        if (part->Name() != "Eye") continue;
+        EXPECT_TRUE(part->ActiveSelf()) << "a tourist without a hat keeps both eyes";
+        EXPECT_EQ(part->GetComponent<tw::MeshRenderer>()->GetColor(), eye) << "eyes keep the face's colour";
+      }
+      const tw::GameObject* hat = head->FindChild("Hat");
+      ASSERT_NE(hat, nullptr);
+      if (!hat->ActiveSelf()) {
+        ++hatless;
+        continue;
+      }
+      const tw::Color c = hat->GetComponent<tw::MeshRenderer>()->GetColor();
+      hats.insert({c.r, c.g, c.b});
+    }
+  }
+  ASSERT_GE(tourists, 15);
+  EXPECT_GT(hatless, 0) << "some come bare-headed";
+  EXPECT_LT(hatless, tourists);
+  EXPECT_GE(hats.size(), 3u) << "hats of several colours, not one for all";
+  EXPECT_EQ(hats.count({1.0f, 1.0f, 1.0f}), 0u) << "no hat keeps the template's white";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 #include "platform/camera/camera.h"
+#include "platform/render/render_system.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"
 #include "services/camera_manager.h"
@@ -70,6 +71,8 @@ TEST(CanneryFrame, FromTheHallThePurpleFishOnTheShelfAreInViewAndTheRoofGivesWay
     // From the island's own view the hall is far off screen; from the hall it fills the top.
     cannery->EnterHall();
     host.Advance(2.5);
+    // What is in view, not how it is lit: the hall's walls shade the shelf from the sun.
+    tw::RenderSystem::Current().Lighting().quality = tw::RenderQuality::Low;
     const tw::ScreenshotResult shot = host.Screenshot();
     if (!shot.Ok()) GTEST_SKIP() << shot.error;
     const tw::Vector3 fishAt =

@@ -16,6 +16,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
+#include "platform/render/render_system.h"
 #include "platform/sprite/png_writer.h"
 #include "tests/support/test_assets.h"
 #include "world/game_world.h"
@@ -124,6 +125,8 @@ TEST(SaleFrame, TheIslanderStaysInSightAtTheStallDuringASale) {
       return IslanderPixels(with.image, without.image,
                             IslanderOnScreen(*camera, with.image, islander.GetTransform().Position()));
     };
+    // The sun's shadow of the islander would count as the islander, and the stall's covers it.
+    tw::RenderSystem::Current().Lighting().quality = tw::RenderQuality::Low;
     const int standing = shown(viaFront ? "front" : "side");
     if (standing < 0) GTEST_SKIP() << "no offscreen GL here";
     tw::GameObject* stall = sale.shop->FindChild("Stall");

@@ -2,6 +2,8 @@
 
 #include "foundation/key.h"
 #include "foundation/player_prefs_utils.h"
+#include "meta/localized_text.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/ui_image.h"
 #include "tests/services/services_fixture.h"
 
@@ -95,6 +97,41 @@ TEST_F(SettingManagerTest, TogglesAreStoredAtOnceShownAndKeptAcrossRestarts) {
   EXPECT_FALSE(again->IsOpenSound());
   EXPECT_EQ(music->SpriteName(), "MusicOff");
   EXPECT_EQ(sound->SpriteName(), "SoundOff");
+}
+
+TEST_F(SettingManagerTest, TheLookQualityIsStoredHandedToTheRendererAndShown) {
+  SettingManager* settings = Start();
+  tw::SceneLighting& lighting = tw::RenderSystem::Current().Lighting();
+  EXPECT_EQ(settings->Quality(), tw::RenderQuality::High) << "a fresh install draws the full look";
+  EXPECT_EQ(lighting.quality, tw::RenderQuality::High);
+  tw::GameObject* label = engine.ActiveScene()->CreateObject("QualityName");
+  auto* text = label->AddComponent<LocalizedText>();
+  settings->tvQuality = label;
+  settings->ClickQuality();
+  EXPECT_EQ(lighting.quality, tw::RenderQuality::Low);
+  EXPECT_EQ(text->Term(), "Setting_QualityLow");
+  EXPECT_EQ(store.GetInt(Key::settingQuality, -1), 0);
+
+  // A restart keeps the choice, and hands it to the renderer before anything is drawn.
+  lighting.quality = tw::RenderQuality::High;
+  SettingManager* again = Start();
+  EXPECT_EQ(again->Quality(), tw::RenderQuality::Low);
+  EXPECT_EQ(lighting.quality, tw::RenderQuality::Low);
+  again->ClickQuality();
+  EXPECT_EQ(lighting.quality, tw::RenderQuality::High);
+  EXPECT_EQ(store.GetInt(Key::settingQuality, -1), 1);
+}
+
+TEST_F(SettingManagerTest, AnUnreadableStoredQualityDrawsTheFullLook) {
+  for (const int stored : {2, -1, 99}) {
+    ASSERT_TRUE(store.SetInt(Key::settingQuality, stored).Ok());
+    tw::RenderSystem::Current().Lighting().quality = tw::RenderQuality::Low;
+    EXPECT_EQ(Start()->Quality(), tw::RenderQuality::High) << stored;
+    EXPECT_EQ(tw::RenderSystem::Current().Lighting().quality, tw::RenderQuality::High) << stored;
+  }
+  // The flag's way in, before any manager exists, is the same stored choice.
+  SettingManager::StoreQuality(tw::RenderQuality::Low);
+  EXPECT_EQ(Start()->Quality(), tw::RenderQuality::Low);
 }
 
 TEST(LocaleNames, DesktopLocalesMapToTheLanguagesPhonesReport) {

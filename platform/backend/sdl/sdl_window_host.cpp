@@ -87,6 +87,7 @@ std::optional<std::string> SdlWindowHost::Open() {
   GlRenderer::Options ro;
   ro.dialect = window->gl.dialect;
   ro.renderScale = options_.renderScale;
+  ro.releaseUploadedPixels = true;
   auto renderer = GlRenderer::Create(sdl::Loader(), ro, error);
   if (!renderer) return "GL renderer unavailable: " + error;
   Log::Info("window: ", renderer->DriverDescription());

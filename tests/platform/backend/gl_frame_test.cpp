@@ -1,6 +1,7 @@
 // The GL renderer's frame as a whole: the scene at a render scale below one, the interface drawn
-// single-sampled at full size over it, a scene after the interface, and interface buffers that
-// are kept between frames but follow every change.
+// single-sampled at full size over it, a scene after the interface, interface buffers that are
+// kept between frames but follow every change, the Low look drawn without multisampling, and
+// texture pixels freed once the GPU has them.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 #include "platform/input/screen.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/render_system.h"
 #include "tests/platform/backend/frame_checks.h"
 #include "tests/support/toy_island.h"
 
@@ -34,11 +36,13 @@ class GlFrame : public ::testing::TestWithParam<bool> {
     if (context_) context_->MakeCurrent();
     renderer_.reset();
   }
-  GlRenderer& Renderer(float renderScale) {
+  GlRenderer& Renderer(float renderScale, int samples = 4, bool releasePixels = false) {
     GlRenderer::Options options;
     options.dialect = context_->Dialect();
     options.offscreen = true;
     options.renderScale = renderScale;
+    options.samples = samples;
+    options.releaseUploadedPixels = releasePixels;
     renderer_ = GlRenderer::Create(context_->Loader(), options, error_);
     EXPECT_TRUE(renderer_) << error_;
     return *renderer_;
@@ -133,6 +137,70 @@ TEST_P(GlFrame, KeptInterfaceBuffersFollowEveryChangeOfEachDraw) {
   const Image after = Frame(moved);
   EXPECT_TRUE(framecheck::Near(cornerColour(after), sky)) << "the old quad is gone";
   EXPECT_TRUE(framecheck::Near(framecheck::At(after, 0.99f, 0.99f), Color(0, 1, 0))) << "the new one is there";
+}
+
+TEST_P(GlFrame, TheLowLookDrawsTheSceneWithoutMultisampling) {
+  const UiDrawList none;
+  auto frame = [&](RenderQuality quality, int samples) {
+    RenderSystem::Current().Lighting().quality = quality;
+    Renderer(1, samples);
+    Frame(none);  // a first frame at the other look leaves nothing behind either
+    return Frame(none);
+  };
+  const Image lowSampled = frame(RenderQuality::Low, 4);
+  EXPECT_EQ(lowSampled.rgba, frame(RenderQuality::Low, 1).rgba) << "Low asked for samples and took none";
+  EXPECT_NE(frame(RenderQuality::High, 4).rgba, frame(RenderQuality::High, 1).rgba) << "High smooths its edges";
+  // Switching looks from frame to frame of one renderer follows at once.
+  RenderSystem::Current().Lighting().quality = RenderQuality::High;
+  Renderer(1, 4);
+  Frame(none);
+  RenderSystem::Current().Lighting().quality = RenderQuality::Low;
+  EXPECT_EQ(Frame(none).rgba, lowSampled.rgba);
+}
+
+TEST_P(GlFrame, AReleasableTextureGivesUpItsPixelsOnceUploadedAndStaysDrawable) {
+  auto filled = [](Color c, bool releasable) {
+    TextureSource t;
+    t.image = Image(4, 4);
+    for (std::size_t i = 0; i < t.image.rgba.size(); i += 4) {
+      t.image.rgba[i] = static_cast<uint8_t>(c.r * 255);
+      t.image.rgba[i + 1] = static_cast<uint8_t>(c.g * 255);
+      t.image.rgba[i + 2] = static_cast<uint8_t>(c.b * 255);
+      t.image.rgba[i + 3] = 255;
+    }
+    t.releasable = releasable;
+    return t;
+  };
+  TextureSource red = filled(Color(1, 0, 0), true), blue = filled(Color(0, 0, 1), false);
+  auto quads = [&] {
+    UiDrawList ui;
+    constexpr float top = kHeight, low = kHeight - 20, far = kWidth;
+    const Vector2 left[4] = {{0, low}, {20, low}, {20, top}, {0, top}};
+    const Vector2 right[4] = {{far - 20, low}, {far, low}, {far, top}, {far - 20, top}};
+    ui.AddQuad(&red, left, {0, 0}, {1, 1}, Color(1, 1, 1));
+    ui.AddQuad(&blue, right, {0, 0}, {1, 1}, Color(1, 1, 1));
+    return ui;
+  };
+  auto expectDrawn = [&](const Image& image) {
+    EXPECT_TRUE(framecheck::Near(framecheck::At(image, 0.01f, 0.99f), Color(1, 0, 0)));
+    EXPECT_TRUE(framecheck::Near(framecheck::At(image, 0.99f, 0.99f), Color(0, 0, 1)));
+  };
+
+  Renderer(1, 1, /*releasePixels=*/false);
+  expectDrawn(Frame(quads()));
+  EXPECT_FALSE(red.Released()) << "only a renderer told to frees pixels";
+
+  GlRenderer& renderer = Renderer(1, 1, /*releasePixels=*/true);
+  expectDrawn(Frame(quads()));
+  EXPECT_TRUE(red.Released());
+  EXPECT_EQ(red.image.width, 4) << "the size stays";
+  EXPECT_FALSE(blue.Released()) << "a texture not marked keeps its pixels";
+  // Long unused textures leave the GPU; one whose pixels are gone could not come back, so it stays.
+  for (int i = 0; i < 800; ++i) {
+    renderer.BeginFrame(kWidth, kHeight, Color(0, 0, 0));
+    renderer.EndFrame();
+  }
+  expectDrawn(Frame(quads()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, GlFrame, ::testing::Values(false, true),
