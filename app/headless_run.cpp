@@ -1,6 +1,7 @@
 #include "app/headless_run.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>

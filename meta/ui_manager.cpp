@@ -11,6 +11,7 @@
 #include "foundation/object_pool.h"
 #include "foundation/sprites_manager.h"
 #include "meta/daily_task_manager.h"
+#include "meta/house_manager.h"
 #include "meta/localized_text.h"
 #include "meta/sign_in_manager.h"
 #include "platform/camera/camera.h"
@@ -76,6 +77,11 @@ void UiManager::OnAwake() {
   warehouseDialogAnimation = animation(warehouseDialog, false);
   factoryDialogAnimation = animation(factoryDialog, true);
   furnitureDialogAnimation = animation(furnitureDialog, true);
+  if (furnitureDialogAnimation) {
+    furnitureDialogAnimation->SetOnClosed([] {
+      if (HouseManager* house = HouseManager::Instance()) house->CancelIllustrationRemind();
+    });
+  }
   eventDialogAnimation = animation(eventDialog, true);
   sceneEventRemindDialogAnimation = animation(sceneEventRemindDialog, true);
   goldFishDialogAnimation = animation(goldFishDialog, true);
@@ -479,7 +485,10 @@ void UiManager::ShowSignInDialog() {
 void UiManager::HideSignInDialog() { HideAnimated(signInDialogAnimation); }
 void UiManager::ShowSettingDialog() { ShowAnimated(settingDialogAnimation); }
 void UiManager::HideSettingDialog() { HideAnimated(settingDialogAnimation); }
-void UiManager::ShowFurnitureDialog() { ShowAnimated(furnitureDialogAnimation); }
+void UiManager::ShowFurnitureDialog() {
+  ShowAnimated(furnitureDialogAnimation);
+  if (HouseManager* house = HouseManager::Instance()) house->CancelRemind();
+}
 void UiManager::HideFurnitureDialog() { HideAnimated(furnitureDialogAnimation); }
 void UiManager::ShowFactoryDialog() { ShowAnimated(factoryDialogAnimation); }
 void UiManager::HideFactoryDialog() { HideAnimated(factoryDialogAnimation); }
@@ -526,6 +535,7 @@ void UiManager::ShowGetLostPropertyDialog(SceneEventType t) {
 void UiManager::HideFurnitureUnlockDialog() {
   furnitureUnlockReveal.Kill();
   HideReveal(furnitureUnlockDialog, kFurnitureUnlockLock);
+  if (HouseManager* house = HouseManager::Instance()) house->FurnitureRevealConfirmed();
 }
 
 void UiManager::HideGetLostPropertyDialog() {
@@ -604,8 +614,27 @@ void UiManager::HideMapPanelForTravel2() {
 }
 
 void UiManager::ShowHouseImageEffect() {
-  if (!houseImage) return;
-  tw::Tweens::Scale(houseImage, 1.0f, 1.0f).OnComplete([this] { houseImage->SetActive(false); });
+  const auto dissolved = [] {
+    if (HouseManager* house = HouseManager::Instance()) {
+      house->ShowFurnitureFirst();
+      house->ShowEnterHouseDialogue();
+    }
+  };
+  if (!houseImage) {
+    dissolved();
+    return;
+  }
+  // The picture of the house front fades away as it grows, uncovering the room.
+  tw::Tweens::Kill(houseImage);
+  houseImage->GetTransform().SetLocalScale(tw::Vector3::One() * 0.8f);
+  if (auto* image = houseImage->GetComponent<tw::UiImage>()) {
+    image->SetColor(tw::Color(1, 1, 1, 1));
+    tw::Tweens::Fade(image, 0.0f, 1.0f).SetEase(tw::Ease::InQuad);
+  }
+  tw::Tweens::Scale(houseImage, 1.0f, 1.0f).OnComplete([this, dissolved] {
+    houseImage->SetActive(false);
+    dissolved();
+  });
 }
 
 void UiManager::QuitIndoor() {

@@ -21,9 +21,11 @@
 #include "meta/event_manager.h"
 #include "meta/event_views.h"
 #include "meta/gold_fish.h"
+#include "meta/house_builder.h"
 #include "meta/hud.h"
 #include "meta/localized_text.h"
 #include "meta/lost_property.h"
+#include "meta/map_builder.h"
 #include "meta/scene_event_remind_dialog.h"
 #include "meta/settings_panel.h"
 #include "meta/ui_builder.h"
@@ -48,6 +50,7 @@
 #include "services/audio_manager.h"
 #include "services/camera_manager.h"
 #include "services/setting_manager.h"
+#include "world/animal.h"
 #include "world/avatar_builder.h"
 #include "world/data_manager.h"
 #include "world/fish_manager.h"
@@ -349,6 +352,15 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   BuildDailyRewards(scene, *ui, managers);
   BuildMiniGames(scene, kit_, built.groundContent, hud.canvas, managers, *ui, *cameras);
 
+  // The house, its furniture boxes and book, the map and the animals of the main island.
+  sprites->illustrationSprites.clear();
+  for (int i = 0; i < 15; ++i) sprites->illustrationSprites.push_back("Furniture_" + std::to_string(i));
+  sprites->illustrationMaskSprites.assign(15, "FurnitureMask");
+  if (scene.Name() == "Game") {
+    BuildHouse(scene, {kit_, built.groundContent, managers, hud.canvas, *ui, *cameras, follow->FieldOfView()});
+  }
+  BuildMap(scene, *built.groundContent, *managers, *ui, *cameras);
+  BuildAnimals(scene, *built.groundContent, kit_);
   audio->audioData.data = {
       {AudiosType::CLICK, clips_.Get("click"), 0.8f},           {AudiosType::TYPING, clips_.Get("typing"), 0.5f},
       {AudiosType::UNLOCK, clips_.Get("unlock"), 0.8f},         {AudiosType::GET_MONEY, clips_.Get("coin"), 0.3f},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "commerce/shop_controller.h"
 #include "economy/bag_manager.h"
 #include "economy/gold_num.h"
 #include "foundation/config.h"
@@ -10,6 +11,7 @@
 #include "foundation/observer_manager.h"
 #include "foundation/player_prefs_utils.h"
 #include "meta/event_manager.h"
+#include "meta/house_controller.h"
 #include "meta/ui_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
@@ -23,6 +25,7 @@
 #include "world/game_manager.h"
 #include "world/guide_manager.h"
 #include "world/island_nav.h"
+#include "world/map_manager.h"
 #include "world/player.h"
 #include "world/whole_fish_pond_controller.h"
 
@@ -71,6 +74,12 @@ void DropIn(tw::GameObject* piece) {
 }
 
 Ground* GroundOf(tw::GameObject* object) { return object ? object->GetComponent<Ground>() : nullptr; }
+
+// A box whose piece is already found stays away for good.
+bool IsEmptyFurnitureBox(const tw::GameObject* piece) {
+  const auto* box = piece->GetComponent<SceneFurnitureController>();
+  return box && box->IsFound();
+}
 
 }  // namespace
 
@@ -173,11 +182,28 @@ void Ground::ApplyState() {
   else
     Hide(gold);
   ShowContents(bought);
+  AnnounceToMap();
+}
+
+void Ground::AnnounceToMap() const {
+  MapManager* map = MapManager::Instance();
+  if (!map) return;
+  map->NotifyMapGroundChange(id, type);
+  const bool bought = type == GroundType::Show;
+  for (const tw::GameObject* shop : shopContent) {
+    if (const auto* counter = shop ? shop->GetComponent<ShopController>() : nullptr) {
+      map->NotifyShopUnlock(counter->shopId, bought);
+    }
+  }
+  if (bought && travelId >= 0) map->NotifyTravelChange(travelId);
 }
 
 void Ground::ShowContents(bool show) {
   if (resources) {
-    for (int i = 0; i < resources->ChildCount(); ++i) resources->Child(i)->SetActive(show);
+    for (int i = 0; i < resources->ChildCount(); ++i) {
+      tw::GameObject* piece = resources->Child(i);
+      piece->SetActive(show && !IsEmptyFurnitureBox(piece));
+    }
   }
   for (tw::GameObject* section : poolsContent) SetActive(section, show);
   for (tw::GameObject* shop : shopContent) SetActive(shop, show);
@@ -257,6 +283,7 @@ void Ground::Opened() {
   SetVolume(coll, false);
   SetVolume(trigger, false);
   SetActive(checkMapTrigger, true);
+  AnnounceToMap();
   StartRoutine(Reveal(), "Reveal");
   if (isGuide) return;
   UiManager* ui = UiManager::Instance();
@@ -270,6 +297,7 @@ tw::Routine Ground::Reveal() {
   if (resources) {
     for (int i = 0; i < resources->ChildCount(); ++i) {
       tw::GameObject* piece = resources->Child(i);
+      if (IsEmptyFurnitureBox(piece)) continue;
       piece->GetTransform().SetLocalScale(tw::Vector3::Zero());
       piece->SetActive(true);
       auto grown = tw::Tweens::Scale(piece, 1.0f, kShowTime).SetEase(tw::Ease::OutBack);

@@ -115,6 +115,8 @@ class Ground : public tw::Component, public PlotObserver {
   /// Puts volumes, badges and contents in the look of the current state.
   void ApplyState();
   void ShowContents(bool show);
+  /// Tells the map this ground's state, its shops' and its travel point's.
+  void AnnounceToMap() const;
   void RefreshPlotText();
   void RefreshGoldText(int amount);
   /// The last coin has landed: stores the purchase, then starts the growth.

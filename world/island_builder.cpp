@@ -368,6 +368,8 @@ void Builder::BuildGhost(GameObject* ground, const IslandGround& g) {
 void Builder::BuildResource(GameObject* parent, const IslandResource& r) {
   GameObject* o = Object(r.kind.c_str(), parent, {r.place.x, 0, r.place.y}, r.turn);
   kit_.Build(scene_, o, r.kind, surface_);
+  // Each box is found by the piece it holds.
+  if (r.furniture >= 0) o->SetName("FurnitureBox_" + std::to_string(r.furniture));
 }
 
 void Builder::BuildSection(GameObject* content, Vector3 pondAt, const IslandGround& g, const IslandSection& s,

@@ -109,7 +109,8 @@ class LayoutReader {
       g.isHaveHouseOrFactory = item["isHaveHouseOrFactory"].AsBool();
       for (const tw::JsonValue& n : item["nextGrounds"].Items()) g.nextGrounds.push_back(n.AsInt());
       for (const tw::JsonValue& r : item["resources"].Items()) {
-        g.resources.push_back({r["kind"].AsString(), ReadVector2(r["place"]), r["turn"].AsFloat()});
+        g.resources.push_back(
+            {r["kind"].AsString(), ReadVector2(r["place"]), r["turn"].AsFloat(), r["furniture"].AsInt(-1)});
       }
       for (const tw::JsonValue& r : item["roads"].Items()) {
         g.roads.push_back({ReadVector2(r["place"]), ReadVector2(r["size"], {1.4f, 1.4f})});

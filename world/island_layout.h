@@ -24,6 +24,7 @@ struct IslandResource {
   std::string kind;
   tw::Vector2 place;
   float turn = 0;
+  int furniture = -1;  // a furniture box: the piece it holds
 };
 
 /// A strip of road on a ground, relative to its centre.

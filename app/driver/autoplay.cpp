@@ -234,6 +234,8 @@ const char* AutoplayBot::TaskName(Task task) {
       return "help tourist";
     case Task::MiniGame:
       return "mini-game";
+    case Task::Furniture:
+      return "furniture";
     default:
       return "think";
   }
@@ -255,6 +257,7 @@ void AutoplayBot::Step() {
     Player::Instance()->QuitFactory();
   }
   if (PlayEvents()) return;
+  if (HandleHouse()) return;
   if (task_ == Task::None || !Continue()) {
     walker_.Stop();
     task_ = Task::None;
@@ -295,6 +298,8 @@ void AutoplayBot::Choose() {
     spot_ = cheapest->GetTransform().Position();
     return;
   }
+
+  if (ChooseFurnitureBox() || ChooseEggs()) return;
 
   // Cans go to the booth, and gold waiting there is collected, as soon as there is any.
   BoothController* booth = missedBooth_ < 2 ? BoothWorthAVisit(*bag) : nullptr;
@@ -520,6 +525,8 @@ bool AutoplayBot::Continue() {
       return ContinueSceneEvent();
     case Task::MiniGame:
       return ContinueMiniGame();
+    case Task::Furniture:
+      return ContinueFurnitureBox();
     case Task::Wait: {
       for (WholeFishPondController* pond : Ponds()) {
         if (pond->States() == PoolStates::Collect && !OpenSections(*pond).empty()) return false;

@@ -9,6 +9,8 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/driver/avatar_walker.h"
 #include "platform/core/object.h"
@@ -41,6 +43,7 @@ struct AutoplayTally {
   int taskRewards = 0;  // daily-task rewards taken
   int gopherGames = 0;  // gopher games played
   int treesShaken = 0;  // fruit trees shaken bare
+  int furniture = 0;    // furniture reveals confirmed
 };
 
 class AutoplayBot {
@@ -56,7 +59,7 @@ class AutoplayBot {
  private:
   // clang-format off
   enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth, LoadCannery, CollectCans, Collect, Upgrade,
-                    SceneEvent, MiniGame };
+                    SceneEvent, MiniGame, Furniture };
   // clang-format on
 
   void Choose();
@@ -81,6 +84,15 @@ class AutoplayBot {
   /// Picks the gopher field when it can be played, else a full fruit tree; false when neither.
   bool ChooseMiniGame();
   bool ContinueMiniGame();
+  // The house (autoplay_house.cpp): confirms furniture reveals, waits out the house's upgrade,
+  // leaves the house after a look round, and walks to the furniture boxes and the chicks with eggs.
+  /// True while the house holds the avatar this frame.
+  bool HandleHouse();
+  bool ChooseFurnitureBox();
+  bool ChooseEggs();
+  bool ContinueFurnitureBox();
+  /// Whether `target` was walked to in vain a short while ago.
+  bool Missed(const tw::GameObject* target);
   static const char* TaskName(Task task);
 
   Task task_ = Task::None;
@@ -102,9 +114,15 @@ class AutoplayBot {
   int framesAtSpot_ = 0;
   int readingFrames_ = 0;
   int revealFrames_ = 0;
-  int eventFrames_ = 0;  // frames spent looking at an offer or its dialog
-  int offersSeen_ = 0;   // every other offer is taken
-  int dailyFrames_ = 0;  // frames the open daily dialog has been read
+  int eventFrames_ = 0;          // frames spent looking at an offer or its dialog
+  int offersSeen_ = 0;           // every other offer is taken
+  int dailyFrames_ = 0;          // frames the open daily dialog has been read
+  int houseFrames_ = 0;          // frames the current reveal or indoor visit has lasted
+  tw::Ref<tw::GameObject> box_;  // the box or chick walked to
+  long long houseClock_ = 0;     // frames the bot has stepped
+  // Boxes and chicks walked to in vain (out of reach, or run off), with the frame of the miss:
+  // left alone for a while so the bot does not walk to them for ever.
+  std::vector<std::pair<tw::Ref<tw::GameObject>, long long>> houseMisses_;
   AvatarWalker walker_;
   AutoplayTally tally_;
 };

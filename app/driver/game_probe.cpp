@@ -7,6 +7,7 @@
 #include "app/driver/probe_daily.h"
 #include "app/driver/probe_events.h"
 #include "app/driver/probe_guide.h"
+#include "app/driver/probe_house.h"
 #include "commerce/booth_controller.h"
 #include "commerce/cannery_controller.h"
 #include "commerce/drone_controller.h"
@@ -179,6 +180,9 @@ void WriteGameState(tw::JsonWriter& out) {
   WriteWarehouseState(out);
   WriteEventsState(out);
   WriteDailyState(out);
+  WriteHouseState(out);
+  WriteMapState(out);
+  WriteAnimalState(out);
 }
 
 void WriteWarehouseState(tw::JsonWriter& out) {
