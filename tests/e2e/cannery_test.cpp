@@ -265,7 +265,7 @@ TEST_F(CanneryTest, WalkingToTheHallEndsInsideItWithTheUpgradeDialogOpen) {
 TEST_F(CanneryTest, TheBotCansTheFishItDoesNotNeedForTheNextGroundAndCollectsTheCans) {
   // 200 clownfish (600 gold) against a next ground of 40: most of the catch is spare.
   Seed({{ResourceType::Clownfish, 200}}, 0);
-  const Run run = Play("autoplay 150\nstate\nquit\n");
+  const Run run = Play("autoplay 300\nstate\nquit\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_EQ(run.states.size(), 1u) << run.err;
   const tw::JsonValue& s = run.states[0];

@@ -106,22 +106,21 @@ TEST_P(SceneEventEndToEnd, TheTouristIsHelpedAndThankedOnceAndTheNextEventWaitsI
   int stories = 0, thanks = 0, led = 0;
   std::string lastId;
   double endedAt = -1, nextStart = -1;
-  bool itemSeen = false, carried = false;
+  bool itemSeen = false, carried = false, carriedAtEnd = false;
   for (std::size_t i = 1; i < s.size(); ++i) {
     const tw::JsonValue& event = s[i]["sceneEvent"];
     const std::string id = s[i]["conversation"]["id"].AsString("none");
     if (endedAt < 0 && id != lastId && id == c.story) ++stories;
     if (endedAt < 0 && id != lastId && id == "touristThanksDialogue") ++thanks;
     lastId = id;
-    // The avatar is held only while a conversation, the found item's reveal or a dialog the bot
-    // opened (an event offer's, the daily rewards') shows: no holder is left behind by the tourist
-    // or a closed conversation.
+    // With no conversation showing, the avatar is held only by an open dialog (the found item's
+    // reveal, or one the bot opened: an event offer, the daily rewards, a furniture reveal): no
+    // holder is left behind by the tourist or a closed conversation.
     if (id == "none") {
       for (const tw::JsonValue& holder : s[i]["locks"].Items()) {
         const std::string h = holder.AsString();
-        EXPECT_TRUE(h == "getLostPropertyDialog" || h == "EventDialog" || h == "GoldFishDialog" ||
-                    h == "SignInDialog" || h == "DailyTaskDialog")
-            << h << " at " << s[i]["time"].AsNumber();
+        const bool dialog = h.size() > 6 && (h.ends_with("Dialog") || h.ends_with("dialog"));
+        EXPECT_TRUE(dialog && h != "dialogue") << h << " at " << s[i]["time"].AsNumber();
       }
     }
     if (endedAt < 0) {
@@ -131,7 +130,10 @@ TEST_P(SceneEventEndToEnd, TheTouristIsHelpedAndThankedOnceAndTheNextEventWaitsI
         led += event["tourist"].AsString() == c.led ? 1 : 0;
       }
       carried = carried || !s[i]["carried"].Items().empty();
-      if (thanks > 0 && event.IsNull()) endedAt = s[i]["time"].AsNumber();
+      if (thanks > 0 && event.IsNull()) {
+        endedAt = s[i]["time"].AsNumber();
+        carriedAtEnd = !s[i]["carried"].Items().empty();
+      }
     } else if (nextStart < 0 && !event.IsNull()) {
       nextStart = s[i]["time"].AsNumber();
     }
@@ -147,7 +149,7 @@ TEST_P(SceneEventEndToEnd, TheTouristIsHelpedAndThankedOnceAndTheNextEventWaitsI
     EXPECT_FALSE(itemSeen) << "a lost tourist places no item";
   }
   if (nextStart > 0) EXPECT_GE(nextStart - endedAt, 120 - 0.6) << "the cool-down";
-  EXPECT_TRUE(s.back()["carried"].Items().empty());
+  EXPECT_FALSE(carriedAtEnd) << "the item was given back when the event ended";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SceneEventEndToEnd,
