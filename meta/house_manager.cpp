@@ -91,7 +91,7 @@ void HouseManager::FurnitureRevealConfirmed() {
   reveals.pop_front();
   revealShowing = false;
   CheckHouseUpgrade();
-  if (shown.count == 1) Conversation(unlockFurnitureDialogue);
+  if (shown.count == 1) Conversation(unlockFurnitureDialogue, &GuideManager::unlockFurnitureDialogue);
   ShowNextReveal();
 }
 
@@ -117,8 +117,8 @@ tw::Routine HouseManager::Upgrade() {
   if (Player* player = Player::Instance()) player->SetMovementLock(kUpgradeLock, false);
   if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(true);
   upgrading = false;
-  if (houseData.houseLevel == 1) Conversation(firstUpgradeHouseDialogue);
-  if (houseData.houseLevel == 2) Conversation(secondUpgradeHouseDialogue);
+  if (houseData.houseLevel == 1) Conversation(firstUpgradeHouseDialogue, &GuideManager::firstUpgradeHouseDialogue);
+  if (houseData.houseLevel == 2) Conversation(secondUpgradeHouseDialogue, &GuideManager::secondUpgradeHouseDialogue);
   // Pieces found during the moment may have earned the next level already.
   CheckHouseUpgrade();
   ShowNextReveal();
@@ -158,12 +158,16 @@ void HouseManager::ShowEnterHouseDialogue() {
   DataManager* data = DataManager::Instance();
   if (!data || !data->LoadIsFirstEnterHouse()) return;
   data->SaveIsFirstEnterHouse(false);
-  Conversation(enterHouseDialogue);
+  Conversation(enterHouseDialogue, &GuideManager::enterHouseDialogue);
 }
 
-void HouseManager::Conversation(const std::vector<DialogueData>& dialogue) {
-  if (dialogue.empty()) return;
-  if (GuideManager* guide = GuideManager::Instance()) guide->ShowDialoguePanel(dialogue);
+void HouseManager::Conversation(const std::vector<DialogueData>& own,
+                                std::vector<DialogueData> GuideManager::*tutorial) {
+  GuideManager* guide = GuideManager::Instance();
+  if (!guide) return;
+  // The house's own lines when it was given some, else the tutorial's of the same moment.
+  const std::vector<DialogueData>& dialogue = own.empty() ? guide->*tutorial : own;
+  if (!dialogue.empty()) guide->ShowDialoguePanel(dialogue);
 }
 
 }  // namespace tidewater

@@ -42,7 +42,7 @@ class HouseManager : public Singleton<HouseManager> {
   tw::GameObject* remind = nullptr;              // the dot on the book button
   tw::UiText* progressText = nullptr;
   tw::UiImage* progressImage = nullptr;
-  // The tutorial's conversations of the house; an empty one is not shown.
+  // The house's conversations; an empty one gives way to the tutorial's of the same moment.
   std::vector<DialogueData> unlockFurnitureDialogue, enterHouseDialogue, firstUpgradeHouseDialogue,
       secondUpgradeHouseDialogue;
 
@@ -80,7 +80,7 @@ class HouseManager : public Singleton<HouseManager> {
   void RefreshProgress();
   void ShowRemind(bool show);
   void ShowNextReveal();
-  void Conversation(const std::vector<DialogueData>& dialogue);
+  void Conversation(const std::vector<DialogueData>& own, std::vector<DialogueData> GuideManager::*tutorial);
   tw::Routine FillBook();
   tw::Routine Upgrade();
 

@@ -19,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kConfirm = "tap Canvas/FurnitureUnlockDialog/Content/Confirm\n";
+// The reveal's confirm, then the conversation the moment may open (the first piece, an upgrade)
+// read through.
+constexpr const char* kConfirm = "tap Canvas/FurnitureUnlockDialog/Content/Confirm\nwait 0.2\ntalk\n";
 
 struct House {
   int level = -1, pieces = -1, reveals = -1, boxes = -1;
@@ -86,7 +88,7 @@ class HouseTest : public ::testing::Test {
 };
 
 TEST_F(HouseTest, FifteenBoxesCountOnceAndUpgradeTheHouseAtTheSeventhAndFifteenth) {
-  std::string script = "wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nwait 0.5\n";
+  std::string script = "wait 1.2\ntalk\nwait 0.5\n";
   // Box 0 entered, left and entered again while it opens.
   script += "walk-to FurnitureBox_0\njoystick -1 0 0.12\njoystick 1 0 0.12\nwait 2\nstate\n";
   script += kConfirm;
@@ -106,7 +108,7 @@ TEST_F(HouseTest, FifteenBoxesCountOnceAndUpgradeTheHouseAtTheSeventhAndFifteent
   for (int box = 8; box <= 14; ++box) {
     script += "walk-to FurnitureBox_" + std::to_string(box) + "\nwait 2\n" + kConfirm + "wait 2\nstate\n";
   }
-  script += "walk-to House\nwait 3\nstate\ntap Canvas/IndoorUi/Exit\nwait 0.5\nstate\nquit\n";
+  script += "walk-to House\nwait 3\ntalk\nstate\ntap Canvas/IndoorUi/Exit\nwait 0.5\nstate\nquit\n";
   const std::vector<House> s = Run(script);
   ASSERT_EQ(s.size(), 1u + 1u + 5u + 3u + 7u + 2u);
   EXPECT_EQ(s[0].pieces, 1) << "two entries of one box count once";
