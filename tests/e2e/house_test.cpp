@@ -101,8 +101,8 @@ TEST_F(HouseTest, FifteenBoxesCountOnceAndUpgradeTheHouseAtTheSeventhAndFifteent
   script += "walk-to FurnitureBox_6\nwalk-to FurnitureBox_7\nwait 2\nstate\n";
   script += kConfirm;
   script += "wait 2\nstate\n";
-  // The second reveal comes once the upgrade's moment is over.
-  script += "wait 2\n";
+  // The second reveal comes once the upgrade's moment and its conversation are over.
+  script += "wait 2\ntalk\nwait 0.5\n";
   script += kConfirm;
   script += "wait 0.3\nstate\n";
   for (int box = 8; box <= 14; ++box) {

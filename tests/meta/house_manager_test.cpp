@@ -16,6 +16,7 @@
 #include "platform/storage/prefs_store.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
+#include "world/guide_manager.h"
 #include "world/player.h"
 
 namespace tidewater {
@@ -133,6 +134,20 @@ TEST_F(HouseManagerTest, TheHouseGoesUpExactlyAtTheSeventhAndFifteenthPiece) {
   const HouseOS stored = PlayerPrefsUtils::GetRecord(Key::houseFurnitureData, HouseOS{});
   EXPECT_EQ(stored.houseLevel, 2);
   EXPECT_EQ(stored.furnitureNum, 15);
+}
+
+// With no lines of its own, the house opens the tutorial's conversation of the first piece, once.
+TEST_F(HouseManagerTest, TheFirstPieceOpensTheTutorialsConversationOnce) {
+  GuideManager* guide = scene.CreateObject("Guide")->AddComponent<GuideManager>();
+  guide->unlockFurnitureDialogue = {{0, DialogueType::RichMan}};
+  Start();
+  FindAndConfirm(FurnitureType::Clock);
+  engine.Advance(0.5);
+  ASSERT_TRUE(guide->IsShowing()) << "the first piece's conversation";
+  guide->FinishAll();
+  FindAndConfirm(FurnitureType::Screen);
+  engine.Advance(0.5);
+  EXPECT_FALSE(guide->IsShowing()) << "not again for the second piece";
 }
 
 TEST_F(HouseManagerTest, APieceFoundTwiceCountsOnceAndTwoFindsAtOnceRevealInTurnAndStillUpgrade) {
