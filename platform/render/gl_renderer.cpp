@@ -10,6 +10,7 @@
 #include "platform/log/log.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_screen_effects.h"
+#include "platform/render/gl_shader_parts.h"
 #include "platform/render/gl_shadow_map.h"
 #include "platform/render/gl_sky.h"
 #include "platform/render/gl_ui_batcher.h"
@@ -63,12 +64,8 @@ void main() {
   vec4 world = model * vec4(a_position, 1.0);
 #if TW_WATER
   if (u_wave > 0.0) {
-    // A few crossing swells in world space, so neighbouring water tiles meet seamlessly.
-    float t = u_time;
     // The object's y scale (which cannot thicken a flat plane) scales the swell: calm ponds.
-    float swell = u_wave * length(model[1].xyz);
-    world.y += swell * (0.55 * sin(world.x * 0.55 + t * 1.1) + 0.35 * sin(world.z * 0.8 - t * 1.4) +
-                         0.25 * sin((world.x + world.z) * 1.7 + t * 2.1));
+    world.y += u_wave * length(model[1].xyz) * Swell(world.xyz, u_time);
   }
   v_worldPos = world.xyz;
 #endif
@@ -432,7 +429,7 @@ bool GlRenderer::Impl::CompileScene(SceneProgram& p, bool water, bool shadowed, 
   auto at = [&](GLuint program, const char* name) { return gl.GetUniformLocation(program, name); };
   const std::string defines =
       std::string("#define TW_WATER ") + (water ? "1" : "0") + "\n#define TW_SHADOW " + (shadowed ? "1" : "0") + "\n";
-  const std::string vertex = defines + kSceneVertex;
+  const std::string vertex = defines + kGlslSwell + kSceneVertex;
   const std::string fragment = defines + kSceneFragment;
   if (!Compile(p.id, vertex.c_str(), fragment.c_str(), error)) return false;
   p.viewProjection = at(p.id, "u_viewProjection");

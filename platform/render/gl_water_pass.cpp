@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/log/log.h"
+#include "platform/render/gl_shader_parts.h"
 
 namespace tw {
 namespace {
@@ -27,10 +28,7 @@ void main() {
   mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
   vec4 world = model * vec4(a_position, 1.0);
   // The plain water's swells, so both looks move alike; the object's y scale calms ponds.
-  float t = u_time;
-  float swell = u_wave * length(model[1].xyz);
-  world.y += swell * (0.55 * sin(world.x * 0.55 + t * 1.1) + 0.35 * sin(world.z * 0.8 - t * 1.4) +
-                       0.25 * sin((world.x + world.z) * 1.7 + t * 2.1));
+  world.y += u_wave * length(model[1].xyz) * Swell(world.xyz, u_time);
   v_worldPos = world.xyz;
   v_color = a_color;
   v_heightsClip = u_heightsViewProjection * world;
@@ -175,8 +173,9 @@ bool GlWaterPass::Build() {
   const std::string pondFragment = std::string(kHeightRange) + "#define TW_SHORE false\n" + kWaterFragment;
   const std::string seaFragment = std::string(kHeightRange) + "#define TW_SHORE true\n" + kWaterFragment;
   const std::string heightFragment = std::string(kHeightRange) + kHeightFragment;
-  if (!compile_(pond_.id, kWaterVertex, pondFragment.c_str(), error) ||
-      !compile_(sea_.id, kWaterVertex, seaFragment.c_str(), error) ||
+  const std::string waterVertex = std::string(kGlslSwell) + kWaterVertex;
+  if (!compile_(pond_.id, waterVertex.c_str(), pondFragment.c_str(), error) ||
+      !compile_(sea_.id, waterVertex.c_str(), seaFragment.c_str(), error) ||
       !compile_(heights_, kHeightVertex, heightFragment.c_str(), error)) {
     Log::Warning("render: the water of the full look did not build (", error, "); drawing plain water");
     failed_ = true;
