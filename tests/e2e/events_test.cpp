@@ -1,12 +1,16 @@
 // Timed events end to end, in the real program with the stand-in ad network: an offer accepted by
 // video pays once, a declined or cut-short one pays nothing, a speed boost survives a restart with
-// the right time left (and never comes back from a clock set back), a big wave brings the big boat.
+// the right time left (and never comes back from a clock set back), a big wave brings the big boat,
+// and the land counter's milestones fire once each at their count.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "foundation/key.h"
+#include "platform/storage/storage.h"
 #include "tests/support/run_program.h"
 #include "tests/support/state_lines.h"
 #include "tests/support/temp_dir.h"
@@ -24,14 +28,15 @@ class EventsEndToEnd : public ::testing::Test {
   std::vector<tw::JsonValue> Run(const std::string& script, long long utc = 1'000'000) {
     return tw::test::RunStateScript(
         TIDEWATER_BINARY, dir, script,
-        {"--headless", "--dev-keys", "--seed", "4", "--data-dir", dir / "data", "--utc", std::to_string(utc)});
+        {"--headless", "--dev-keys", "--seed", "4", "--data-dir", dir / data, "--utc", std::to_string(utc)});
   }
   long long Stored(const std::string& key) {
     const auto run =
-        tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "get", key, "--data-dir", dir / "data"}, dir / "prefs.txt");
+        tw::test::RunProgram(TIDEWATER_BINARY, {"prefs", "get", key, "--data-dir", dir / data}, dir / "prefs.txt");
     return run.exitCode == 0 ? std::stoll(run.out) : -1;
   }
   tw::test::TempDir dir;
+  std::string data = "data";  // the save's folder under `dir`
 };
 
 TEST_F(EventsEndToEnd, AnInvestorTakenByVideoPaysOnceAndADeclinedOrCutShortOnePaysNothing) {
@@ -128,6 +133,72 @@ TEST_F(EventsEndToEnd, AGoldFishCaughtPaysOnceByVideoAndOneLetGoPaysNothing) {
   EXPECT_EQ(states[6]["gold"].AsInt(), states[4]["gold"].AsInt()) << "let go: nothing";
   EXPECT_EQ(states[6]["events"]["goldFish"].AsString(), "none");
   EXPECT_EQ(Stored("GoldCoinNum"), states[6]["gold"].AsInt());
+}
+
+// A reward is stored whole the moment its video closes, while its coins still fly to the counter:
+// a kill then ("saved" is what a kill would leave) loses none of it, and the coins add nothing more.
+TEST_F(EventsEndToEnd, AnInvestorsAndAGoldFishsGoldIsStoredWholeTheMomentTheirVideoCloses) {
+  const std::string watched = "wait 1\nad finish\nad close\nwait 0.2\nstate\nwait 3\nstate\n";
+  const auto states =
+      Run(kOpening + "wait 3\nstate\nkey 9\nwait 0.5\n" + kIcon + "Investor\nwait 0.5\n" + kVideo + watched +
+          "key 6\nwait 2\nwalk-to GoldFish\nwait 0.5\n" + "tap Canvas/GoldFishDialog/Content/LookAdsBtn\n" + watched);
+  ASSERT_EQ(states.size(), 5u);
+  for (int i : {1, 3}) {
+    SCOPED_TRACE(i == 1 ? "the investor" : "the gold fish");
+    const int before = states[static_cast<std::size_t>(i - 1)]["gold"].AsInt();
+    const int stored = states[static_cast<std::size_t>(i)]["saved"]["gold"].AsInt();
+    EXPECT_GE(stored - before, 500);
+    EXPECT_LE(stored - before, 999 + 5000);
+    EXPECT_EQ(states[static_cast<std::size_t>(i + 1)]["gold"].AsInt(), stored) << "the coins pay nothing more";
+    EXPECT_EQ(states[static_cast<std::size_t>(i + 1)]["saved"]["gold"].AsInt(), stored);
+  }
+}
+
+// A long-played save, set up by its counter: the next ground bought fires the milestone of that
+// count, once; the ground after it, and every ground after a restart, fire nothing. The halfway
+// and last milestones open the tutorial's conversations of them; the first is the rating hook.
+TEST_F(EventsEndToEnd, EachLandMilestoneFiresOnceAtItsCountAndNeverAgainAfterARestart) {
+  const struct {
+    int count;
+    const char* conversation;  // nullptr: none opens
+  } milestones[] = {{20, nullptr}, {50, "halfwayThroughDialogue"}, {95, "finishDialogue"}};
+  for (const auto& m : milestones) {
+    SCOPED_TRACE(m.count);
+    data = "data" + std::to_string(m.count);
+    {
+      std::filesystem::create_directories(dir / data);
+      tw::Storage storage;
+      ASSERT_TRUE(storage.Open(dir / data).Ok());
+      ASSERT_TRUE(storage.Prefs().SetInt(tidewater::Key::unlockProgress, m.count - 1).Ok());
+    }
+    // Grounds 4, 5 and 8 cost gold only and open no conversation of their own; each takes a few
+    // seconds to pay into and unlock.
+    const std::string readThrough = m.conversation ? "talk\nwait 0.5\n" : "";
+    const auto first = Run(kOpening + "state\nkey 1\nwalk-to Ground_4\nwait 4\nstate\n" + readThrough +
+                           "walk-to Ground_5\nwait 4\nstate\n");
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0]["events"]["unlock"].AsInt(), m.count - 1);
+    EXPECT_EQ(first[0]["events"]["milestones"].Items().size(), 0u) << "a restored count fires nothing";
+    EXPECT_EQ(first[1]["events"]["unlock"].AsInt(), m.count);
+    ASSERT_EQ(first[1]["events"]["milestones"].Items().size(), 1u);
+    EXPECT_EQ(first[1]["events"]["milestones"].Items()[0].AsInt(), m.count);
+    if (m.conversation) {
+      EXPECT_EQ(first[1]["conversation"]["id"].AsString(), m.conversation);
+    } else {
+      EXPECT_TRUE(first[1]["conversation"].IsNull());
+    }
+    EXPECT_EQ(first[2]["events"]["unlock"].AsInt(), m.count + 1);
+    EXPECT_EQ(first[2]["events"]["milestones"].Items().size(), 1u) << "once";
+    EXPECT_TRUE(first[2]["conversation"].IsNull());
+    EXPECT_EQ(Stored("unlockProgress"), m.count + 1);
+
+    const auto second = Run(kOpening + "state\nkey 1\nwalk-to Ground_8\nwait 4\nstate\n");
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0]["events"]["unlock"].AsInt(), m.count + 1);
+    EXPECT_EQ(second[1]["events"]["unlock"].AsInt(), m.count + 2);
+    EXPECT_EQ(second[1]["events"]["milestones"].Items().size(), 0u) << "not again after a restart";
+    EXPECT_TRUE(second[1]["conversation"].IsNull());
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "foundation/notification_manager.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ads/stand_in_ad_network.h"
@@ -240,6 +243,76 @@ TEST_F(AdsManagerTest, AShowLetsGoOfAHeldJoystick) {
   EXPECT_EQ(joystick->Horizontal(), 0);
   Watch(true);
   EXPECT_EQ(done, 1);
+  EXPECT_EQ(joystick->downType, DownType::Up) << "after the close the avatar waits for a touch";
+  EXPECT_EQ(joystick->Horizontal(), 0);
+  EXPECT_EQ(joystick->Vertical(), 0);
+}
+
+// The network's thread queues while the main thread drains frame after frame: nothing is lost,
+// nothing runs twice, and the order holds (built with -DTIDEWATER_SANITIZE=thread this also shows
+// the per-frame look at the queue takes its lock).
+TEST_F(AdsManagerTest, ActionsQueuedFromAnotherThreadWhileFramesRunAllRunOnceInOrder) {
+  constexpr int kActions = 5000;
+  std::vector<int> ran;
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    for (int i = 0; i < kActions; ++i) {
+      ads->QueueOnMainThread([&ran, i](void*) { ran.push_back(i); }, nullptr);
+      if (i % 64 == 0) std::this_thread::yield();
+    }
+    done = true;
+  });
+  while (!done) Run(1.0 / 60);
+  other.join();
+  Run(0.1);
+  ASSERT_EQ(ran.size(), static_cast<std::size_t>(kActions));
+  for (int i = 0; i < kActions; ++i) ASSERT_EQ(ran[static_cast<std::size_t>(i)], i);
+}
+
+// Counts what the game asks of the network it wraps.
+class CountingNetwork final : public tw::AdNetwork {
+ public:
+  explicit CountingNetwork(std::unique_ptr<tw::AdNetwork> inner) : inner_(std::move(inner)) {}
+  void SetListener(tw::AdListener* listener) override { inner_->SetListener(listener); }
+  void Initialize() override {
+    ++initialised;
+    inner_->Initialize();
+  }
+  uint64_t Load(tw::AdFormat format) override {
+    if (format == tw::AdFormat::Banner) ++banners;
+    return inner_->Load(format);
+  }
+  tw::AdState State(tw::AdFormat format) const override { return inner_->State(format); }
+  uint64_t Show(tw::AdFormat format) override { return inner_->Show(format); }
+  void SetBannerVisible(bool visible) override { inner_->SetBannerVisible(visible); }
+  bool IsShowingFullScreen() const override { return inner_->IsShowingFullScreen(); }
+  void Tick(double realSeconds) override { inner_->Tick(realSeconds); }
+  int initialised = 0, banners = 0;
+
+ private:
+  std::unique_ptr<tw::AdNetwork> inner_;
+};
+
+// Scenes come and go ("FirstGame", "GuideLoading", "Game"), each with its own managers: the
+// network starts once and makes one banner, and events of the gone scene's load reach the next.
+TEST_F(AdsManagerTest, ScenesThatComeAndGoStartTheNetworkOnceWithOneBanner) {
+  auto counting = std::make_unique<CountingNetwork>(
+      std::make_unique<tw::StandInAdNetwork>(tw::StandInAdMode::Ok, /*deterministic=*/true));
+  CountingNetwork* counted = counting.get();
+  engine.Service<tw::AdService>().SetNetwork(std::move(counting));
+  tw::GameObject* first = engine.Scenes().CreateRunningScene("FirstGame").CreateObject("Managers");
+  first->AddComponent<NotificationManager>();
+  first->AddComponent<AdsManager>();
+  Run(1);
+  engine.Scenes().CreateRunningScene("GuideLoading");
+  Run(1);
+  tw::GameObject* game = engine.Scenes().CreateRunningScene("Game").CreateObject("Managers");
+  game->AddComponent<NotificationManager>();
+  AdsManager* last = game->AddComponent<AdsManager>();
+  Run(3);
+  EXPECT_EQ(counted->initialised, 1);
+  EXPECT_EQ(counted->banners, 1);
+  EXPECT_TRUE(last->IsLoaded()) << "the load begun in the first scene, or a fresh one, arrived";
 }
 
 }  // namespace
