@@ -1,6 +1,7 @@
 #include "meta/event_views.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "foundation/base_utils.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "services/ads_manager.h"
+#include "services/all_ads_manager.h"
 #include "world/data_manager.h"
 #include "world/player.h"
 
@@ -31,14 +33,17 @@ namespace {
 
 constexpr float kSlide = 200;  // the icons slide in from this far to the left
 constexpr float kRow = 160;    // one icon's row in the holder
+constexpr const char* kIcon = "Icon";
+constexpr const char* kLookVideoAds = "LookVideoAds";
 
 std::string SpriteOf(EventsType t) {
   const SpritesManager* sprites = SpritesManager::Instance();
   return sprites ? sprites->EventsSprite(t) : std::string();
 }
 
-// An icon-sized element of the holder, in the next free row, sliding in from the left.
-tw::GameObject* Row(tw::GameObject& content, const std::string& name, EventsType t) {
+// An icon-sized element of the holder, in the next free row, sliding in from the left; `slid`
+// runs when it is in.
+tw::GameObject* Row(tw::GameObject& content, const std::string& name, EventsType t, std::function<void()> slid = {}) {
   tw::Scene* scene = content.GetScene();
   const int row = content.ChildCount();
   tw::GameObject* item = Element(*scene, &content, name.c_str(), {0, 1}, {-kSlide, -80 - row * kRow}, {140, 140});
@@ -51,7 +56,8 @@ tw::GameObject* Row(tw::GameObject& content, const std::string& name, EventsType
                  },
                  80, 0.3f)
       .SetTarget(item)
-      .SetEase(tw::Ease::OutBack);
+      .SetEase(tw::Ease::OutBack)
+      .OnComplete(std::move(slid));
   return item;
 }
 
@@ -75,15 +81,37 @@ tw::Routine SlideOut(tw::GameObject* item) {
 std::string EventItemView::NameOf(EventsType t) { return "Event_" + std::string(EventsTypeName(t)); }
 
 EventItemView* EventItemView::Create(tw::GameObject& content, EventsType t) {
-  tw::GameObject* item = Row(content, NameOf(t), t);
-  auto* view = item->AddComponent<EventItemView>();
-  view->type_ = t;
+  auto view = std::make_shared<tw::Ref<EventItemView>>();
+  tw::GameObject* item = Row(content, NameOf(t), t, [view] {
+    if (EventItemView* v = view->Get()) v->StartAttention();
+  });
+  *view = item->AddComponent<EventItemView>();
+  (*view)->type_ = t;
   item->AddComponent<tw::Button>()->OnClick().Add([t] {
     if (NotificationManager* n = NotificationManager::Instance()) n->eventDialogAction.Raise(t);
     if (UiManager* ui = UiManager::Instance()) ui->ShowEventDialog();
   });
-  return view;
+  return view->Get();
 }
+
+void EventItemView::StartAttention() {
+  if (hiding_) return;
+  tw::GameObject& item = GetGameObject();
+  item.GetTransform().SetLocalScale(tw::Vector3::One());
+  attention_.Kill();
+  // A gentle breath that keeps the eye on the offer until it is answered.
+  attention_ = tw::Tweens::Scale(&item, kAttentionScale, kAttentionHalf)
+                   .SetEase(tw::Ease::InOutSine)
+                   .SetLoops(-1, tw::LoopType::Yoyo);
+}
+
+void EventItemView::StopAttention() {
+  attention_.Kill();
+  attention_ = {};
+  GetGameObject().GetTransform().SetLocalScale(tw::Vector3::One());
+}
+
+void EventItemView::OnDestroy() { attention_.Kill(); }
 
 void EventItemView::Start() {
   if (NotificationManager* n = NotificationManager::Instance()) {
@@ -94,6 +122,7 @@ void EventItemView::Start() {
 void EventItemView::HideEventItem(EventsType t) {
   if (t != type_ || hiding_) return;
   hiding_ = true;
+  StopAttention();
   if (auto* button = GetGameObject().GetComponent<tw::Button>()) button->SetInteractable(false);
   StartRoutine(
       [](EventItemView* self) -> tw::Routine {
@@ -248,6 +277,24 @@ void BuildEventViews(tw::GameObject& canvas, tw::GameObject& eventDialog, EventM
   SetDialogClose(*content, [ref] {
     if (EventDialogView* v = ref.Get()) v->CloseEventDialog();
   });
+}
+
+void BuildVideoHarvestPanel(tw::GameObject& videoPanel) {
+  tw::GameObject* content = videoPanel.FindChild(UiManager::kContent);
+  if (!content) return;
+  tw::Scene& scene = *content->GetScene();
+  Element(scene, content, kIcon, {0.5f, 0.5f}, {0, 160}, {300, 300})->AddComponent<tw::UiImage>()->SetSprite("Video");
+  AddText(Element(scene, content, "Message", {0.5f, 0.5f}, {0, -110}, {760, 220}), 44, kInk, tw::TextAlign::Center)
+      ->GetGameObject()
+      .AddComponent<LocalizedText>()
+      ->SetTerm("Video_Message");
+  // It pays with or without a video loaded, so it never waits on one.
+  BuildVideoButton(
+      *content, kLookVideoAds, {0, -380},
+      [] {
+        if (AllAdsManager* ads = AllAdsManager::Instance()) ads->LookVideoAds();
+      },
+      /*needsVideo=*/false);
 }
 
 tw::GameObject* BuildVideoButton(tw::GameObject& content, const char* name, tw::Vector2 position,

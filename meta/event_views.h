@@ -9,6 +9,7 @@
 #include "platform/core/callback_list.h"
 #include "platform/core/component.h"
 #include "platform/math/vector.h"
+#include "platform/tween/tween.h"
 
 namespace tw {
 class GameObject;
@@ -28,14 +29,22 @@ class EventItemView : public tw::Component {
   /// Builds an icon of `t` under `content` and slides it in.
   static EventItemView* Create(tw::GameObject& content, EventsType t);
   EventsType Type() const { return type_; }
+  /// The icon's looping attention pulse, from the end of its slide in until it is answered.
+  static constexpr float kAttentionScale = 1.12f, kAttentionHalf = 0.45f;
+  bool IsAttentionOn() const { return attention_.IsActive(); }
 
  protected:
   void Start() override;
+  void OnDestroy() override;
 
  private:
   void HideEventItem(EventsType t);
+  void StartAttention();
+  /// Off, with the scale back at 1 (the hide's row fold starts from there).
+  void StopAttention();
   EventsType type_ = EventsType::Investor;
   bool hiding_ = false;
+  tw::Tween attention_;
   tw::ScopedCallback hideListener_;
 };
 
@@ -101,6 +110,10 @@ tw::GameObject* BuildVideoButton(tw::GameObject& content, const char* name, tw::
                                  std::function<void()> onClick, bool needsVideo = true);
 /// Makes the frame's close button under `content` run `onClose` instead of a plain hide.
 void SetDialogClose(tw::GameObject& content, std::function<void()> onClose);
+
+/// Builds the harvest-by-video panel's body into `videoPanel`'s "Content": what the offer gives
+/// and the "LookVideoAds" control, which ripens the pond with or without a video loaded.
+void BuildVideoHarvestPanel(tw::GameObject& videoPanel);
 
 /// Builds the offer holder on the HUD canvas and the event dialog's body into its frame, and gives
 /// the event manager its holder; call while the island is built.

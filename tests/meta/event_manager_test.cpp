@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/config.h"
 #include "foundation/key.h"
 #include "foundation/notification_manager.h"
 #include "foundation/player_prefs_utils.h"
+#include "meta/event_views.h"
 #include "platform/core/engine.h"
 #include "platform/storage/prefs_store.h"
+#include "platform/ui/rect_transform.h"
 #include "world/data_manager.h"
 #include "world/guide_manager.h"
 
@@ -150,6 +154,52 @@ TEST_F(EventManagerTest, AHarvestWhileAGoldFishIsAboutNeverMakesASecond) {
   EXPECT_STREQ(events->GoldFishState(), "hopping");
   engine.Advance(31);
   EXPECT_STREQ(events->GoldFishState(), "none") << "it slips away after 30 s";
+}
+
+// An offer's icon pulses from the end of its slide in until it is answered, and the answer (taken
+// or declined alike raise the hide) stops it at scale 1 before the row folds; an answer during the
+// slide never starts it.
+TEST_F(EventManagerTest, AnOffersIconPulsesFromTheEndOfItsSlideUntilItIsAnswered) {
+  const struct {
+    const char* name;
+    double answerAt;  // seconds after the offer
+    bool pulsed;
+  } cases[] = {{"answered while it pulses", 1.5, true}, {"answered during its slide", 0.1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tw::GameObject* holder = scene->CreateObject("EventContent");
+    holder->AddComponent<tw::RectTransform>();
+    events->content = holder;
+    Start();
+    events->CreateEvent(EventsType::Investor);
+    ASSERT_EQ(holder->ChildCount(), 1);
+    tw::GameObject* icon = holder->Child(0);
+    const auto* view = icon->GetComponent<EventItemView>();
+    ASSERT_NE(view, nullptr);
+    const auto scale = [icon] { return icon->GetTransform().LocalScale().x; };
+    float largest = 0;
+    for (double t = 0; t < c.answerAt; t += 1.0 / 60) {
+      engine.Advance(1.0 / 60);
+      largest = std::max(largest, scale());
+      if (t < 0.28) EXPECT_FALSE(view->IsAttentionOn()) << "not while it slides in";
+    }
+    EXPECT_EQ(view->IsAttentionOn(), c.pulsed);
+    if (c.pulsed) {
+      EXPECT_GT(largest, 1.05f);
+      EXPECT_LE(largest, EventItemView::kAttentionScale + 1e-3f);
+    }
+    NotificationManager::Instance()->evenHideAction.Raise(EventsType::Investor);
+    EXPECT_FALSE(view->IsAttentionOn());
+    EXPECT_FLOAT_EQ(scale(), 1);
+    engine.Advance(0.25);
+    EXPECT_FLOAT_EQ(scale(), 1) << "it slides out at its own size; the fold comes after";
+    EXPECT_FALSE(view->IsAttentionOn());
+    engine.Advance(0.5);
+    EXPECT_EQ(holder->ChildCount(), 0);
+    EXPECT_FALSE(events->OfferedEvent());
+    tw::Scene::Destroy(holder);
+    engine.Frame();
+  }
 }
 
 }  // namespace
