@@ -167,8 +167,10 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
         ImageButton(scene, canvas, buttons[i].icon, "ButtonRound", bottom, at, {150, 150}, Ui(buttons[i].click));
     Image(scene, &button->GetGameObject(), "Icon", buttons[i].icon, {0.5f, 0.5f}, {0, 4}, {96, 96});
   }
-  RoundButton(scene, canvas, "Video", "ButtonRoundYellow", "Video", {1, 0.5f}, {-110, 300},
-              Ui(&UiManager::ShowVideoGamePanel));
+  // The harvest-by-video offer shows only while it applies (the avatar at a pond not ripe).
+  ui.videoButton = RoundButton(scene, canvas, UiManager::kVideoButton, "ButtonRoundYellow", "Video", {1, 0.5f},
+                               {-110, 300}, Ui(&UiManager::ShowVideoGamePanel));
+  ui.videoButton->SetActive(false);
 
   // The pond and mini-game buttons sit above the joystick's corner, right of centre; each
   // shows only while the avatar stands where it applies.

@@ -26,6 +26,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "services/all_ads_manager.h"
 #include "services/audio_manager.h"
 #include "services/camera_manager.h"
 #include "services/setting_manager.h"
@@ -442,7 +443,10 @@ void UiManager::ShakeFruitTreeGameFinish(tw::GameObject* /*go*/) {
 }
 
 void UiManager::ShowVideoGamePanel() {
-  ShowUi(false);
+  if (AllAdsManager* ads = AllAdsManager::Instance()) ads->SetIsShowPlayVideoPanel(true);
+  // The HUD goes as every full-screen moment's does.
+  ShowTemporaryUi(false);
+  ShowVideoButton(false);
   SetActive(videoPanel, true);
   Player* player = Player::Instance();
   if (CameraManager* cameras = CameraManager::Instance(); cameras && player) {
@@ -453,10 +457,18 @@ void UiManager::ShowVideoGamePanel() {
 }
 
 void UiManager::HideVideoGamePanel() {
-  ShowUi(true);
+  if (AllAdsManager* ads = AllAdsManager::Instance()) {
+    ads->SaveVideoData();
+    ads->SetIsShowPlayVideoPanel(false);
+  }
+  ShowTemporaryUi(true);
   SetActive(videoPanel, false);
   if (CameraManager* cameras = CameraManager::Instance()) cameras->ShowTopCamera();
   SetMovementLock(kVideoPanelLock, false);
+}
+
+void UiManager::ShowVideoButton(bool show) {
+  if (videoButton && videoButton->ActiveSelf() != show) videoButton->SetActive(show);
 }
 
 namespace {

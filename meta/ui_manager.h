@@ -58,6 +58,7 @@ class UiManager : public Singleton<UiManager> {
   // The names of the children that the HUD's builders make under the elements set below and that
   // Awake looks up; builders, this manager and the tests share them.
   static constexpr const char* kLeftContent = "LeftContent";  // under ui
+  static constexpr const char* kVideoButton = "Video";        // under ui: opens videoPanel
   static constexpr const char* kGold = "Gold";                // under kLeftContent: the gold counter
   static constexpr const char* kNum = "Num";                  // a counter's figure
   static constexpr const char* kIcon = "Icon";                // a counter's or a button's picture
@@ -131,7 +132,8 @@ class UiManager : public Singleton<UiManager> {
   tw::GameObject* shakeFruitTreePanel = nullptr;
   tw::GameObject* gopherPanel = nullptr;
   tw::GameObject* videoPanel = nullptr;
-  tw::GameObject* mapPanel = nullptr;  // its image blocks touches while it is open
+  tw::GameObject* videoButton = nullptr;  // the HUD's button that opens videoPanel
+  tw::GameObject* mapPanel = nullptr;     // its image blocks touches while it is open
   tw::UiImage* blackPanel = nullptr;
 
   /// Whether a rewarded video is ready, asked at the moment a button is shown. Until the ads
@@ -222,9 +224,13 @@ class UiManager : public Singleton<UiManager> {
   /// free again.
   void ShakeFruitTreeGameFinish(tw::GameObject* go);
   /// The watch-a-video offer: HUD hidden, the panel shown, the close-up camera on the avatar,
-  /// which stands still until HideVideoGamePanel.
+  /// which stands still (held as kVideoPanelLock) until HideVideoGamePanel.
   void ShowVideoGamePanel();
+  /// Every end of the offer (its harvest, its close): the offer rests, the HUD and the top camera
+  /// come back and the avatar is let go.
   void HideVideoGamePanel();
+  /// Shows or hides the HUD's video button (the harvest-by-video manager says when).
+  void ShowVideoButton(bool show);
 
   // The animated dialogs: the shared open and close animation plus each dialog's own steps.
   // Each holds the movement lock under its root's name from its show to its hide, except the

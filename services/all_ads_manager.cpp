@@ -29,7 +29,26 @@ void AllAdsManager::SetIsFirstGame(bool first) {
 
 float AllAdsManager::SecondsToInterstitial() const { return static_cast<float>(Config::videoAdsTime) - timer; }
 
+void AllAdsManager::SaveVideoData() {
+  isCanPlayVideo = false;
+  videoRest = kVideoRest;
+}
+
+bool AllAdsManager::IsVideoOffered() const {
+  if (isGuide || !isCanPlayVideo || isShowPlayVideoPanel || videoPending) return false;
+  const Player* player = Player::Instance();
+  if (!player || !player->isOnWater || player->IsGame()) return false;
+  const tw::GameObject* pool = player->NowPool();
+  const auto* pond = pool ? pool->GetComponent<WholeFishPondController>() : nullptr;
+  return pond && pond->States() != PoolStates::Collect;
+}
+
 void AllAdsManager::Update() {
+  if (!isCanPlayVideo && (videoRest -= tw::Time::DeltaTime()) <= 0) {
+    videoRest = 0;
+    isCanPlayVideo = true;
+  }
+  if (UiManager* ui = UiManager::Instance()) ui->ShowVideoButton(IsVideoOffered());
   if (isGuide) return;
   const GestureController* joystick = GestureController::Instance();
   if (!joystick || joystick->downType == DownType::Up) return;
@@ -40,6 +59,8 @@ void AllAdsManager::Update() {
 }
 
 void AllAdsManager::LookVideoAds() {
+  if (!isShowPlayVideoPanel || videoPending) return;
+  videoPending = true;
   AdsManager* ads = AdsManager::Instance();
   if (ads && ads->CheckInterstitialAd() && ads->InterstitialAdIsLoad()) {
     tw::Ref<AllAdsManager> self(this);
@@ -52,6 +73,8 @@ void AllAdsManager::LookVideoAds() {
 }
 
 void AllAdsManager::LookVideoAdsCallback() {
+  // The interstitial's every end (closed, failed to show, never opened) comes here once.
+  videoPending = false;
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayClickAudio();
   if (UiManager* ui = UiManager::Instance()) ui->HideVideoGamePanel();
   const Player* player = Player::Instance();

@@ -7,6 +7,7 @@
 #include "commerce/warehouse_builder.h"
 #include "economy/bag_manager.h"
 #include "foundation/adaptive.h"
+#include "foundation/config.h"
 #include "foundation/designer_assets.h"
 #include "foundation/loading_manager.h"
 #include "foundation/loading_manager2.h"
@@ -240,6 +241,14 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   auto* cameras = managers->AddComponent<CameraManager>();
   cameras->mainCamera = built.camera;
   cameras->main = built.camera->GetComponent<tw::Camera>();
+  cameras->player = avatar;
+  // The high view the video panel's close-up hands back through, seen as the follow camera sees.
+  tw::GameObject* topView = scene.CreateObject("TopCamera");
+  topView->GetTransform().SetRotation(tw::Quaternion::LookRotation(-Config::TopCameraOffset));
+  cameras->topCamera = topView->AddComponent<tw::VirtualCamera>();
+  cameras->topCamera->SetCameraPriority(CameraManager::kShownPriority);
+  cameras->topCamera->SetFieldOfView(follow->FieldOfView());
+  topView->SetActive(false);
   // The surface screen points are cast onto during a sale: a wide flat box over the island.
   tw::GameObject* uiCheck = scene.CreateObject("UiCheck");
   if (const int layer = CameraManager::UiCheckLayer(); layer >= 0) uiCheck->SetLayer(layer);
@@ -378,16 +387,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
   }
   if (ui->eventDialog) BuildEventViews(*hud.canvas, *ui->eventDialog, *events);
   if (ui->goldFishDialog) BuildGoldFishDialog(*ui->goldFishDialog);
-  // The video panel's harvest: an interstitial when one is loaded, then the whole pond.
-  if (tw::GameObject* content = ui->videoPanel ? ui->videoPanel->FindChild(UiManager::kContent) : nullptr) {
-    // It pays with or without a video loaded, so it never waits on one.
-    BuildVideoButton(
-        *content, "LookVideoAds", {0, -380},
-        [] {
-          if (AllAdsManager* ads = AllAdsManager::Instance()) ads->LookVideoAds();
-        },
-        /*needsVideo=*/false);
-  }
+  if (ui->videoPanel) BuildVideoHarvestPanel(*ui->videoPanel);
   BuildAdVideoPanel(*hud.canvas);
 }
 

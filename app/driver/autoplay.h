@@ -39,11 +39,12 @@ struct AutoplayTally {
   int sceneEvents = 0;     // tourists helped: items given back and lost tourists led home
   int eventsTaken = 0;     // offers accepted by video
   int eventsDeclined = 0;
-  int signIns = 0;      // sign-in days claimed
-  int taskRewards = 0;  // daily-task rewards taken
-  int gopherGames = 0;  // gopher games played
-  int treesShaken = 0;  // fruit trees shaken bare
-  int furniture = 0;    // furniture reveals confirmed
+  int videoHarvests = 0;  // ponds ripened through the video panel
+  int signIns = 0;        // sign-in days claimed
+  int taskRewards = 0;    // daily-task rewards taken
+  int gopherGames = 0;    // gopher games played
+  int treesShaken = 0;    // fruit trees shaken bare
+  int furniture = 0;      // furniture reveals confirmed
 };
 
 class AutoplayBot {
@@ -78,6 +79,7 @@ class AutoplayBot {
   /// Answers event offers and watches the videos they ask for (autoplay_events.cpp); true while
   /// that holds the bot's attention this frame.
   bool PlayEvents();
+  bool PlayVideoHarvest();
   /// Claims the sign-in and takes waiting task rewards through their dialogs (autoplay_daily.cpp);
   /// true while it holds this frame.
   bool TendDailyRewards();
@@ -114,8 +116,10 @@ class AutoplayBot {
   int framesAtSpot_ = 0;
   int readingFrames_ = 0;
   int revealFrames_ = 0;
-  int eventFrames_ = 0;          // frames spent looking at an offer or its dialog
-  int offersSeen_ = 0;           // every other offer is taken
+  int eventFrames_ = 0;      // frames spent looking at an offer or its dialog
+  int offersSeen_ = 0;       // every other offer is taken
+  int videoOffersSeen_ = 0;  // every other harvest-by-video offer is opened
+  bool videoOfferShown_ = false;
   int dailyFrames_ = 0;          // frames the open daily dialog has been read
   int houseFrames_ = 0;          // frames the current reveal or indoor visit has lasted
   tw::Ref<tw::GameObject> box_;  // the box or chick walked to

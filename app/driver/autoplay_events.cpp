@@ -1,5 +1,7 @@
 // The bot's part in the timed events: it taps an offer a moment after it turns up, takes every
-// other one by watching its video to the end (when a video is loaded) and declines the rest.
+// other one by watching its video to the end (when a video is loaded) and declines the rest. It
+// opens every other harvest-by-video offer too, and in the panel mostly asks for the harvest,
+// now and then closing it instead.
 
 #include "app/driver/autoplay.h"
 #include "meta/event_manager.h"
@@ -12,6 +14,7 @@
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
 #include "services/ads_manager.h"
+#include "services/all_ads_manager.h"
 
 namespace tidewater::app {
 namespace {
@@ -33,6 +36,7 @@ bool AutoplayBot::PlayEvents() {
     if (network && network->CurrentShow().active && network->CurrentShow().closable) network->Close();
     return true;
   }
+  if (PlayVideoHarvest()) return true;
   const EventManager* events = EventManager::Instance();
   const UiManager* ui = UiManager::Instance();
   // An open offer is read for a second, then taken by video (when wanted and loaded) or declined.
@@ -85,6 +89,35 @@ bool AutoplayBot::PlayEvents() {
   // Noticed between two tasks' steps: the bot keeps walking until it has looked for a second.
   if (++eventFrames_ < kLookFrames) return false;
   eventFrames_ = 0;
+  walker_.Stop();
+  button->Click();
+  return true;
+}
+
+bool AutoplayBot::PlayVideoHarvest() {
+  AllAdsManager* all = AllAdsManager::Instance();
+  UiManager* ui = UiManager::Instance();
+  if (!all || !ui) return false;
+  if (all->IsShowPlayVideoPanel()) {
+    walker_.Stop();
+    if (all->IsVideoHarvestPending() || ++eventFrames_ < kLookFrames) return true;
+    eventFrames_ = 0;
+    // One panel in three is let go, as a person who changed their mind would.
+    if (videoOffersSeen_ % 3 == 0) {
+      ui->HideVideoGamePanel();
+    } else {
+      ++tally_.videoHarvests;
+      all->LookVideoAds();
+    }
+    return true;
+  }
+  const bool shown = ui->videoButton && ui->videoButton->ActiveInHierarchy();
+  // Each time the button turns up counts as one offer; every other one is opened.
+  if (shown && !videoOfferShown_) ++videoOffersSeen_;
+  videoOfferShown_ = shown;
+  if (!shown || videoOffersSeen_ % 2 != 0) return false;
+  auto* button = ui->videoButton->GetComponent<tw::Button>();
+  if (!button || !button->Interactable()) return false;
   walker_.Stop();
   button->Click();
   return true;

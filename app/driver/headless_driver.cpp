@@ -170,8 +170,12 @@ std::string HeadlessDriver::Execute(const ScriptCommand& command, bool& quit) {
                           tw::AdService* ads = engine_.FindService<tw::AdService>();
                           tw::StandInAdNetwork* network = ads ? ads->StandIn() : nullptr;
                           if (!network) return std::string(": there is no stand-in ad network");
+                          if (c.kind == AdCommand::Kind::Break || c.kind == AdCommand::Kind::Mend) {
+                            network->SetFaults({.failToShow = c.kind == AdCommand::Kind::Break});
+                            return std::string();
+                          }
                           if (!network->CurrentShow().active) return std::string(": no video is showing");
-                          if (c.finish) {
+                          if (c.kind == AdCommand::Kind::Finish) {
                             network->Finish();
                           } else {
                             network->Close();

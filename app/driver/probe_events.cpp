@@ -3,12 +3,16 @@
 #include <string>
 
 #include "meta/event_manager.h"
+#include "meta/ui_manager.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ads/stand_in_ad_network.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/data/json.h"
 #include "services/ads_manager.h"
 #include "services/all_ads_manager.h"
+#include "services/camera_manager.h"
 
 namespace tidewater::app {
 
@@ -36,6 +40,16 @@ void WriteEventsState(tw::JsonWriter& out) {
     out.Member("closable", show.active && show.closable);
     const AllAdsManager* all = AllAdsManager::Instance();
     out.Member("interstitialIn", all ? all->SecondsToInterstitial() : 0.0f);
+    // The harvest by video: its HUD button on show, its panel open, and the rest before it returns.
+    const UiManager* ui = UiManager::Instance();
+    out.Member("videoOffer", ui && ui->videoButton && ui->videoButton->ActiveInHierarchy());
+    out.Member("videoPanel", all && all->IsShowPlayVideoPanel());
+    out.Member("videoIn", all ? all->SecondsToVideoOffer() : 0.0f);
+    // What the panel takes while it is open: the HUD, and the view (the close-up on the avatar).
+    out.Member("hud", ui && ui->ui && ui->ui->ActiveSelf());
+    const CameraManager* cameras = CameraManager::Instance();
+    out.Member("closeUp",
+               cameras && cameras->fruitTreeCamera && cameras->fruitTreeCamera->GetGameObject().ActiveSelf());
     out.End();
   }
 }

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 namespace tidewater::app {
 namespace {
@@ -132,8 +134,14 @@ std::variant<ScriptCommand, std::string> ParseLine(const std::vector<std::string
     return TalkCommand{};
   }
   if (verb == "ad") {
-    if (!args(1) || (w[1] != "finish" && w[1] != "close")) return "usage: ad finish | ad close";
-    return AdCommand{w[1] == "finish"};
+    static constexpr std::pair<std::string_view, AdCommand::Kind> kinds[] = {{"finish", AdCommand::Kind::Finish},
+                                                                             {"close", AdCommand::Kind::Close},
+                                                                             {"break", AdCommand::Kind::Break},
+                                                                             {"mend", AdCommand::Kind::Mend}};
+    for (const auto& [word, kind] : kinds) {
+      if (args(1) && w[1] == word) return AdCommand{kind};
+    }
+    return "usage: ad finish | ad close | ad break | ad mend";
   }
   if (verb == "quit") {
     if (!args(0)) return "quit takes no arguments";

@@ -45,7 +45,13 @@ struct AutoplayCommand {
   double seconds;
 };
 struct AdCommand {
-  bool finish;  // true: the video on show plays to its end; false: its close button is pressed
+  enum class Kind {
+    Finish,  // the video on show plays to its end
+    Close,   // its close button is pressed
+    Break,   // from now on every show the stand-in is asked for fails to show
+    Mend,    // shows open again
+  };
+  Kind kind;
 };
 
 using ScriptCommand =

@@ -361,11 +361,11 @@ TEST_F(UiDialogsTest, AReturnedItemIsNamedAndPicturedByItsType) {
 
 TEST_F(UiDialogsTest, TheVideoAndMapPanelsHideTheHudAndHoldTheAvatar) {
   ui->ShowVideoGamePanel();
-  EXPECT_FALSE(hud->ActiveSelf());
+  EXPECT_FALSE(temporary->ActiveSelf());
   EXPECT_TRUE(video->ActiveSelf());
   EXPECT_TRUE(player->IsGame());
   ui->HideVideoGamePanel();
-  EXPECT_TRUE(hud->ActiveSelf());
+  EXPECT_TRUE(temporary->ActiveSelf());
   EXPECT_FALSE(video->ActiveSelf());
   EXPECT_FALSE(player->IsGame());
 
