@@ -284,7 +284,7 @@ void BuildVideoHarvestPanel(tw::GameObject& videoPanel) {
   if (!content) return;
   tw::Scene& scene = *content->GetScene();
   Element(scene, content, kIcon, {0.5f, 0.5f}, {0, 160}, {300, 300})->AddComponent<tw::UiImage>()->SetSprite("Video");
-  AddText(Element(scene, content, "Message", {0.5f, 0.5f}, {0, -110}, {760, 220}), 44, kInk, tw::TextAlign::Center)
+  AddText(Element(scene, content, "VideoMessage", {0.5f, 0.5f}, {0, -110}, {760, 220}), 44, kInk, tw::TextAlign::Center)
       ->GetGameObject()
       .AddComponent<LocalizedText>()
       ->SetTerm("Video_Message");

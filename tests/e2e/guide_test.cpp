@@ -114,13 +114,13 @@ TEST_P(SceneEventEndToEnd, TheTouristIsHelpedAndThankedOnceAndTheNextEventWaitsI
     if (endedAt < 0 && id != lastId && id == "touristThanksDialogue") ++thanks;
     lastId = id;
     // With no conversation showing, the avatar is held only by an open dialog (the found item's
-    // reveal, or one the bot opened: an event offer, the daily rewards, a furniture reveal): no
-    // holder is left behind by the tourist or a closed conversation.
+    // reveal, or one the bot opened: an event offer, the daily rewards, a furniture reveal) or the
+    // video panel the bot opened: no holder is left behind by the tourist or a closed conversation.
     if (id == "none") {
       for (const tw::JsonValue& holder : s[i]["locks"].Items()) {
         const std::string h = holder.AsString();
         const bool dialog = h.size() > 6 && (h.ends_with("Dialog") || h.ends_with("dialog"));
-        EXPECT_TRUE(dialog && h != "dialogue") << h << " at " << s[i]["time"].AsNumber();
+        EXPECT_TRUE((dialog && h != "dialogue") || h == "videoPanel") << h << " at " << s[i]["time"].AsNumber();
       }
     }
     if (endedAt < 0) {
