@@ -289,9 +289,15 @@ void UiManager::RefreshUnlockProgress(int now, int max) {
   }
 }
 
-void UiManager::ShowUi(bool show) { SetActive(ui, show); }
-void UiManager::ShowTemporaryUi(bool show) {
-  for (tw::GameObject* g : temporaryUi) SetActive(g, show);
+void UiManager::ShowUi(bool show, std::string_view holder) {
+  if (show) {
+    if (auto it = hudHolders.find(holder); it != hudHolders.end()) hudHolders.erase(it);
+  } else {
+    hudHolders.emplace(holder);
+  }
+  const bool visible = hudHolders.empty();
+  SetActive(ui, visible);
+  for (tw::GameObject* g : temporaryUi) SetActive(g, visible);
 }
 void UiManager::ShowFactoryUi(bool show) {
   for (tw::GameObject* g : factoryUi) SetActive(g, show);
@@ -436,7 +442,7 @@ void UiManager::ShowGopherUi(bool isShow) {
 }
 
 void UiManager::ShakeFruitTreeGameFinish(tw::GameObject* /*go*/) {
-  ShowUi(true);
+  ShowUi(true, kShakeFruitTreeLock);
   ShowShakeFruitTreeUi(false);
   if (CameraManager* cameras = CameraManager::Instance()) cameras->HideShakeFruitTreeCamera();
   SetMovementLock(kShakeFruitTreeLock, false);
@@ -444,8 +450,7 @@ void UiManager::ShakeFruitTreeGameFinish(tw::GameObject* /*go*/) {
 
 void UiManager::ShowVideoGamePanel() {
   if (AllAdsManager* ads = AllAdsManager::Instance()) ads->SetIsShowPlayVideoPanel(true);
-  // The HUD goes as every full-screen moment's does.
-  ShowTemporaryUi(false);
+  ShowUi(false, kVideoPanelLock);
   ShowVideoButton(false);
   SetActive(videoPanel, true);
   Player* player = Player::Instance();
@@ -461,7 +466,7 @@ void UiManager::HideVideoGamePanel() {
     ads->SaveVideoData();
     ads->SetIsShowPlayVideoPanel(false);
   }
-  ShowTemporaryUi(true);
+  ShowUi(true, kVideoPanelLock);
   SetActive(videoPanel, false);
   if (CameraManager* cameras = CameraManager::Instance()) cameras->ShowTopCamera();
   SetMovementLock(kVideoPanelLock, false);
@@ -559,7 +564,7 @@ tw::Sequence UiManager::ShowReveal(tw::GameObject* dialog, std::string_view hold
                                    const std::string& sprite) {
   SetMovementLock(holder, true);
   RequestSound(AudiosType::UNLOCK);
-  ShowTemporaryUi(false);
+  ShowTemporaryUi(false, holder);
   if (!dialog) {
     tw::Log::Warning("UiManager: no reveal dialog for ", term);
     return tw::Sequence{0};
@@ -596,13 +601,13 @@ tw::Sequence UiManager::ShowReveal(tw::GameObject* dialog, std::string_view hold
 
 void UiManager::HideReveal(tw::GameObject* dialog, std::string_view holder) {
   RequestSound(AudiosType::CLICK);
-  ShowTemporaryUi(true);
+  ShowTemporaryUi(true, holder);
   SetActive(dialog, false);
   SetMovementLock(holder, false);
 }
 
 void UiManager::ShowMapPanel() {
-  ShowUi(false);
+  ShowUi(false, kMapPanelLock);
   if (CameraManager* cameras = CameraManager::Instance()) cameras->ShowMapCamera();
   SetActive(mapPanel, true);
   if (auto* image = mapPanel ? mapPanel->GetComponent<tw::UiImage>() : nullptr) image->SetRaycastTarget(true);
@@ -615,7 +620,7 @@ void UiManager::HideMapPanel() {
 }
 
 void UiManager::HideMapPanelForTravel() {
-  ShowUi(true);
+  ShowUi(true, kMapPanelLock);
   SetActive(mapPanel, false);
   if (auto* image = mapPanel ? mapPanel->GetComponent<tw::UiImage>() : nullptr) image->SetRaycastTarget(false);
   SetMovementLock(kMapPanelLock, false);
@@ -651,7 +656,7 @@ void UiManager::ShowHouseImageEffect() {
 
 void UiManager::QuitIndoor() {
   RequestSound(AudiosType::CLICK);
-  ShowTemporaryUi(true);
+  ShowTemporaryUi(true, kIndoorLock);
   ShowIndoorUi(false);
   if (CameraManager* cameras = CameraManager::Instance()) {
     cameras->ShowHouseCamera(false);

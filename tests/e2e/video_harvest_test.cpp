@@ -25,8 +25,8 @@ const std::string kNetPond =
 const std::string kOpenPanel = "tap Canvas/Ui/Video\nwait 0.5\n";
 const std::string kHarvest = "tap Canvas/VideoPanel/Content/LookVideoAds\nwait 0.2\n";
 
-bool Holds(const tw::JsonValue& state, const std::string& holder) {
-  const auto& locks = state["locks"].Items();
+bool Holds(const tw::JsonValue& state, const std::string& holder, const char* list = "locks") {
+  const auto& locks = state[list].Items();
   return std::any_of(locks.begin(), locks.end(), [&](const tw::JsonValue& l) { return l.AsString() == holder; });
 }
 
@@ -63,12 +63,14 @@ TEST(VideoHarvest, EveryEndOfThePanelLetsTheAvatarGoAndBringsBackTheHudAndTheVie
     EXPECT_TRUE(open["ads"]["videoPanel"].AsBool());
     EXPECT_TRUE(Holds(open, "videoPanel"));
     EXPECT_FALSE(open["ads"]["hud"].AsBool());
+    EXPECT_TRUE(Holds(open, "videoPanel", "hudHidden"));
     EXPECT_TRUE(open["ads"]["closeUp"].AsBool());
     EXPECT_FALSE(open["ads"]["videoOffer"].AsBool());
 
     EXPECT_FALSE(after["ads"]["videoPanel"].AsBool());
     EXPECT_FALSE(Holds(after, "videoPanel"));
     EXPECT_TRUE(after["ads"]["hud"].AsBool());
+    EXPECT_FALSE(Holds(after, "videoPanel", "hudHidden"));
     EXPECT_FALSE(after["ads"]["closeUp"].AsBool());
     EXPECT_EQ(after["ads"]["showing"].AsString(), "none");
     EXPECT_EQ(after["timeScale"].AsNumber(), 1);

@@ -361,11 +361,11 @@ TEST_F(UiDialogsTest, AReturnedItemIsNamedAndPicturedByItsType) {
 
 TEST_F(UiDialogsTest, TheVideoAndMapPanelsHideTheHudAndHoldTheAvatar) {
   ui->ShowVideoGamePanel();
-  EXPECT_FALSE(temporary->ActiveSelf());
+  EXPECT_FALSE(hud->ActiveSelf());
   EXPECT_TRUE(video->ActiveSelf());
   EXPECT_TRUE(player->IsGame());
   ui->HideVideoGamePanel();
-  EXPECT_TRUE(temporary->ActiveSelf());
+  EXPECT_TRUE(hud->ActiveSelf());
   EXPECT_FALSE(video->ActiveSelf());
   EXPECT_FALSE(player->IsGame());
 
@@ -379,6 +379,32 @@ TEST_F(UiDialogsTest, TheVideoAndMapPanelsHideTheHudAndHoldTheAvatar) {
   EXPECT_FALSE(map->ActiveSelf());
   EXPECT_FALSE(map->GetComponent<tw::UiImage>()->RaycastTarget());
   EXPECT_FALSE(player->IsGame());
+}
+
+TEST_F(UiDialogsTest, TheHudComesBackOnlyWhenTheLastMomentHidingItEnds) {
+  // A reveal confirmed while a conversation still shows, the map left while the video panel is
+  // open: the first to end must not show the HUD over the one still showing.
+  ui->ShowTemporaryUi(false, "dialogue");
+  ui->ShowFurnitureUnlockDialog(FurnitureType::Clock);
+  ui->HideFurnitureUnlockDialog();
+  EXPECT_FALSE(hud->ActiveSelf());
+  EXPECT_FALSE(temporary->ActiveSelf());
+  EXPECT_EQ(ui->HudHolders(), (std::set<std::string, std::less<>>{"dialogue"}));
+  ui->ShowVideoGamePanel();
+  ui->ShowMapPanel();
+  ui->HideMapPanelForTravel();
+  ui->ShowTemporaryUi(true, "dialogue");
+  EXPECT_FALSE(hud->ActiveSelf());
+  ui->HideVideoGamePanel();
+  EXPECT_TRUE(hud->ActiveSelf());
+  EXPECT_TRUE(temporary->ActiveSelf());
+  // Showing for a holder that hides nothing changes nothing.
+  ui->ShowUi(true, "nobody");
+  ui->ShowUi(false, "indoor");
+  ui->ShowUi(false, "indoor");
+  ui->ShowUi(true, "indoor");
+  EXPECT_TRUE(hud->ActiveSelf());
+  EXPECT_TRUE(ui->HudHolders().empty());
 }
 
 TEST_F(UiDialogsTest, TheSceneEventReminderSlidesInAndOut) {
