@@ -82,8 +82,8 @@ TEST(VideoHarvest, EveryEndOfThePanelLetsTheAvatarGoAndBringsBackTheHudAndTheVie
 }
 
 // The offer rests two minutes of play after its panel closed, then turns up again on the next
-// pond that is not ripe; one harvest asked for twice ripens once and ends the panel once.
-TEST(VideoHarvest, TheOfferComesBackAfterItsRestAndASecondTapDoesNothing) {
+// pond that is not ripe; a second tap while the interstitial shows reaches nothing under it.
+TEST(VideoHarvest, TheOfferComesBackAfterItsRestAndATapUnderTheVideoDoesNothing) {
   tw::test::TempDir dir;
   const auto states = tw::test::RunStateScript(
       TIDEWATER_BINARY, dir,
@@ -95,6 +95,8 @@ TEST(VideoHarvest, TheOfferComesBackAfterItsRestAndASecondTapDoesNothing) {
       {"--headless", "--seed", "3", "--data-dir", dir / "data", "--utc", "1000000"});
   ASSERT_EQ(states.size(), 4u);
   EXPECT_EQ(states[0]["ads"]["showing"].AsString(), "interstitial");
+  EXPECT_TRUE(states[0]["ads"]["videoPanel"].AsBool())
+      << "the tap under the video neither harvests nor closes the panel";
   EXPECT_FALSE(states[1]["ads"]["videoPanel"].AsBool());
   EXPECT_EQ(states[1]["ads"]["showing"].AsString(), "none");
   EXPECT_NEAR(states[2]["ads"]["videoIn"].AsNumber(), 60, 3);

@@ -248,6 +248,38 @@ TEST_F(AdsManagerTest, AShowLetsGoOfAHeldJoystick) {
   EXPECT_EQ(joystick->Vertical(), 0);
 }
 
+// The video panel's harvest runs once per opening: asked again while its interstitial shows (the
+// network would complete a second show at once) or with the panel closed it does nothing, and a
+// video that fails to show still ends it.
+TEST_F(AdsManagerTest, TheVideoPanelsHarvestRunsOnceForItsInterstitialWhateverItsEnd) {
+  auto* all = scene->CreateObject("All")->AddComponent<AllAdsManager>();
+  Run(3.2);
+  all->SetIsShowPlayVideoPanel(true);
+  all->LookVideoAds();
+  EXPECT_STREQ(ads->ShowingName(), "interstitial");
+  EXPECT_TRUE(all->IsVideoHarvestPending());
+  all->LookVideoAds();
+  EXPECT_TRUE(all->IsVideoHarvestPending()) << "the second ask waits with the first";
+  Watch(true);
+  EXPECT_FALSE(all->IsVideoHarvestPending());
+  EXPECT_EQ(tw::Time::TimeScale(), 1);
+
+  Run(3.2);
+  network->SetFaults({.failToShow = true});
+  all->LookVideoAds();
+  Run(0.2);
+  EXPECT_FALSE(all->IsVideoHarvestPending()) << "a video that fails to show ends the harvest too";
+  EXPECT_STREQ(ads->ShowingName(), "none");
+  EXPECT_EQ(tw::Time::TimeScale(), 1);
+
+  network->SetFaults({});
+  Run(3.2);
+  all->SetIsShowPlayVideoPanel(false);
+  all->LookVideoAds();
+  EXPECT_STREQ(ads->ShowingName(), "none") << "no panel, no harvest";
+  EXPECT_FALSE(all->IsVideoHarvestPending());
+}
+
 // The network's thread queues while the main thread drains frame after frame: nothing is lost,
 // nothing runs twice, and the order holds (built with -DTIDEWATER_SANITIZE=thread this also shows
 // the per-frame look at the queue takes its lock).
