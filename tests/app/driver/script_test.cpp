@@ -119,5 +119,27 @@ TEST(ScriptNumbers, EachCommandTakesItsNumbersOnlyInTheirRange) {
   EXPECT_EQ(utc(2).seconds, 5);
 }
 
+// The viewer's stand-ins: each word its own kind, anything else the usage.
+TEST(ScriptCommands, AdTakesFinishCloseBreakOrMendAndNothingElse) {
+  const struct {
+    const char* line;
+    AdCommand::Kind kind;
+  } good[] = {{"ad finish", AdCommand::Kind::Finish},
+              {"ad close", AdCommand::Kind::Close},
+              {"ad break", AdCommand::Kind::Break},
+              {"ad mend", AdCommand::Kind::Mend}};
+  for (const auto& c : good) {
+    const ParsedScript script = ParseScript(c.line);
+    ASSERT_TRUE(script.error.empty()) << c.line << ": " << script.error;
+    ASSERT_EQ(script.lines.size(), 1u);
+    EXPECT_EQ(std::get<AdCommand>(script.lines[0].command).kind, c.kind) << c.line;
+  }
+  for (const char* line : {"ad", "ad finish now", "ad Break", "ad fail"}) {
+    const ParsedScript script = ParseScript(line);
+    EXPECT_NE(script.error.find("usage: ad finish | ad close | ad break | ad mend"), std::string::npos)
+        << line << ": " << script.error;
+  }
+}
+
 }  // namespace
 }  // namespace tidewater::app
