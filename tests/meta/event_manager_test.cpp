@@ -156,6 +156,32 @@ TEST_F(EventManagerTest, AHarvestWhileAGoldFishIsAboutNeverMakesASecond) {
   EXPECT_STREQ(events->GoldFishState(), "none") << "it slips away after 30 s";
 }
 
+// While a speed boost counts down no offer comes; the next one comes 60 s after the boost's badge
+// has gone.
+TEST_F(EventManagerTest, NoOfferDuringABoostAndTheNextSixtySecondsAfterItEnds) {
+  tw::GameObject* holder = scene->CreateObject("EventContent");
+  holder->AddComponent<tw::RectTransform>();
+  events->content = holder;
+  Start();
+  engine.Advance(60.5);
+  ASSERT_TRUE(events->OfferedEvent());
+  // The offer is taken as a boost, as its dialog does after the video.
+  events->GiveReward(EventsType::TheProtagonistAccelerates, 0);
+  NotificationManager::Instance()->evenHideAction.Raise(*events->OfferedEvent());
+  engine.Advance(0.1);
+  EXPECT_EQ(events->BoostSecondsLeft(), 180);
+  engine.Advance(170);
+  EXPECT_FALSE(events->OfferedEvent()) << "not during the boost";
+  EXPECT_GT(events->BoostSecondsLeft(), 0);
+  engine.Advance(12);  // the boost ends and its badge slides away
+  EXPECT_EQ(events->BoostSecondsLeft(), 0);
+  EXPECT_FALSE(events->OfferedEvent());
+  engine.Advance(58);
+  EXPECT_FALSE(events->OfferedEvent()) << "the wait starts again when the boost has ended";
+  engine.Advance(4);
+  EXPECT_TRUE(events->OfferedEvent());
+}
+
 // An offer's icon pulses from the end of its slide in until it is answered, and the answer (taken
 // or declined alike raise the hide) stops it at scale 1 before the row folds; an answer during the
 // slide never starts it.
