@@ -1,7 +1,6 @@
 #include "meta/event_views.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include "foundation/base_utils.h"
@@ -42,8 +41,9 @@ std::string SpriteOf(EventsType t) {
 }
 
 // An icon-sized element of the holder, in the next free row, sliding in from the left; `slid`
-// runs when it is in.
-tw::GameObject* Row(tw::GameObject& content, const std::string& name, EventsType t, std::function<void()> slid = {}) {
+// runs with it when it is in (the slide ends silently if the element goes first).
+tw::GameObject* Row(tw::GameObject& content, const std::string& name, EventsType t,
+                    std::function<void(tw::GameObject&)> slid = {}) {
   tw::Scene* scene = content.GetScene();
   const int row = content.ChildCount();
   tw::GameObject* item = Element(*scene, &content, name.c_str(), {0, 1}, {-kSlide, -80 - row * kRow}, {140, 140});
@@ -57,7 +57,9 @@ tw::GameObject* Row(tw::GameObject& content, const std::string& name, EventsType
                  80, 0.3f)
       .SetTarget(item)
       .SetEase(tw::Ease::OutBack)
-      .OnComplete(std::move(slid));
+      .OnComplete([item, slid = std::move(slid)] {
+        if (slid) slid(*item);
+      });
   return item;
 }
 
@@ -81,17 +83,16 @@ tw::Routine SlideOut(tw::GameObject* item) {
 std::string EventItemView::NameOf(EventsType t) { return "Event_" + std::string(EventsTypeName(t)); }
 
 EventItemView* EventItemView::Create(tw::GameObject& content, EventsType t) {
-  auto view = std::make_shared<tw::Ref<EventItemView>>();
-  tw::GameObject* item = Row(content, NameOf(t), t, [view] {
-    if (EventItemView* v = view->Get()) v->StartAttention();
+  tw::GameObject* item = Row(content, NameOf(t), t, [](tw::GameObject& slidIn) {
+    if (auto* view = slidIn.GetComponent<EventItemView>()) view->StartAttention();
   });
-  *view = item->AddComponent<EventItemView>();
-  (*view)->type_ = t;
+  auto* view = item->AddComponent<EventItemView>();
+  view->type_ = t;
   item->AddComponent<tw::Button>()->OnClick().Add([t] {
     if (NotificationManager* n = NotificationManager::Instance()) n->eventDialogAction.Raise(t);
     if (UiManager* ui = UiManager::Instance()) ui->ShowEventDialog();
   });
-  return view->Get();
+  return view;
 }
 
 void EventItemView::StartAttention() {
