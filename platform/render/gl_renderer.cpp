@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -347,6 +348,12 @@ struct GlRenderer::Impl {
   /// The contact shadows, then the particles, in one blended draw.
   void DrawParticles(const ParticleDrawList& particles, const std::vector<GroundBlob>& blobs, const CameraView& camera);
   void Evict();
+  /// The opaque groups of `list` in the order that lets the depth test reject hidden pixels before
+  /// they are shaded: what stands on the ground nearest the eye first, then the ground from its
+  /// highest surface down, so the grass hides the cliff's top and both hide the sandbanks below.
+  const std::vector<const DrawGroup*>& OpaqueOrder(const SceneDrawList& list, const CameraView& camera);
+  std::vector<std::pair<float, const DrawGroup*>> orderScratch;
+  std::vector<const DrawGroup*> opaqueOrder;
   GlWaterPass& WaterPass() {
     if (!waterPass) {
       waterPass = std::make_unique<GlWaterPass>(
@@ -746,6 +753,42 @@ GLuint GlRenderer::Impl::TextureFor(const TextureSource* source) {
   return t.id;
 }
 
+const std::vector<const DrawGroup*>& GlRenderer::Impl::OpaqueOrder(const SceneDrawList& list,
+                                                                   const CameraView& camera) {
+  orderScratch.clear();
+  std::size_t standing = 0;
+  for (const DrawGroup& group : list.groups) {
+    if (group.transparent) break;  // opaque groups come first
+    if (!group.data || group.instanceCount == 0) continue;
+    const MeshData& mesh = *group.data;
+    const Vector3 centre = mesh.BoundsCenter();
+    const Vector3 extent = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
+    // Standing things by the nearest of their instances' depths, ground by its highest top: both
+    // keys grow for what should come later, standing things before all ground.
+    float key = std::numeric_limits<float>::max();
+    for (uint32_t i = 0; i < group.instanceCount; ++i) {
+      const Matrix4& m = list.instances[group.firstInstance + i].model;
+      const Vector3 at = m.MultiplyPoint3x4(centre);
+      if (mesh.castsShadow) {
+        key = std::min(key, Vector3::Dot(at - camera.position, camera.forward));
+      } else {
+        const float up = std::abs(m(1, 0)) * extent.x + std::abs(m(1, 1)) * extent.y + std::abs(m(1, 2)) * extent.z;
+        key = std::min(key, -(at.y + up));
+      }
+    }
+    if (mesh.castsShadow) ++standing;
+    orderScratch.emplace_back(key, &group);
+  }
+  std::stable_partition(orderScratch.begin(), orderScratch.end(),
+                        [](const auto& entry) { return entry.second->data->castsShadow; });
+  const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::stable_sort(orderScratch.begin(), orderScratch.begin() + static_cast<std::ptrdiff_t>(standing), byKey);
+  std::stable_sort(orderScratch.begin() + static_cast<std::ptrdiff_t>(standing), orderScratch.end(), byKey);
+  opaqueOrder.clear();
+  for (const auto& [key, group] : orderScratch) opaqueOrder.push_back(group);
+  return opaqueOrder;
+}
+
 // Meshes of unloaded scenes and textures of freed images would otherwise stay on the GPU forever.
 void GlRenderer::Impl::Evict() {
   for (auto it = meshes.begin(); it != meshes.end();) {
@@ -971,13 +1014,8 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
     ++r.draws.scene;
   };
   auto drawable = [](const DrawGroup& g) { return g.data && g.instanceCount > 0 && !g.data->indices.empty(); };
-  // What stands on the ground first, then the ground and the opaque water under it: the depth test
-  // then skips the ground's pixels that things cover before they are shaded.
-  for (const bool standing : {true, false}) {
-    for (const DrawGroup& group : list.groups) {
-      if (group.transparent) break;
-      if (drawable(group) && group.data->castsShadow == standing) draw(group);
-    }
+  for (const DrawGroup* group : r.OpaqueOrder(list, camera)) {
+    if (drawable(*group)) draw(*group);
   }
   // Transparent things are sorted far to near; they test depth but leave it for what follows. The
   // water is drawn here, in its place among them, with the program of its surface.
