@@ -53,6 +53,8 @@ class DailyDriverTest : public ::testing::Test {
 // A first start reads the opening conversation; every start opens the sign-in from the HUD and
 // claims it, if it can.
 constexpr const char* kOpening = "wait 1.5\ntalk\nwait 0.5\n";
+// The same, and the sign-in that follows the conversation closed unclaimed to free the avatar.
+constexpr const char* kOpeningFree = "wait 1.5\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\n";
 constexpr const char* kClaim =
     "state\ntap Canvas/Ui/Calendar\nwait 0.5\ntap Canvas/SignInDialog/Content/Receive\nwait 0.05\nstate\nwait 2\n"
     "state\n";
@@ -176,7 +178,7 @@ TEST(DailyDriverGopher, APointerOnAGopherStrikesItAndTheStrikeIsPaidAtTheWhistle
   text.replace(at, first.size(), R"("resources": [{"kind": "gopherField", "place": [0, 0], "turn": 0}])");
   std::ofstream(island, std::ios::trunc) << text;
 
-  const std::string start = std::string(kOpening) +
+  const std::string start = std::string(kOpeningFree) +
                             "walk-to GopherField\nwait 0.5\ntap "
                             "Canvas/Ui/BehaviorContent/GopherBtnContent/Gopher\nwait 5\nstate\n";
   auto run = [&](const std::string& script, const std::string& data) {
@@ -216,7 +218,7 @@ namespace {
 // every ten seconds.
 TEST(DailyDriverTree, RubbingShakesTheTreeBareAndItGrowsAFruitBackEveryTenSeconds) {
   tw::test::TempDir dir;
-  std::string script = std::string(kOpening) +
+  std::string script = std::string(kOpeningFree) +
                        "key 1\nwait 0.5\nwalk-to Ground_5\nwait 4\nwalk-to FruitTree_1\nwait 0.5\nstate\n"
                        "tap Canvas/Ui/BehaviorContent/FruitTreeBtnContent/FruitTree\nwait 1.2\npointer down 400 900\n";
   // One stroke a shake, each after the last shake's clip has ended; twelve shakes bare six fruit.

@@ -18,6 +18,7 @@
 #include "platform/core/transform.h"
 #include "platform/render/render_system.h"
 #include "platform/sprite/png_writer.h"
+#include "tests/support/opening.h"
 #include "tests/support/test_assets.h"
 #include "world/game_world.h"
 #include "world/guide_manager.h"
@@ -64,9 +65,7 @@ struct Sale {
     host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
     world.emplace(engine, tw::test::SourceAssets());
     engine.Scenes().LoadScene("Game");
-    if (GuideManager* guide = GuideManager::Instance()) {
-      guide->FinishAll();
-    }
+    tw::test::ReadOpeningAndCloseSignIn();
     host.Advance(0.2);
     bag = BagManager::Instance();
     shop = app::AvatarWalker::FindNamed(*engine.ActiveScene(), "Shop_1");
