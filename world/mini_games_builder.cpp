@@ -10,6 +10,7 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/anim/procedural_clips.h"
 #include "platform/camera/virtual_camera.h"
+#include "platform/fx/particle_system.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"
@@ -111,12 +112,32 @@ void SetUpGopherField(tw::Scene& scene, const ModelKit& kit, tw::GameObject* fie
     g->hole = static_cast<int>(controller->holes.size());
     tw::GameObject* effect = scene.CreateObject(Gopher::kEffect, gopher);
     effect->GetTransform().SetLocalPosition({0, 0.35f, 0});
-    kit.Build(scene, effect, "flowers");
+    kit.Build(scene, effect, "strikeStars");
+    effect->SetName(Gopher::kEffect);
     effect->SetActive(false);
     gopher->SetActive(false);
     controller->holes.push_back(hole);
     controller->gophers.push_back(g);
   }
+  // The dust a hammer throws up where it lands; its grains have seeds of their own.
+  tw::GameObject* dust = scene.CreateObject("StrikeDust", field);
+  dust->GetTransform().SetLocalEulerAngles({-90, 0, 0});  // the cone's +z points up
+  controller->dust = dust->AddComponent<tw::ParticleSystem>();
+  tw::ParticleSettings& p = controller->dust->Settings();
+  p.loop = false;
+  p.playOnEnable = false;
+  p.emissionRate = 0;
+  p.seed = 1;
+  p.startLifetime = {0.35f, 0.6f};
+  p.startSpeed = {1.2f, 2.6f};
+  p.startSize = {0.18f, 0.34f};
+  p.startColor = tw::MinMaxColor{tw::Color{0.78f, 0.66f, 0.48f, 0.9f}, tw::Color{0.62f, 0.5f, 0.36f, 0.8f}};
+  p.gravity = 0.6f;
+  p.shape.type = tw::ParticleShape::Cone;
+  p.shape.angle = 70;
+  p.shape.radius = 0.35f;
+  p.maxParticles = 24;
+  p.material = "#b49a74";
   auto strike = std::make_shared<tw::AnimatorController>();
   strike->AddState("Hammer", tw::ProceduralClips::HammerStrike());
   for (int i = 0; i < kHammers; ++i) {
@@ -182,7 +203,21 @@ void BuildMiniGames(tw::Scene& scene, const ModelKit& kit, tw::GameObject* groun
   gopherIcon->SetSprite("Gopher");
   gopherIcon->SetRaycastTarget(false);
   ui.shakeFruitTreePanel = GamePanel(scene, canvas, "ShakeFruitTreePanel", "FruitTree_Title");
-  ui.shakeFruitTreePanel->AddComponent<ShakeFruitTree>();
+  auto* shake = ui.shakeFruitTreePanel->AddComponent<ShakeFruitTree>();
+  // The knob to rub, low on the screen where a thumb rests; the whole panel takes the rub.
+  constexpr float kRing = 300;
+  constexpr float kKnob = 130;
+  tw::GameObject* ring =
+      Element(scene, ui.shakeFruitTreePanel, ShakeFruitTree::kRing, {0.5f, 0}, {0, 430}, {kRing, kRing});
+  auto* ringImage = ring->AddComponent<tw::UiImage>();
+  ringImage->SetSprite("ButtonRound");
+  ringImage->SetColor(tw::Color(1, 1, 1, 0.55f));
+  ringImage->SetRaycastTarget(false);
+  shake->point = Element(scene, ring, ShakeFruitTree::kPoint, {0.5f, 0.5f}, {}, {kKnob, kKnob});
+  auto* knobImage = shake->point->AddComponent<tw::UiImage>();
+  knobImage->SetSprite("ButtonRoundYellow");
+  knobImage->SetRaycastTarget(false);
+  shake->maxRadius = (kRing - kKnob) * 0.5f;
   if (below >= 0) {
     ui.gopherPanel->SetSiblingIndex(below);
     ui.shakeFruitTreePanel->SetSiblingIndex(below);
