@@ -1,6 +1,7 @@
 #include "world/gopher_game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "economy/bag_manager.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr float kSinkSeconds = 0.15f;
 constexpr float kRiseSeconds = 0.3f;
 constexpr float kStruckSeconds = 1.0f;
-constexpr int kDustGrains = 14;
+constexpr int kDustGrains = 20;
 
 }  // namespace
 
@@ -170,7 +171,7 @@ void GopherGameController::Strike(Gopher& gopher) {
     }
   }
   tw::GameObject* hole = gopher.GetGameObject().Parent();
-  GopherGameManager::SwingHeldHammer();
+  if (hole) GopherGameManager::SwingHeldHammer(hole->GetTransform().Position());
   if (hammer && hole) {
     hammer->GetTransform().SetPosition(hole->GetTransform().TransformPoint(Config::HammerOffset));
     hammer->Play(&gopher);
@@ -352,17 +353,21 @@ void GopherGameManager::HoldHammer(Player& player, bool hold) {
   }
 }
 
-void GopherGameManager::SwingHeldHammer() {
+void GopherGameManager::SwingHeldHammer(tw::Vector3 at) {
   Player* player = Player::Instance();
   tw::GameObject* hammer = player ? player->GetGameObject().FindChild(kHeldHammer) : nullptr;
   if (!hammer || !hammer->ActiveSelf()) return;
-  // Back over the shoulder, down hard, and up again to the rest pose; a new blow starts afresh.
+  // Turned towards the struck hole, back over the shoulder, down hard, and up again to the rest
+  // pose; a new blow starts afresh.
+  const tw::Vector3 local = player->GetTransform().InverseTransformPoint(at);
+  const float yaw =
+      std::clamp(std::atan2(local.x, std::max(0.1f, local.z)) * (180.0f / 3.14159265f), -kMaxAim, kMaxAim);
   tw::Tweens::Kill(hammer);
   hammer->GetTransform().SetLocalRotation(tw::Quaternion::Euler(kHeldTilt, 0, 0));
   tw::Tweens::Sequence()
-      .Append(tw::Tweens::LocalRotate(hammer, {kRaisedTilt, 0, 0}, 0.1f).SetEase(tw::Ease::OutQuad))
-      .Append(tw::Tweens::LocalRotate(hammer, {kSwungTilt, 0, 0}, 0.09f).SetEase(tw::Ease::InQuad))
-      .AppendInterval(0.06f)
+      .Append(tw::Tweens::LocalRotate(hammer, {kRaisedTilt, yaw, 0}, 0.1f).SetEase(tw::Ease::OutQuad))
+      .Append(tw::Tweens::LocalRotate(hammer, {kSwungTilt, yaw, 0}, 0.09f).SetEase(tw::Ease::InQuad))
+      .AppendInterval(0.08f)
       .Append(tw::Tweens::LocalRotate(hammer, {kHeldTilt, 0, 0}, 0.2f).SetEase(tw::Ease::OutQuad))
       .SetTarget(hammer);
 }

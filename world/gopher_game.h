@@ -17,6 +17,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/math/vector.h"
 #include "platform/physics/tap_handler.h"
 #include "platform/ui/pointer_handlers.h"
 #include "world/gopher_state.h"
@@ -163,12 +164,15 @@ class GopherGameManager : public Singleton<GopherGameManager> {
   /// A hammer landed: one more gopher for this game, or, after it ended, paid on its own.
   void AddGopherNum();
   void ResetGopherNum() { gopherNum = 0; }
-  /// The hammer the avatar holds swings down and back up (looks only).
-  static void SwingHeldHammer();
-  /// The held hammer's tilt in the avatar's hand at rest, raised and at the bottom of a swing.
+  /// The hammer the avatar holds swings down towards the world point `at` and back up (looks
+  /// only).
+  static void SwingHeldHammer(tw::Vector3 at);
+  /// The held hammer's tilt in the avatar's hand at rest, raised and at the bottom of a swing,
+  /// and how far it may turn aside towards a hole, in degrees.
   static constexpr float kHeldTilt = 60;
   static constexpr float kRaisedTilt = 5;
   static constexpr float kSwungTilt = 125;
+  static constexpr float kMaxAim = 45;
 
  protected:
   void OnAwake() override;

@@ -130,14 +130,15 @@ void SetUpGopherField(tw::Scene& scene, const ModelKit& kit, tw::GameObject* fie
   p.seed = 1;
   p.startLifetime = {0.35f, 0.6f};
   p.startSpeed = {1.2f, 2.6f};
-  p.startSize = {0.18f, 0.34f};
-  p.startColor = tw::MinMaxColor{tw::Color{0.78f, 0.66f, 0.48f, 0.9f}, tw::Color{0.62f, 0.5f, 0.36f, 0.8f}};
+  p.startSize = {0.3f, 0.55f};
+  // Paler than the dirt it rises from, so the puff reads against the field.
+  p.startColor = tw::MinMaxColor{tw::Color{0.96f, 0.9f, 0.78f, 0.95f}, tw::Color{0.85f, 0.76f, 0.6f, 0.85f}};
   p.gravity = 0.6f;
   p.shape.type = tw::ParticleShape::Cone;
   p.shape.angle = 70;
   p.shape.radius = 0.35f;
-  p.maxParticles = 24;
-  p.material = "#b49a74";
+  p.maxParticles = 28;
+  p.material = "#f2e6cc";
   auto strike = std::make_shared<tw::AnimatorController>();
   strike->AddState("Hammer", tw::ProceduralClips::HammerStrike());
   for (int i = 0; i < kHammers; ++i) {
