@@ -303,6 +303,9 @@ TEST_F(DailyRewardsTest, TheGopherGamePaysOneGopherAStrikeThenCoolsDownOnGameTim
       << "and stored";
   EXPECT_FALSE(Player::Instance()->IsGame()) << "the game gave the avatar back";
   EXPECT_EQ(field->State(), GopherState::Ready);
+  gophers->StartGopherGame(fieldObject);
+  EXPECT_FALSE(gophers->IsPlaying()) << "no game while the field cools down";
+  EXPECT_FALSE(Player::Instance()->IsGame()) << "and nothing holds the avatar";
   auto* clock = dynamic_cast<tw::SimulatedUtcClock*>(&game->engine.Utc());
   ASSERT_NE(clock, nullptr);
   clock->Advance(-3600 * 1000);  // the device clock set back an hour
@@ -392,6 +395,9 @@ TEST_F(DailyRewardsTest, ATreeDropsOneFruitEverySecondShakeAndGrowsOneBackEveryT
   Step(3);
   EXPECT_EQ(Held(ResourceType::Apple), slots);
   EXPECT_EQ(tree->State(), FruitTreeState::Immature);
+  ShakeFruitTreeManager::Instance()->ShakeFruitTreeGame(&tree->GetGameObject());
+  EXPECT_FALSE(tree->InGame()) << "a bare tree gives no game";
+  EXPECT_FALSE(Player::Instance()->IsGame()) << "and nothing holds the avatar";
   Step(10.2);
   EXPECT_EQ(tree->MatureFruitNum(), 1) << "one fruit in ten seconds";
   Step(10 * (slots / 2));
