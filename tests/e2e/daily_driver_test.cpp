@@ -232,15 +232,18 @@ TEST(DailyDriverGopher, APointerOnAGopherStrikesItAndTheStrikeIsPaidAtTheWhistle
   ASSERT_GT(targets.Size(), 0u) << "a gopher is up";
   const std::string x = std::to_string(targets[std::size_t{0}][std::size_t{0}].AsInt(0));
   const std::string y = std::to_string(targets[std::size_t{0}][std::size_t{1}].AsInt(0));
-  const std::vector<State> s =
-      run(start + "pointer down " + x + " " + y + "\npointer up " + x + " " + y + "\nwait 1\nstate\nwait 18\nstate\n",
-          "play");
-  ASSERT_EQ(s.size(), 3u);
+  const std::vector<State> s = run(start + "pointer down " + x + " " + y + "\npointer up " + x + " " + y +
+                                       "\nwait 1\nstate\nwait 18\nstate\nwait 80\nstate\nwait 11\nstate\n",
+                                   "play");
+  ASSERT_EQ(s.size(), 5u);
   EXPECT_EQ(s[1].json["gopher"]["struck"].AsInt(-1), 1) << "the hammer came down on it";
   EXPECT_FALSE(s[2].json["gopher"]["playing"].AsBool(true));
   EXPECT_EQ(s[2].json["bag"]["Gopher"].AsInt(0), 1) << "paid at the whistle";
   EXPECT_EQ(s[2].json["gopher"]["state"].AsString(), "Ready");
   EXPECT_GT(s[2].json["gopher"]["coolDown"].AsFloat(0), 85.0f) << "the 90 s cool-down has begun";
+  EXPECT_EQ(s[3].json["gopher"]["state"].AsString(), "Ready") << "80 s later it still cools down";
+  EXPECT_EQ(s[4].json["gopher"]["state"].AsString(), "CanGame") << "and is playable again after 90 s";
+  EXPECT_EQ(s[4].json["bag"]["Gopher"].AsInt(0), 1) << "paid once";
 }
 
 }  // namespace
