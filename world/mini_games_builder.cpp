@@ -54,9 +54,10 @@ tw::UiImage* Ring(tw::Scene& scene, tw::GameObject* parent, float height, const 
   return fill;
 }
 
-tw::VirtualCamera* CloseUp(tw::Scene& scene, const char* name, tw::Vector3 offset) {
+// A close-up placed at `offset` from its game, looking at the game's spot plus `aim`.
+tw::VirtualCamera* CloseUp(tw::Scene& scene, const char* name, tw::Vector3 offset, tw::Vector3 aim = {}) {
   tw::GameObject* view = scene.CreateObject(name);
-  view->GetTransform().SetRotation(tw::Quaternion::LookRotation(-offset));
+  view->GetTransform().SetRotation(tw::Quaternion::LookRotation(aim - offset));
   auto* camera = view->AddComponent<tw::VirtualCamera>();
   camera->SetCameraPriority(CameraManager::kShownPriority);
   camera->SetFieldOfView(40);
@@ -185,7 +186,9 @@ void BuildMiniGames(tw::Scene& scene, const ModelKit& kit, tw::GameObject* groun
     held->SetName(GopherGameManager::kHeldHammer);
     held->SetActive(false);
   }
-  cameras.gopherCamera = CloseUp(scene, "GopherCamera", Config::GopherCameraOffset);
+  // Aimed a little short of the field, so the islander swinging the hammer stays in the picture
+  // above the banner.
+  cameras.gopherCamera = CloseUp(scene, "GopherCamera", Config::GopherCameraOffset, {0, 0, -1.0f});
   cameras.fruitTreeCamera = CloseUp(scene, "FruitTreeCamera", Config::FruitTreeCameraOffset);
 
   // Under the dialogs, which open over a game only when something goes wrong.
