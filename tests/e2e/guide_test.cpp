@@ -149,7 +149,9 @@ TEST_P(SceneEventEndToEnd, TheTouristIsHelpedAndThankedOnceAndTheNextEventWaitsI
     EXPECT_GT(led, 0) << "the tourist followed";
     EXPECT_FALSE(itemSeen) << "a lost tourist places no item";
   }
-  if (nextStart > 0) EXPECT_GE(nextStart - endedAt, 120 - 0.6) << "the cool-down";
+  if (nextStart > 0) {
+    EXPECT_GE(nextStart - endedAt, 120 - 0.6) << "the cool-down";
+  }
   EXPECT_FALSE(carriedAtEnd) << "the item was given back when the event ended";
 }
 

@@ -107,7 +107,9 @@ TEST(SaleFrame, TheIslanderStaysInSightAtTheStallDuringASale) {
     ASSERT_TRUE(sale.inTheAir);
     tw::GameObject& islander = Player::Instance()->GetGameObject();
     const tw::Vector3 local = sale.shop->GetTransform().InverseTransformPoint(islander.GetTransform().Position());
-    if (viaFront) EXPECT_LT(local.z, -0.05f - 0.25f) << "in front of the counter's face, not inside the stall";
+    if (viaFront) {
+      EXPECT_LT(local.z, -0.05f - 0.25f) << "in front of the counter's face, not inside the stall";
+    }
 
     tw::GameObject* model = islander.FindChild(Player::kMode);
     ASSERT_NE(model, nullptr);
