@@ -16,8 +16,9 @@
 
 namespace {
 
-// The opening lines read through, and the stand-in's ads loaded (3 s).
-const std::string kOpening = "wait 1.2\ntalk\nwait 3\n";
+// The opening lines read through, the day's sign-in that follows them closed, and the stand-in's
+// ads loaded (3 s).
+const std::string kOpening = "wait 1.2\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 2.5\n";
 // Every section of the first pond netted: it is empty and restocks in 6 s.
 const std::string kNetPond =
     "walk-to Pond_1/Content/Pool_0\nwait 1.5\nwalk-to Pond_1/Content/Pool_1\nwait 1.5\n"
