@@ -71,6 +71,12 @@ struct IslandShop {
   std::vector<ResourceType> sellType;
 };
 
+/// Where an idle townsperson starts wandering.
+struct IslandTownsperson {
+  int ground = 0;
+  tw::Vector2 place;  // relative to the ground's centre
+};
+
 /// A whole island as read from its file; every reference in it names something that exists.
 struct IslandLayout {
   std::string name;
@@ -81,6 +87,7 @@ struct IslandLayout {
   std::vector<IslandGround> grounds;
   std::vector<IslandPond> ponds;
   std::vector<IslandShop> shops;
+  std::vector<IslandTownsperson> townsfolk;
 
   const IslandGround* FindGround(int id) const;
   const IslandPond* FindPond(int id) const;
