@@ -231,14 +231,6 @@ tw::GameObject* Marker(tw::Scene& scene, tw::GameObject* parent) {
   return o;
 }
 
-// What an animal is made of: where it stands, its model under "Mode" (hidden until its ground is
-// bought) with the animator its kind moves by, and the agent that walks it.
-struct Body {
-  const char* model;
-  AnimalKind kind;
-  float shadow;  // contact shadow radius; 0: the model brings its own
-};
-
 // The animator of `mode`'s model: a figure brings one (given the animals' machine here); the others
 // get it on "Mode" itself, whose children are the parts the clips move.
 void Animate(tw::GameObject* mode, AnimalKind kind, unsigned lookSeed) {
@@ -248,27 +240,6 @@ void Animate(tw::GameObject* mode, AnimalKind kind, unsigned lookSeed) {
   rig->AddComponent<AnimalStates>()->seed = lookSeed;
   rig->AddComponent<AnimalStates2>();
   animator->SetController(AnimalController(kind));
-}
-
-template <class T>
-T* Spawn(tw::Scene& scene, tw::GameObject* holder, const std::string& name, const ModelKit& kit, const Body& body,
-         Ground* home, tw::Vector3 at, unsigned seed) {
-  tw::GameObject* o = scene.CreateObject(name, holder);
-  o->GetTransform().SetPosition(at);
-  tw::GameObject* mode = scene.CreateObject("Mode", o);
-  kit.Build(scene, mode, body.model);
-  // A per-animal seed for its looks, well apart from its wandering's.
-  const unsigned lookSeed = seed * 2654435761u + 97u;
-  Animate(mode, body.kind, lookSeed);
-  if (body.shadow > 0) mode->AddComponent<tw::BlobShadow>()->SetRadius(body.shadow);
-  mode->SetActive(false);
-  auto* agent = o->AddComponent<tw::PathAgent>();
-  agent->SetEndReachedDistance(0.15f);
-  auto* animal = o->AddComponent<T>();
-  animal->home = home;
-  animal->seed = seed;
-  animal->lookSeed = lookSeed;
-  return animal;
 }
 
 // The volume the player bumps and the egg marker above it.
@@ -287,7 +258,63 @@ void AddVoice(tw::GameObject* o, const tw::AudioClipPtr& clip, float volume) {
   voice->SetVolume(volume);
 }
 
+template <class T>
+T* Spawn(tw::GameObject& o, Ground* home, unsigned seed) {
+  auto* agent = o.AddComponent<tw::PathAgent>();
+  agent->SetEndReachedDistance(0.15f);
+  auto* animal = o.AddComponent<T>();
+  animal->home = home;
+  animal->seed = seed;
+  // A per-animal seed for its looks, well apart from its wandering's.
+  animal->lookSeed = seed * 2654435761u + 97u;
+  return animal;
+}
+
 }  // namespace
+
+Animal* BuildAnimal(tw::Scene& scene, tw::GameObject* parent, const std::string& name, const ModelKit& kit,
+                    const AnimalBuild& build) {
+  tw::GameObject* o = scene.CreateObject(name, parent);
+  o->GetTransform().SetPosition(build.at);
+  tw::GameObject* mode = scene.CreateObject("Mode", o);
+  Animal* animal = nullptr;
+  switch (build.kind) {
+    case AnimalKind::Chick: {
+      kit.Build(scene, mode, "chick");
+      mode->AddComponent<tw::BlobShadow>()->SetRadius(0.2f);
+      AddMeetingParts(scene, o);
+      AddVoice(o, build.sounds.chick, 0.22f);
+      animal = Spawn<Chick>(*o, build.home, build.seed);
+      animal->normalSpeed = 1.0f;
+      animal->maxSpeed = 3.0f;
+      break;
+    }
+    case AnimalKind::Cow: {
+      kit.Build(scene, mode, "cow");
+      mode->AddComponent<tw::BlobShadow>()->SetRadius(0.5f);
+      AddMeetingParts(scene, o);
+      AddVoice(o, build.sounds.cow, 0.3f);
+      animal = Spawn<Cow>(*o, build.home, build.seed);
+      animal->normalSpeed = 0.8f;
+      animal->maxSpeed = 2.0f;
+      animal->radius = 1.5f;
+      break;
+    }
+    case AnimalKind::Npc: {
+      // Three looks of townsperson in turn; the figure brings its own shadow.
+      static constexpr const char* kLooks[] = {"townsperson1", "townsperson2", "townsperson3"};
+      kit.Build(scene, mode, kLooks[build.look % 3]);
+      animal = Spawn<Npc>(*o, build.home, build.seed);
+      animal->normalSpeed = 0.9f;
+      animal->maxSpeed = 0.9f;
+      animal->radius = 1.5f;
+      break;
+    }
+  }
+  Animate(mode, build.kind, animal->lookSeed);
+  mode->SetActive(false);
+  return animal;
+}
 
 int BuildAnimals(tw::Scene& scene, tw::GameObject& groundContent, const ModelKit& kit, const AnimalSounds& sounds,
                  const std::vector<IslandTownsperson>& townsfolk) {
@@ -306,28 +333,18 @@ int BuildAnimals(tw::Scene& scene, tw::GameObject& groundContent, const ModelKit
       const tw::Vector3 gate = pen->GetTransform().Position() + tw::Vector3{0, 0, -2.0f};
       const int count = isChicks ? 3 : 2;
       for (int n = 0; n < count; ++n) {
-        const tw::Vector3 at = gate + tw::Vector3{-0.8f + 0.8f * static_cast<float>(n), 0, 0};
-        if (isChicks) {
-          auto* chick =
-              Spawn<Chick>(scene, holder, "Chick_" + std::to_string(++chicks), kit, {"chick", AnimalKind::Chick, 0.2f},
-                           ground, at, static_cast<unsigned>(100 + chicks));
-          AddMeetingParts(scene, &chick->GetGameObject());
-          AddVoice(&chick->GetGameObject(), sounds.chick, 0.22f);
-          chick->normalSpeed = 1.0f;
-          chick->maxSpeed = 3.0f;
-        } else {
-          auto* cow = Spawn<Cow>(scene, holder, "Cow_" + std::to_string(++cows), kit, {"cow", AnimalKind::Cow, 0.5f},
-                                 ground, at, static_cast<unsigned>(200 + cows));
-          AddMeetingParts(scene, &cow->GetGameObject());
-          AddVoice(&cow->GetGameObject(), sounds.cow, 0.3f);
-          cow->normalSpeed = 0.8f;
-          cow->maxSpeed = 2.0f;
-          cow->radius = 1.5f;
-        }
+        AnimalBuild build;
+        build.kind = isChicks ? AnimalKind::Chick : AnimalKind::Cow;
+        build.at = gate + tw::Vector3{-0.8f + 0.8f * static_cast<float>(n), 0, 0};
+        build.home = ground;
+        build.sounds = sounds;
+        const int number = isChicks ? ++chicks : ++cows;
+        // Chicks wander from seed 100 and cows from 200 on, as they always have.
+        build.seed = static_cast<unsigned>((isChicks ? 100 : 200) + number - 1);
+        BuildAnimal(scene, holder, (isChicks ? "Chick_" : "Cow_") + std::to_string(number), kit, build);
       }
     }
   }
-  static constexpr const char* kLooks[] = {"townsperson1", "townsperson2", "townsperson3"};
   for (const IslandTownsperson& t : townsfolk) {
     Ground* ground = nullptr;
     for (int g = 0; g < groundContent.ChildCount() && !ground; ++g) {
@@ -338,14 +355,13 @@ int BuildAnimals(tw::Scene& scene, tw::GameObject& groundContent, const ModelKit
       tw::Log::Warning("Animals: no ground ", t.ground, " for a townsperson; it is left out");
       continue;
     }
-    const tw::Vector3 at = ground->GetTransform().Position() + tw::Vector3{t.place.x, 0, t.place.y};
-    const Body body{kLooks[npcs % 3], AnimalKind::Npc, 0};
-    ++npcs;
-    auto* npc = Spawn<Npc>(scene, holder, "Npc_" + std::to_string(npcs), kit, body, ground, at,
-                           static_cast<unsigned>(300 + npcs));
-    npc->normalSpeed = 0.9f;
-    npc->maxSpeed = 0.9f;
-    npc->radius = 1.5f;
+    AnimalBuild build;
+    build.kind = AnimalKind::Npc;
+    build.at = ground->GetTransform().Position() + tw::Vector3{t.place.x, 0, t.place.y};
+    build.home = ground;
+    build.look = npcs;
+    build.seed = static_cast<unsigned>(300 + ++npcs);
+    BuildAnimal(scene, holder, "Npc_" + std::to_string(npcs), kit, build);
   }
   return chicks + cows + npcs;
 }

@@ -8,6 +8,7 @@
 // voice of their own while sound effects are on.
 
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
 #include "platform/math/vector.h"
+#include "world/animal_clips.h"
 #include "world/island_layout.h"
 
 namespace tw {
@@ -137,6 +139,22 @@ class Npc final : public Animal {
 struct AnimalSounds {
   tw::AudioClipPtr chick, cow;
 };
+
+/// What BuildAnimal makes.
+struct AnimalBuild {
+  AnimalKind kind = AnimalKind::Chick;
+  tw::Vector3 at;          // where it stands
+  Ground* home = nullptr;  // the ground it lives on; none: always out
+  unsigned seed = 1;       // its wandering
+  int look = 0;            // which townsperson's clothes
+  AnimalSounds sounds;
+};
+
+/// Builds one animal `name` under `parent`: its model under "Mode" (shown while it is out) with
+/// the animator of its kind, its path agent; a chick or cow also has the volume the player bumps,
+/// the egg marker and its voice.
+Animal* BuildAnimal(tw::Scene& scene, tw::GameObject* parent, const std::string& name, const ModelKit& kit,
+                    const AnimalBuild& build);
 
 /// Puts chicks by every "Chickens" pen and cows by every "Cows" pen on the grounds, then a
 /// townsperson at each of `townsfolk`'s spots, named "Chick_N", "Cow_N" and "Npc_N" from 1 (under
