@@ -270,6 +270,32 @@ T* Spawn(tw::GameObject& o, Ground* home, unsigned seed) {
   return animal;
 }
 
+// A chick's or a cow's model, shadow, voice and pace.
+struct FarmBody {
+  const char* model;
+  float shadow;  // contact shadow radius
+  float volume;  // of its call
+  float normalSpeed, maxSpeed, radius;
+};
+constexpr FarmBody kChickBody{"chick", 0.2f, 0.22f, 1.0f, 3.0f, 1.0f};
+constexpr FarmBody kCowBody{"cow", 0.5f, 0.3f, 0.8f, 2.0f, 1.5f};
+
+// A chick or a cow: its model on its contact shadow, the volume the player bumps with the egg
+// marker, and its voice.
+template <class T>
+T* FarmAnimal(tw::Scene& scene, tw::GameObject& o, tw::GameObject& mode, const ModelKit& kit, const FarmBody& body,
+              const tw::AudioClipPtr& call, const AnimalBuild& build) {
+  kit.Build(scene, &mode, body.model);
+  mode.AddComponent<tw::BlobShadow>()->SetRadius(body.shadow);
+  AddMeetingParts(scene, &o);
+  AddVoice(&o, call, body.volume);
+  T* animal = Spawn<T>(o, build.home, build.seed);
+  animal->normalSpeed = body.normalSpeed;
+  animal->maxSpeed = body.maxSpeed;
+  animal->radius = body.radius;
+  return animal;
+}
+
 }  // namespace
 
 Animal* BuildAnimal(tw::Scene& scene, tw::GameObject* parent, const std::string& name, const ModelKit& kit,
@@ -279,27 +305,12 @@ Animal* BuildAnimal(tw::Scene& scene, tw::GameObject* parent, const std::string&
   tw::GameObject* mode = scene.CreateObject("Mode", o);
   Animal* animal = nullptr;
   switch (build.kind) {
-    case AnimalKind::Chick: {
-      kit.Build(scene, mode, "chick");
-      mode->AddComponent<tw::BlobShadow>()->SetRadius(0.2f);
-      AddMeetingParts(scene, o);
-      AddVoice(o, build.sounds.chick, 0.22f);
-      animal = Spawn<Chick>(*o, build.home, build.seed);
-      animal->normalSpeed = 1.0f;
-      animal->maxSpeed = 3.0f;
+    case AnimalKind::Chick:
+      animal = FarmAnimal<Chick>(scene, *o, *mode, kit, kChickBody, build.sounds.chick, build);
       break;
-    }
-    case AnimalKind::Cow: {
-      kit.Build(scene, mode, "cow");
-      mode->AddComponent<tw::BlobShadow>()->SetRadius(0.5f);
-      AddMeetingParts(scene, o);
-      AddVoice(o, build.sounds.cow, 0.3f);
-      animal = Spawn<Cow>(*o, build.home, build.seed);
-      animal->normalSpeed = 0.8f;
-      animal->maxSpeed = 2.0f;
-      animal->radius = 1.5f;
+    case AnimalKind::Cow:
+      animal = FarmAnimal<Cow>(scene, *o, *mode, kit, kCowBody, build.sounds.cow, build);
       break;
-    }
     case AnimalKind::Npc: {
       // Three looks of townsperson in turn; the figure brings its own shadow.
       static constexpr const char* kLooks[] = {"townsperson1", "townsperson2", "townsperson3"};
