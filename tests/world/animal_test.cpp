@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_clip_library.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/recording_audio_device.h"
@@ -26,11 +27,18 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-tw::AudioClipPtr Clip(const char* name, float seconds) {
-  auto clip = std::make_shared<tw::AudioClip>();
-  clip->name = name;
-  clip->samples.assign(static_cast<std::size_t>(seconds * 44100), 0.1f);
-  return clip;
+// The game's own chirp and moo, made from their recipes as the game makes them.
+const tw::AudioClipLibrary& Calls() {
+  static const tw::AudioClipLibrary library = [] {
+    tw::AudioClipLibrary calls;
+    for (const char* name : {"chick", "cow"}) {
+      std::string recipe;
+      EXPECT_TRUE(tw::test::SourceAssets().ReadText(std::string("sounds/") + name + ".json", recipe));
+      EXPECT_TRUE(calls.AddRecipe(recipe, name));
+    }
+    return calls;
+  }();
+  return library;
 }
 
 const ModelKit& Kit() {
@@ -38,9 +46,8 @@ const ModelKit& Kit() {
   return kit;
 }
 
-// Animals on a wide field of open land, each free of any ground (always out), with a moo as
-// long as the game's and a short chirp, heard through a recording device; and an islander to bump
-// into them.
+// Animals on a wide field of open land, each free of any ground (always out), with the game's
+// calls heard through a recording device; and an islander to bump into them.
 class AnimalTest : public ServicesTest {
  protected:
   AnimalTest() {
@@ -61,7 +68,7 @@ class AnimalTest : public ServicesTest {
     build.at = at;
     build.seed = seed;
     build.look = static_cast<int>(seed);
-    build.sounds = {Clip("chick", 0.25f), Clip("cow", 0.85f)};
+    build.sounds = {Calls().Get("chick"), Calls().Get("cow")};
     return BuildAnimal(*scene, nullptr, "Animal_" + std::to_string(++made), Kit(), build);
   }
   // The islander steps onto the animal for a few physics steps and walks off again.
@@ -149,12 +156,14 @@ TEST_F(AnimalTest, WithSoundEffectsOffNoAnimalMakesASoundUntilTheyAreOnAgain) {
 
 TEST_F(AnimalTest, AHerdDoesNotCallAsOne) {
   for (unsigned seed = 1; seed <= 3; ++seed) Make(AnimalKind::Cow, {15.0f * static_cast<float>(seed), 0, 30}, seed);
-  engine.Advance(10.6);
+  // Past the greetings and the first calls (one may fall while its greeting still plays): in any
+  // ten seconds after, each cow moos once, at a time of its own.
+  engine.Advance(20.6);
   std::vector<double> periodic;
   for (const double t : Times("cow")) {
-    if (t > 0.6) periodic.push_back(t);
+    if (t > 10.6) periodic.push_back(t);
   }
-  ASSERT_EQ(periodic.size(), 3u) << "each cow's first moo of its own period";
+  ASSERT_EQ(periodic.size(), 3u) << "one moo a cow";
   std::sort(periodic.begin(), periodic.end());
   EXPECT_GT(periodic[1] - periodic[0], 2 * kFrame);
   EXPECT_GT(periodic[2] - periodic[1], 2 * kFrame);
