@@ -1,7 +1,8 @@
 #pragma once
 // An island as designer data (assets/island/*.json): its grounds, the fish ponds lying across
-// them, the shop counters, the start and the ship's line of the first landing. The reader checks
-// every reference, so a layout it hands out names only things that exist.
+// them, the shop counters, where the townsfolk wander from, the start and the ship's line of the
+// first landing. The reader checks every reference, so a layout it hands out names only things
+// that exist.
 
 #include <optional>
 #include <string>
