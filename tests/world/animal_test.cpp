@@ -246,6 +246,23 @@ TEST_F(AnimalTest, WalkingMovesTheLegsAndIdlingTheHeadOfEveryKind) {
   }
 }
 
+TEST_F(AnimalTest, EveryClipMovesPartsTheModelHas) {
+  for (const AnimalKind kind : {AnimalKind::Chick, AnimalKind::Cow, AnimalKind::Npc}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const Animal* animal = Make(kind, {30, 0, 30});
+    engine.Advance(kFrame);
+    ASSERT_NE(animal->Anim(), nullptr);
+    const tw::AnimatorController* controller = animal->Anim()->Controller();
+    ASSERT_NE(controller, nullptr);
+    for (const tw::AnimatorState& state : controller->States()) {
+      if (!state.clip) continue;
+      for (const tw::PoseTrack& track : state.clip->Tracks()) {
+        EXPECT_NE(animal->Anim()->GetGameObject().FindChild(track.path), nullptr) << state.name << ": " << track.path;
+      }
+    }
+  }
+}
+
 TEST_F(AnimalTest, LooksAndSoundsNeverMoveAnAnimal) {
   // Two chicks of one wandering seed, far apart, one with other looks: they walk the same steps.
   Animal* a = Make(AnimalKind::Chick, {15, 0, 30}, 9);
