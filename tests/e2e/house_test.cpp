@@ -185,8 +185,9 @@ TEST_F(HouseTest, AChickMetWithEggsPaysFourEggsOnceAndNoneBeforeItHasLaid) {
 }
 
 TEST_F(HouseTest, TownsfolkWanderTheBoughtLandAndAreWalkedToByName) {
-  const std::vector<tw::JsonValue> s =
-      States("wait 1.2\ntalk\nwait 0.5\nstate\nwalk-to Npc_3\nstate\nwait 5\nstate\nquit\n");
+  const std::vector<tw::JsonValue> s = States(
+      "wait 1.2\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\n"
+      "state\nwalk-to Npc_3\nstate\nwait 5\nstate\nquit\n");
   ASSERT_EQ(s.size(), 3u) << "the walk reached the townsperson";
   for (const tw::JsonValue& state : s) {
     EXPECT_EQ(state["animals"]["npcs"].AsInt(), 3);
