@@ -5,18 +5,23 @@
 
 #include "economy/bag_manager.h"
 #include "meta/ui_manager.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/log/log.h"
 #include "platform/nav/path_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/time/frame_clock.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "services/audio_manager.h"
 #include "services/camera_manager.h"
+#include "services/setting_manager.h"
+#include "world/animal_clips.h"
 #include "world/ground.h"
 #include "world/model_kit.h"
 #include "world/player.h"
@@ -28,9 +33,16 @@ namespace {
 constexpr float kEggTime = 20;   // seconds from eggs taken to eggs again
 constexpr float kCallTime = 10;  // seconds between calls
 constexpr float kFleeMultiple = 4.5f;
+// The longest a greeting waits after the animal comes out, so that a flock does not call as one.
+constexpr float kMostGreetDelay = 0.5f;
 }  // namespace
 
-bool Animal::IsOut() const { return home && home->Type() == GroundType::Show; }
+bool Animal::IsOut() const { return !home || home->Type() == GroundType::Show; }
+
+bool Animal::SoundOn() {
+  const SettingManager* settings = SettingManager::Instance();
+  return !settings || settings->IsOpenSound();
+}
 
 float Animal::IdleTime() { return std::uniform_real_distribution<float>(2.0f, 2.5f)(random_); }
 
@@ -41,6 +53,13 @@ void Animal::Start() {
   ai = GetComponent<tw::PathAgent>();
   if (ai) ai->SetMaxSpeed(normalSpeed);
   timer = IdleTime();
+  anim = mode ? mode->GetComponentInChildren<tw::Animator>(true) : nullptr;
+  if (tw::GameObject* voice = GetGameObject().FindChild("Voice")) audio = voice->GetComponent<tw::AudioSource>();
+  // Looks and sounds draw from a generator of their own: the wandering above stays as it was.
+  std::mt19937 looks(lookSeed);
+  std::uniform_real_distribution<float> unit(0, 1);
+  greetDelay_ = unit(looks) * kMostGreetDelay;
+  callPhase_ = unit(looks);
 }
 
 tw::Vector3 Animal::WanderPoint(float multiple) {
@@ -60,8 +79,21 @@ void Animal::Update() {
     out_ = out;
     if (mode) mode->SetActive(out);
     if (auto* volume = GetComponent<tw::Collider>()) volume->SetEnabled(out);
+    if (out && !greeted_) {
+      greeted_ = true;
+      greetIn_ = greetDelay_;
+    }
   }
-  if (!out || !ai) return;
+  if (!out) return;
+  if (greetIn_ >= 0) {
+    greetIn_ -= tw::Time::DeltaTime();
+    if (greetIn_ < 0) Greet();
+  }
+  if (anim) {
+    anim->SetBool("Walk", isWalk);
+    anim->SetBool("Run", isRun);
+  }
+  if (!ai) return;
   if (ai->PathPending() || (ai->HasPath() && !ai->ReachedEndOfPath())) return;
   isRun = false;
   ai->SetMaxSpeed(normalSpeed);
@@ -95,6 +127,15 @@ void Animal::OnTriggerEnter(tw::Collider& other) {
   isRun = true;
 }
 
+void Chick::Start() {
+  Animal::Start();
+  chickTimer = CallPhase(kCallTime);
+}
+
+void Chick::Greet() {
+  if (audio && SoundOn()) audio->Play();
+}
+
 void Chick::Update() {
   Animal::Update();
   if (!IsOut()) return;
@@ -113,7 +154,10 @@ tw::Routine Chick::LayEggs() {
   laying = false;
 }
 
-void Chick::Call() { chickTimer = 0; }
+void Chick::Call() {
+  chickTimer = 0;
+  if (audio && SoundOn()) audio->Play();
+}
 
 void Chick::MeetPlayer() {
   // Taken at once: a second bump while the eggs fly finds none.
@@ -148,7 +192,25 @@ void Cow::Update() {
   if (cowTimer >= kCallTime) Call();
 }
 
-void Cow::Call() { cowTimer = 0; }
+void Cow::Start() {
+  Animal::Start();
+  cowTimer = CallPhase(kCallTime);
+}
+
+void Cow::Moo() {
+  if (audio && SoundOn() && !audio->IsPlaying()) audio->Play();
+}
+
+void Cow::Greet() { Moo(); }
+
+void Cow::Call() {
+  cowTimer = 0;
+  Moo();
+}
+
+void Npc::OnTriggerEnter(tw::Collider& /*other*/) {}
+
+void Npc::Call() { cowTimer = 0; }
 
 namespace {
 
@@ -169,31 +231,106 @@ tw::GameObject* Marker(tw::Scene& scene, tw::GameObject* parent) {
   return o;
 }
 
-template <class T>
-T* Spawn(tw::Scene& scene, tw::GameObject* holder, const std::string& name, const ModelKit& kit, const char* model,
-         Ground* home, tw::Vector3 at, unsigned seed) {
-  tw::GameObject* o = scene.CreateObject(name, holder);
-  o->GetTransform().SetPosition(at);
-  tw::GameObject* mode = scene.CreateObject("Mode", o);
-  kit.Build(scene, mode, model);
-  mode->SetActive(false);
+// The animator of `mode`'s model: a figure brings one (given the animals' machine here); the others
+// get it on "Mode" itself, whose children are the parts the clips move.
+void Animate(tw::GameObject* mode, AnimalKind kind, unsigned lookSeed) {
+  auto* animator = mode->GetComponentInChildren<tw::Animator>(true);
+  tw::GameObject* rig = animator ? &animator->GetGameObject() : mode;
+  if (!animator) animator = rig->AddComponent<tw::Animator>();
+  rig->AddComponent<AnimalStates>()->seed = lookSeed;
+  rig->AddComponent<AnimalStates2>();
+  animator->SetController(AnimalController(kind));
+}
+
+// The volume the player bumps and the egg marker above it.
+void AddMeetingParts(tw::Scene& scene, tw::GameObject* o) {
   auto* volume = o->AddComponent<tw::SphereCollider>(0.45f, tw::Vector3{0, 0.3f, 0});
   volume->SetIsTrigger(true);
   volume->SetEnabled(false);
-  auto* agent = o->AddComponent<tw::PathAgent>();
-  agent->SetEndReachedDistance(0.15f);
   Marker(scene, o);
-  auto* animal = o->AddComponent<T>();
+}
+
+// Its own sound source, quiet: a yard of animals is background, not an alarm.
+void AddVoice(tw::GameObject* o, const tw::AudioClipPtr& clip, float volume) {
+  if (!clip) return;
+  auto* voice = o->CreateChild("Voice")->AddComponent<tw::AudioSource>();
+  voice->SetClip(clip);
+  voice->SetVolume(volume);
+}
+
+template <class T>
+T* Spawn(tw::GameObject& o, Ground* home, unsigned seed) {
+  auto* agent = o.AddComponent<tw::PathAgent>();
+  agent->SetEndReachedDistance(0.15f);
+  auto* animal = o.AddComponent<T>();
   animal->home = home;
   animal->seed = seed;
+  // A per-animal seed for its looks, well apart from its wandering's.
+  animal->lookSeed = seed * 2654435761u + 97u;
+  return animal;
+}
+
+// A chick's or a cow's model, shadow, voice and pace.
+struct FarmBody {
+  const char* model;
+  float shadow;  // contact shadow radius
+  float volume;  // of its call
+  float normalSpeed, maxSpeed, radius;
+};
+constexpr FarmBody kChickBody{"chick", 0.2f, 0.22f, 1.0f, 3.0f, 1.0f};
+constexpr FarmBody kCowBody{"cow", 0.5f, 0.3f, 0.8f, 2.0f, 1.5f};
+
+// A chick or a cow: its model on its contact shadow, the volume the player bumps with the egg
+// marker, and its voice.
+template <class T>
+T* FarmAnimal(tw::Scene& scene, tw::GameObject& o, tw::GameObject& mode, const ModelKit& kit, const FarmBody& body,
+              const tw::AudioClipPtr& call, const AnimalBuild& build) {
+  kit.Build(scene, &mode, body.model);
+  mode.AddComponent<tw::BlobShadow>()->SetRadius(body.shadow);
+  AddMeetingParts(scene, &o);
+  AddVoice(&o, call, body.volume);
+  T* animal = Spawn<T>(o, build.home, build.seed);
+  animal->normalSpeed = body.normalSpeed;
+  animal->maxSpeed = body.maxSpeed;
+  animal->radius = body.radius;
   return animal;
 }
 
 }  // namespace
 
-int BuildAnimals(tw::Scene& scene, tw::GameObject& groundContent, const ModelKit& kit) {
+Animal* BuildAnimal(tw::Scene& scene, tw::GameObject* parent, const std::string& name, const ModelKit& kit,
+                    const AnimalBuild& build) {
+  tw::GameObject* o = scene.CreateObject(name, parent);
+  o->GetTransform().SetPosition(build.at);
+  tw::GameObject* mode = scene.CreateObject("Mode", o);
+  Animal* animal = nullptr;
+  switch (build.kind) {
+    case AnimalKind::Chick:
+      animal = FarmAnimal<Chick>(scene, *o, *mode, kit, kChickBody, build.sounds.chick, build);
+      break;
+    case AnimalKind::Cow:
+      animal = FarmAnimal<Cow>(scene, *o, *mode, kit, kCowBody, build.sounds.cow, build);
+      break;
+    case AnimalKind::Npc: {
+      // Three looks of townsperson in turn; the figure brings its own shadow.
+      static constexpr const char* kLooks[] = {"townsperson1", "townsperson2", "townsperson3"};
+      kit.Build(scene, mode, kLooks[build.look % 3]);
+      animal = Spawn<Npc>(*o, build.home, build.seed);
+      animal->normalSpeed = 0.9f;
+      animal->maxSpeed = 0.9f;
+      animal->radius = 1.5f;
+      break;
+    }
+  }
+  Animate(mode, build.kind, animal->lookSeed);
+  mode->SetActive(false);
+  return animal;
+}
+
+int BuildAnimals(tw::Scene& scene, tw::GameObject& groundContent, const ModelKit& kit, const AnimalSounds& sounds,
+                 const std::vector<IslandTownsperson>& townsfolk) {
   tw::GameObject* holder = scene.CreateObject("Animals");
-  int chicks = 0, cows = 0;
+  int chicks = 0, cows = 0, npcs = 0;
   for (int g = 0; g < groundContent.ChildCount(); ++g) {
     tw::GameObject* groundObject = groundContent.Child(g);
     auto* ground = groundObject->GetComponent<Ground>();
@@ -207,23 +344,37 @@ int BuildAnimals(tw::Scene& scene, tw::GameObject& groundContent, const ModelKit
       const tw::Vector3 gate = pen->GetTransform().Position() + tw::Vector3{0, 0, -2.0f};
       const int count = isChicks ? 3 : 2;
       for (int n = 0; n < count; ++n) {
-        const tw::Vector3 at = gate + tw::Vector3{-0.8f + 0.8f * static_cast<float>(n), 0, 0};
-        if (isChicks) {
-          const auto seed = static_cast<unsigned>(100 + chicks++);
-          auto* chick = Spawn<Chick>(scene, holder, "Chick_" + std::to_string(chicks), kit, "chick", ground, at, seed);
-          chick->normalSpeed = 1.0f;
-          chick->maxSpeed = 3.0f;
-        } else {
-          const auto seed = static_cast<unsigned>(200 + cows++);
-          auto* cow = Spawn<Cow>(scene, holder, "Cow_" + std::to_string(cows), kit, "cow", ground, at, seed);
-          cow->normalSpeed = 0.8f;
-          cow->maxSpeed = 2.0f;
-          cow->radius = 1.5f;
-        }
+        AnimalBuild build;
+        build.kind = isChicks ? AnimalKind::Chick : AnimalKind::Cow;
+        build.at = gate + tw::Vector3{-0.8f + 0.8f * static_cast<float>(n), 0, 0};
+        build.home = ground;
+        build.sounds = sounds;
+        const int number = isChicks ? ++chicks : ++cows;
+        // Chicks wander from seed 100 and cows from 200 on, as they always have.
+        build.seed = static_cast<unsigned>((isChicks ? 100 : 200) + number - 1);
+        BuildAnimal(scene, holder, (isChicks ? "Chick_" : "Cow_") + std::to_string(number), kit, build);
       }
     }
   }
-  return chicks + cows;
+  for (const IslandTownsperson& t : townsfolk) {
+    Ground* ground = nullptr;
+    for (int g = 0; g < groundContent.ChildCount() && !ground; ++g) {
+      auto* candidate = groundContent.Child(g)->GetComponent<Ground>();
+      if (candidate && candidate->Id() == t.ground) ground = candidate;
+    }
+    if (!ground) {
+      tw::Log::Warning("Animals: no ground ", t.ground, " for a townsperson; it is left out");
+      continue;
+    }
+    AnimalBuild build;
+    build.kind = AnimalKind::Npc;
+    build.at = ground->GetTransform().Position() + tw::Vector3{t.place.x, 0, t.place.y};
+    build.home = ground;
+    build.look = npcs;
+    build.seed = static_cast<unsigned>(300 + ++npcs);
+    BuildAnimal(scene, holder, "Npc_" + std::to_string(npcs), kit, build);
+  }
+  return chicks + cows + npcs;
 }
 
 }  // namespace tidewater

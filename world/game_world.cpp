@@ -369,7 +369,7 @@ void GameWorld::BuildIsland(tw::Scene& scene, const IslandLayout& layout) {
     BuildHouse(scene, {kit_, built.groundContent, managers, hud.canvas, *ui, *cameras, follow->FieldOfView()});
   }
   BuildMap(scene, *built.groundContent, *managers, *ui, *cameras);
-  BuildAnimals(scene, *built.groundContent, kit_);
+  BuildAnimals(scene, *built.groundContent, kit_, {clips_.Get("chick"), clips_.Get("cow")}, layout.townsfolk);
   audio->audioData.data = {
       {AudiosType::CLICK, clips_.Get("click"), 0.8f},           {AudiosType::TYPING, clips_.Get("typing"), 0.5f},
       {AudiosType::UNLOCK, clips_.Get("unlock"), 0.8f},         {AudiosType::GET_MONEY, clips_.Get("coin"), 0.3f},

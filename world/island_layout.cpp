@@ -67,6 +67,7 @@ class LayoutReader {
   std::optional<IslandLayout> Read() {
     ReadHeader();
     if (!ReadGrounds() || !ReadPonds() || !ReadShops() || !CheckStart()) return std::nullopt;
+    ReadTownsfolk();
     return std::move(layout_);
   }
 
@@ -234,6 +235,20 @@ class LayoutReader {
       layout_.shops.push_back(std::move(s));
     }
     return true;
+  }
+
+  void ReadTownsfolk() {
+    for (const tw::JsonValue& item : doc_["townsfolk"].Items()) {
+      IslandTownsperson t;
+      t.ground = item["ground"].AsInt();
+      if (!layout_.FindGround(t.ground)) {
+        tw::Log::Warning("Island ", source_, ": a townsperson stands on ground ", t.ground,
+                         ", which does not exist; it is left out");
+        continue;
+      }
+      t.place = ReadVector2(item["place"]);
+      layout_.townsfolk.push_back(t);
+    }
   }
 
   // The avatar must begin on open land. Grounds that overlap answer GroundAt with the earlier

@@ -1,7 +1,8 @@
 #pragma once
 // An island as designer data (assets/island/*.json): its grounds, the fish ponds lying across
-// them, the shop counters, the start and the ship's line of the first landing. The reader checks
-// every reference, so a layout it hands out names only things that exist.
+// them, the shop counters, where the townsfolk wander from, the start and the ship's line of the
+// first landing. The reader checks every reference, so a layout it hands out names only things
+// that exist.
 
 #include <optional>
 #include <string>
@@ -71,6 +72,12 @@ struct IslandShop {
   std::vector<ResourceType> sellType;
 };
 
+/// Where an idle townsperson starts wandering.
+struct IslandTownsperson {
+  int ground = 0;
+  tw::Vector2 place;  // relative to the ground's centre
+};
+
 /// A whole island as read from its file; every reference in it names something that exists.
 struct IslandLayout {
   std::string name;
@@ -81,6 +88,7 @@ struct IslandLayout {
   std::vector<IslandGround> grounds;
   std::vector<IslandPond> ponds;
   std::vector<IslandShop> shops;
+  std::vector<IslandTownsperson> townsfolk;
 
   const IslandGround* FindGround(int id) const;
   const IslandPond* FindPond(int id) const;

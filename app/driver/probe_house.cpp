@@ -73,16 +73,20 @@ void WriteMapState(tw::JsonWriter& out) {
 void WriteAnimalState(tw::JsonWriter& out) {
   const tw::GameObject* animals = AvatarWalker::FindNamed("Animals");
   if (!animals) return;
-  int count = 0, eggs = 0;
+  int count = 0, eggs = 0, npcs = 0;
   for (int i = 0; i < animals->ChildCount(); ++i) {
     const tw::GameObject* o = animals->Child(i);
     const auto* animal = o->GetComponent<Animal>();
     if (!animal || !animal->IsOut()) continue;
+    if (o->GetComponent<Npc>()) {
+      ++npcs;
+      continue;
+    }
     ++count;
     const auto* chick = o->GetComponent<Chick>();
     if (chick && chick->States() == ChickStates::HaveEgg) eggs += Chick::kEggs;
   }
-  out.BeginObject("animals").Member("count", count).Member("eggs", eggs).End();
+  out.BeginObject("animals").Member("count", count).Member("eggs", eggs).Member("npcs", npcs).End();
 }
 
 }  // namespace tidewater::app

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -181,6 +182,20 @@ TEST_F(HouseTest, AChickMetWithEggsPaysFourEggsOnceAndNoneBeforeItHasLaid) {
   EXPECT_EQ(eggs(s[2]) % 4, 0) << "four eggs a chick";
   EXPECT_EQ(eggs(s[2]) + waiting(s[2]), 12) << "every egg is paid once";
   EXPECT_EQ(eggs(s[3]) + waiting(s[3]), 12) << "meeting again pays nothing more";
+}
+
+TEST_F(HouseTest, TownsfolkWanderTheBoughtLandAndAreWalkedToByName) {
+  const std::vector<tw::JsonValue> s = States(
+      "wait 1.2\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\n"
+      "state\nwalk-to Npc_3\nstate\nwait 5\nstate\nquit\n");
+  ASSERT_EQ(s.size(), 3u) << "the walk reached the townsperson";
+  for (const tw::JsonValue& state : s) {
+    EXPECT_EQ(state["animals"]["npcs"].AsInt(), 3);
+    EXPECT_EQ(state["animals"]["count"].AsInt(), 5) << "townsfolk are not counted with the animals";
+  }
+  const auto at = [](const tw::JsonValue& state, std::size_t axis) { return state["player"][axis].AsFloat(); };
+  EXPECT_GT(std::hypot(at(s[1], 0) - at(s[0], 0), at(s[1], 2) - at(s[0], 2)), 10.0f)
+      << "the third stands by the house, far from the start";
 }
 
 }  // namespace

@@ -175,6 +175,32 @@ TEST(ShippedIsland, PondGroundsLieLeftToRightAndOpenOnlyAfterTheOneBefore) {
   }
 }
 
+TEST(ShippedIsland, TownsfolkStandOnOpenLandOfTheirGroundsOneWhereThePlayerBegins) {
+  const auto layout = LoadIslandLayout(tw::test::SourceAssets(), "island/main.json");
+  ASSERT_TRUE(layout.has_value());
+  ASSERT_FALSE(layout->townsfolk.empty());
+  bool oneAtTheStart = false;
+  for (const IslandTownsperson& t : layout->townsfolk) {
+    SCOPED_TRACE(t.ground);
+    const IslandGround* g = layout->FindGround(t.ground);
+    ASSERT_NE(g, nullptr);
+    oneAtTheStart = oneAtTheStart || g->type == GroundType::Show;
+    EXPECT_LT(std::abs(t.place.x), g->size.x / 2 - 0.8f) << "inside its ground, off the coast";
+    EXPECT_LT(std::abs(t.place.y), g->size.y / 2 - 0.8f);
+    for (const IslandResource& r : g->resources) {
+      // The house and the cannery fill their grounds' middle; props are a metre or so across.
+      const float clear = r.kind == "house" || r.kind == "cannery" ? 2.5f : 1.0f;
+      EXPECT_GT(Distance(t.place, r.place), clear) << r.kind;
+    }
+    for (const IslandSection& p : g->pools) {
+      EXPECT_FALSE(std::abs(t.place.x - p.place.x) < p.size.x / 2 + 0.3f &&
+                   std::abs(t.place.y - p.place.y) < p.size.y / 2 + 0.3f)
+          << "not in a pond";
+    }
+  }
+  EXPECT_TRUE(oneAtTheStart) << "someone wanders the land the player begins on";
+}
+
 TEST(ShippedIsland, EveryFishHasAPondAndEveryGoodABuyer) {
   const IslandLayout& layout = MainIsland();
   std::set<ResourceType> raised, bought;
@@ -408,6 +434,14 @@ TEST(IslandData, BadDataIsLoggedOnceAndRefusedOrLeftOut) {
       {"counter buying gold", Edited(R"(["Clownfish"])", R"(["GoldCoin", "Clownfish"])"), true, "GoldCoin",
        [](const IslandLayout& l) {
          EXPECT_EQ(l.shops[0].sellType, std::vector<ResourceType>{ResourceType::Clownfish});
+       }},
+      {"townsperson on a ground that does not exist",
+       Edited(R"("shops": [)", R"("townsfolk": [{"ground": 2, "place": [1, 0]}, {"ground": 8}], "shops": [)"), true,
+       "a townsperson stands on ground 8",
+       [](const IslandLayout& l) {
+         ASSERT_EQ(l.townsfolk.size(), 1u) << "the one on a real ground stays";
+         EXPECT_EQ(l.townsfolk[0].ground, 2);
+         EXPECT_EQ(l.townsfolk[0].place.x, 1);
        }},
       {"start in the sea", Edited(R"("start": [0, 0])", R"("start": [40, 40])"), true, "start",
        [](const IslandLayout& l) {
