@@ -734,8 +734,15 @@ GLuint GlRenderer::Impl::TextureFor(const TextureSource* source) {
   gl.BindTexture(GL_TEXTURE_2D, t.id);
   if (t.version != source->version && !source->Released()) {
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->image.width, source->image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                  source->image.rgba.data());
+    const bool coverage = source->image.channels == Image::kCoverage;
+    gl.TexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, source->image.width, source->image.height, 0,
+                  coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, source->image.rgba.data());
+    // A coverage texture reads as white with its one channel as alpha, so the interface's shader
+    // samples both kinds alike.
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, coverage ? GL_ONE : GL_RED);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, coverage ? GL_ONE : GL_GREEN);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, coverage ? GL_ONE : GL_BLUE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, coverage ? GL_RED : GL_ALPHA);
     const GLint filter = source->linearFilter ? GL_LINEAR : GL_NEAREST;
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
