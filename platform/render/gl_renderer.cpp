@@ -344,6 +344,8 @@ struct GlRenderer::Impl {
   /// A vertex array over a fresh vertex and index buffer, for vertices of position, uv and colour.
   template <class Vertex>
   void MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize);
+  /// The same for the interface's packed vertices (GlUiVertex).
+  void MakeUiVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices);
   /// The contact shadows, then the particles, in one blended draw.
   void DrawParticles(const ParticleDrawList& particles, const std::vector<GroundBlob>& blobs, const CameraView& camera);
   void Evict();
@@ -501,6 +503,23 @@ void GlRenderer::Impl::MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& in
   gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
   gl.EnableVertexAttribArray(2);
   gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  gl.BindVertexArray(0);
+}
+
+void GlRenderer::Impl::MakeUiVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices) {
+  gl.GenVertexArrays(1, &vao);
+  gl.GenBuffers(1, &vertices);
+  gl.GenBuffers(1, &indices);
+  gl.BindVertexArray(vao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, vertices);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+  const auto stride = static_cast<GLsizei>(sizeof(GlUiVertex));
+  gl.EnableVertexAttribArray(0);
+  gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GlUiVertex, position)));
+  gl.EnableVertexAttribArray(1);
+  gl.VertexAttribPointer(1, 2, GL_UNSIGNED_SHORT, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GlUiVertex, uv)));
+  gl.EnableVertexAttribArray(2);
+  gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GlUiVertex, color)));
   gl.BindVertexArray(0);
 }
 
@@ -1027,17 +1046,17 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
   const std::size_t slotIndex = std::min(r.uiDrawsThisFrame++, kUiSlots - 1);
   if (slotIndex >= r.uiSlots.size()) {
     auto slot = std::make_unique<Impl::UiSlot>();
-    r.MakeVertexArray<UiVertex>(slot->vao, slot->vertices, slot->indices, 2);
+    r.MakeUiVertexArray(slot->vao, slot->vertices, slot->indices);
     r.uiSlots.push_back(std::move(slot));
   }
   Impl::UiSlot& slot = *r.uiSlots[slotIndex];
   gl.BindVertexArray(slot.vao);
   gl.BindBuffer(GL_ARRAY_BUFFER, slot.vertices);
   const GlUiBatcher::Changes changes = slot.batcher.Build(list);
-  const std::vector<UiVertex>& vertices = slot.batcher.Vertices();
+  const std::vector<GlUiVertex>& vertices = slot.batcher.Vertices();
   const std::vector<uint32_t>& indices = slot.batcher.Indices();
   if (changes.vertices) {
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GlUiVertex)), vertices.data(),
                   GL_STREAM_DRAW);
   }
   if (changes.indices) {
