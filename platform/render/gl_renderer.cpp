@@ -341,11 +341,11 @@ struct GlRenderer::Impl {
   /// driver cannot, and from then on every frame is drawn Low.
   bool EnsureLook();
   std::vector<DrawInstance> cloudScratch;
-  /// A vertex array over a fresh vertex and index buffer, for vertices of position, uv and colour.
+  /// A vertex array over a fresh vertex and index buffer, for vertices of position (floats), uv
+  /// and colour (floats, or normalised integers as the interface's packed vertices hold them).
   template <class Vertex>
-  void MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize);
-  /// The same for the interface's packed vertices (GlUiVertex).
-  void MakeUiVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices);
+  void MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize, GLenum uvType = GL_FLOAT,
+                       GLenum colorType = GL_FLOAT);
   /// The contact shadows, then the particles, in one blended draw.
   void DrawParticles(const ParticleDrawList& particles, const std::vector<GroundBlob>& blobs, const CameraView& camera);
   void Evict();
@@ -488,7 +488,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
 }
 
 template <class Vertex>
-void GlRenderer::Impl::MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize) {
+void GlRenderer::Impl::MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize,
+                                       GLenum uvType, GLenum colorType) {
   gl.GenVertexArrays(1, &vao);
   gl.GenBuffers(1, &vertices);
   gl.GenBuffers(1, &indices);
@@ -500,26 +501,12 @@ void GlRenderer::Impl::MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& in
   gl.VertexAttribPointer(0, positionSize, GL_FLOAT, GL_FALSE, stride,
                          reinterpret_cast<void*>(offsetof(Vertex, position)));
   gl.EnableVertexAttribArray(1);
-  gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  // Integer components are normalised: 0..max reads as 0..1.
+  gl.VertexAttribPointer(1, 2, uvType, uvType == GL_FLOAT ? GL_FALSE : GL_TRUE, stride,
+                         reinterpret_cast<void*>(offsetof(Vertex, uv)));
   gl.EnableVertexAttribArray(2);
-  gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-  gl.BindVertexArray(0);
-}
-
-void GlRenderer::Impl::MakeUiVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices) {
-  gl.GenVertexArrays(1, &vao);
-  gl.GenBuffers(1, &vertices);
-  gl.GenBuffers(1, &indices);
-  gl.BindVertexArray(vao);
-  gl.BindBuffer(GL_ARRAY_BUFFER, vertices);
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-  const auto stride = static_cast<GLsizei>(sizeof(GlUiVertex));
-  gl.EnableVertexAttribArray(0);
-  gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GlUiVertex, position)));
-  gl.EnableVertexAttribArray(1);
-  gl.VertexAttribPointer(1, 2, GL_UNSIGNED_SHORT, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GlUiVertex, uv)));
-  gl.EnableVertexAttribArray(2);
-  gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GlUiVertex, color)));
+  gl.VertexAttribPointer(2, 4, colorType, colorType == GL_FLOAT ? GL_FALSE : GL_TRUE, stride,
+                         reinterpret_cast<void*>(offsetof(Vertex, color)));
   gl.BindVertexArray(0);
 }
 
@@ -1046,7 +1033,7 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
   const std::size_t slotIndex = std::min(r.uiDrawsThisFrame++, kUiSlots - 1);
   if (slotIndex >= r.uiSlots.size()) {
     auto slot = std::make_unique<Impl::UiSlot>();
-    r.MakeUiVertexArray(slot->vao, slot->vertices, slot->indices);
+    r.MakeVertexArray<GlUiVertex>(slot->vao, slot->vertices, slot->indices, 2, GL_UNSIGNED_SHORT, GL_UNSIGNED_BYTE);
     r.uiSlots.push_back(std::move(slot));
   }
   Impl::UiSlot& slot = *r.uiSlots[slotIndex];
