@@ -260,7 +260,7 @@ void ShakeFruitTreeManager::ShakeFruitTreeGame(tw::GameObject* treeObject) {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayClickAudio();
   UiManager* ui = UiManager::Instance();
   if (ui) {
-    ui->ShowUi(false);
+    ui->ShowUi(false, UiManager::kShakeFruitTreeLock);
     ui->ShowShakeFruitTreeUi(true);
     if (ui->ShakeFruitTreeProgress()) ui->ShakeFruitTreeProgress()->SetFillAmount(0);
     ui->ShowFruitTreeStatesIcon(FruitTreeState::Mature, false, nullptr);

@@ -234,7 +234,7 @@ void GopherGameManager::StartGopherGame(tw::GameObject* fieldObject) {
   playing = true;
   UiManager* ui = UiManager::Instance();
   if (ui) {
-    ui->ShowUi(false);
+    ui->ShowUi(false, kLockHolder);
     ui->ShowGopherUi(true);
     ui->ShowGopherStatesIcon(GopherState::Ready, nullptr, false);
   }
@@ -285,7 +285,7 @@ void GopherGameManager::GameOver() {
   playing = false;
   if (CameraManager* cameras = CameraManager::Instance()) cameras->HideGopherCamera();
   if (UiManager* ui = UiManager::Instance()) {
-    ui->ShowUi(true);
+    ui->ShowUi(true, kLockHolder);
     ui->ShowGopherUi(false);
   }
   if (Player* player = Player::Instance()) {

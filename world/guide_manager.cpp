@@ -129,7 +129,7 @@ const std::vector<DialogueData>* GuideManager::MilestoneDialogue(int counter) co
 void GuideManager::ShowDialoguePanel(const std::vector<DialogueData>& d, std::function<void()> onClosed) {
   Request request{NameOf(d), d, std::move(onClosed)};
   if (Player* avatar = Player::Instance()) avatar->SetMovementLock(kLockHolder, true);
-  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(false);
+  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(false, kLockHolder);
   if (phase_ != Phase::Closed || draining_ || !queue_.empty()) {
     queue_.push_back(std::move(request));
     return;
@@ -302,7 +302,7 @@ void GuideManager::Closed() {
     Request next = std::move(queue_.front());
     queue_.pop_front();
     if (Player* avatar = Player::Instance()) avatar->SetMovementLock(kLockHolder, true);
-    if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(false);
+    if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(false, kLockHolder);
     Begin(std::move(next));
   }
 }
@@ -310,7 +310,7 @@ void GuideManager::Closed() {
 void GuideManager::ReleaseIfIdle() {
   Player* avatar = Player::Instance();
   if (avatar) avatar->SetMovementLock(kLockHolder, false);
-  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(!(avatar && avatar->IsIndoor()));
+  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(true, kLockHolder);
 }
 
 }  // namespace tidewater

@@ -360,7 +360,9 @@ TEST_F(DailyRewardsTest, ATreeDropsOneFruitEverySecondShakeAndGrowsOneBackEveryT
     game->host.Pointer(tw::PointerEvent::Type::Move, {x, 900});
     ++strokes;
     Step(0.8);
-    if (tree->ShakeNum() % 2 == 0) EXPECT_EQ(tree->Dropped(), tree->ShakeNum() / 2);
+    if (tree->ShakeNum() % 2 == 0) {
+      EXPECT_EQ(tree->Dropped(), tree->ShakeNum() / 2);
+    }
   }
   game->host.Pointer(tw::PointerEvent::Type::Up, {x, 900});
   EXPECT_FALSE(tree->InGame());
