@@ -7,6 +7,7 @@
 
 #include "foundation/designer_assets.h"
 #include "foundation/notification_manager.h"
+#include "meta/sign_in_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/data/json.h"
@@ -295,9 +296,15 @@ void GuideManager::Closed() {
   if (queue_.empty()) ReleaseIfIdle();
   if (closedId == "openingSceneDialogue") {
     if (UiManager* ui = UiManager::Instance()) ui->ShowGuide();
+    signInDue_ = true;
   }
   if (done) done();
   draining_ = false;
+  if (queue_.empty() && signInDue_) {
+    // The day's sign-in follows the opening conversation, and never opens over another one.
+    signInDue_ = false;
+    if (SignInManager* signIn = SignInManager::Instance()) signIn->CheckSignIn();
+  }
   if (!queue_.empty()) {
     Request next = std::move(queue_.front());
     queue_.pop_front();

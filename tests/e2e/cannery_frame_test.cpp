@@ -17,6 +17,7 @@
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"
 #include "services/camera_manager.h"
+#include "tests/support/opening.h"
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
 #include "world/game_world.h"
@@ -55,9 +56,7 @@ TEST(CanneryFrame, FromTheHallThePurpleFishOnTheShelfAreInViewAndTheRoofGivesWay
     host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
     GameWorld world(engine, tw::test::SourceAssets());
     engine.Scenes().LoadScene("Game");
-    if (GuideManager* guide = GuideManager::Instance()) {
-      guide->FinishAll();
-    }
+    tw::test::ReadOpeningAndCloseSignIn();
     host.Advance(0.6);
     CanneryController* cannery = CanneryController::Instance();
     ASSERT_NE(cannery, nullptr);

@@ -20,6 +20,7 @@
 #include "platform/log/log.h"
 #include "platform/sprite/png_writer.h"
 #include "platform/storage/prefs_store.h"
+#include "tests/support/opening.h"
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
 #include "world/game_world.h"
@@ -43,12 +44,9 @@ Rgb At(const tw::Image& frame, float x, float y) {
   return {p[0], p[1], p[2]};
 }
 
-// A fresh start opens the tutorial's conversation over the island; these checks look past it.
-void CloseOpeningConversation() {
-  if (tidewater::GuideManager* guide = tidewater::GuideManager::Instance()) {
-    guide->FinishAll();
-  }
-}
+// A fresh start opens the tutorial's conversation over the island and the day's sign-in after it;
+// these checks look past both.
+void CloseOpeningConversation() { tw::test::ReadOpeningAndCloseSignIn(); }
 
 constexpr float kOpenGrounds = 57;
 
