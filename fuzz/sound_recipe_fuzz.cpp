@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& name : library.Names()) {
     const std::shared_ptr<const tw::AudioClip> clip = library.Get(name);
     if (!clip) tw::fuzz::Fail("a listed clip is missing");
-    if (clip->samples.size() > 61u * tw::AudioClip::kSampleRate) tw::fuzz::Fail("a clip longer than a minute");
-    for (float s : clip->samples) {
+    if (clip->Frames() > 61u * tw::AudioClip::kSampleRate) tw::fuzz::Fail("a clip longer than a minute");
+    for (float s : clip->Samples()) {
       if (!std::isfinite(s) || std::fabs(s) > 1.0f) tw::fuzz::Fail("a sample that is not finite or past full scale");
     }
   }

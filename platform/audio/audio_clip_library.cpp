@@ -16,7 +16,7 @@ namespace tw {
 AudioClipLibrary::AudioClipLibrary() {
   AudioClip silence;
   silence.name = "silence";
-  silence.samples.assign(AudioClip::kSampleRate / 20, 0.0f);
+  silence.pcm.assign(AudioClip::kSampleRate / 20, 0);
   silence_ = std::make_shared<const AudioClip>(std::move(silence));
 }
 
@@ -47,8 +47,12 @@ std::string AudioClipLibrary::Bake() const {
   for (const auto& [name, clip] : clips_) {
     out.String(clip->name);
     out.U8(clip->loopable ? 1 : 0);
-    out.U64(clip->samples.size());
-    for (float s : clip->samples) out.F32(s);
+    out.U64(clip->pcm.size());
+    for (int16_t s : clip->pcm) {
+      const auto bits = static_cast<uint16_t>(s);
+      out.U8(static_cast<uint8_t>(bits & 0xff));
+      out.U8(static_cast<uint8_t>(bits >> 8));
+    }
   }
   return out.File(kBakedKind, kBakedVersion, sourceHash_);
 }
@@ -65,19 +69,19 @@ bool AudioClipLibrary::LoadBaked(std::string_view file, uint64_t sourceHash, std
     std::string_view bytes;
     if (!in.String(clip.name) || !in.U8(loopable) || !in.U64(size)) break;
     // The size is checked against what the file holds before anything is allocated for it.
-    if (size > file.size() / sizeof(float) || !in.Bytes(size * sizeof(float), bytes)) {
+    if (size > file.size() / sizeof(int16_t) || !in.Bytes(size * sizeof(int16_t), bytes)) {
       in.Fail("a clip runs past the end");
       break;
     }
     clip.loopable = loopable != 0;
-    clip.samples.resize(size);
+    clip.pcm.resize(size);
     if constexpr (std::endian::native == std::endian::little) {
-      if (size > 0) std::memcpy(clip.samples.data(), bytes.data(), bytes.size());
+      if (size > 0) std::memcpy(clip.pcm.data(), bytes.data(), bytes.size());
     } else {
       for (std::size_t s = 0; s < size; ++s) {
-        uint32_t bits = 0;
-        for (int b = 0; b < 4; ++b) bits |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[4 * s + b])) << (8 * b);
-        clip.samples[s] = std::bit_cast<float>(bits);
+        const auto lo = static_cast<uint16_t>(static_cast<uint8_t>(bytes[2 * s]));
+        const auto hi = static_cast<uint16_t>(static_cast<uint8_t>(bytes[2 * s + 1]));
+        clip.pcm[s] = static_cast<int16_t>(static_cast<uint16_t>(lo | hi << 8));
       }
     }
     clips.push_back(std::move(clip));

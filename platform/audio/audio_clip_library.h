@@ -27,7 +27,7 @@ class AudioClipLibrary {
   static constexpr std::string_view kBakedExtension = ".clips";
   /// The kind and format version in the header of baked clips (baked_file.h).
   static constexpr std::string_view kBakedKind = "clips";
-  static constexpr uint32_t kBakedVersion = 1;
+  static constexpr uint32_t kBakedVersion = 2;  // 2: 16-bit samples
 
   /// Adds the clip of every *.json recipe in `folder` of `assets` (name: its "name", else the file
   /// name without extension): read from the folder's baked clips when they match the recipes, else

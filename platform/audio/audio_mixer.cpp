@@ -89,7 +89,7 @@ const AudioMixer::Voice* AudioMixer::Find(VoiceId id) const {
 }
 
 AudioMixer::VoiceId AudioMixer::StartVoice(AudioClipPtr clip, float volume, bool loop) {
-  if (!clip || clip->samples.empty()) return 0;
+  if (!clip || clip->pcm.empty()) return 0;
   volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
   AudioPlayRecord record{clip->name, volume, 0.0, loop};
   if (Time::Bound()) record.time = Time::RealtimeSinceStart();
@@ -140,8 +140,8 @@ void AudioMixer::Mix(float* out, int frames) {
   std::lock_guard lock(mutex_);
   if (paused_) return;
   for (Voice& v : voices_) {
-    const std::vector<float>& s = v.clip->samples;
-    const float gain = v.volume * masterVolume_;
+    const std::vector<int16_t>& s = v.clip->pcm;
+    const float gain = v.volume * masterVolume_ / AudioClip::kFullScale;
     int written = 0;
     while (written < frames) {
       if (v.position >= s.size()) {
@@ -150,9 +150,9 @@ void AudioMixer::Mix(float* out, int frames) {
       }
       const int run = static_cast<int>(std::min<std::size_t>(frames - written, s.size() - v.position));
       float* o = out + static_cast<std::size_t>(written) * kChannels;
-      const float* in = s.data() + v.position;
+      const int16_t* in = s.data() + v.position;
       for (int i = 0; i < run; ++i) {
-        const float sample = in[i] * gain;
+        const float sample = static_cast<float>(in[i]) * gain;
         o[2 * i] += sample;
         o[2 * i + 1] += sample;
       }
@@ -170,7 +170,7 @@ void AudioMixer::Advance(int frames) {
   std::lock_guard lock(mutex_);
   if (paused_) return;
   for (Voice& v : voices_) {
-    const std::size_t size = v.clip->samples.size();
+    const std::size_t size = v.clip->pcm.size();
     if (!v.loop) {
       v.position = std::min(v.position + n, size);
     } else {
@@ -183,7 +183,7 @@ void AudioMixer::Advance(int frames) {
 }
 
 void AudioMixer::DropFinished() {
-  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.clip->samples.size(); });
+  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.clip->pcm.size(); });
 }
 
 }  // namespace tw

@@ -304,8 +304,8 @@ float NoteFrequency(std::string_view note) {
   return 440.0f * std::exp2(static_cast<float>(midi - 69) / 12.0f);
 }
 
-AudioClip SynthesizeSound(const JsonValue& recipe, std::string_view fallbackName) {
-  AudioClip clip;
+SynthesizedSound SynthesizeSoundSamples(const JsonValue& recipe, std::string_view fallbackName) {
+  SynthesizedSound clip;
   clip.name = recipe["name"].AsString(fallbackName);
   clip.loopable = recipe["loop"].AsBool(false);
   const float beatSeconds = 60.0f / ReadNumber(recipe["bpm"], 120, 10.0f, 600.0f);
@@ -369,6 +369,15 @@ AudioClip SynthesizeSound(const JsonValue& recipe, std::string_view fallbackName
     const std::size_t fade = std::min<std::size_t>(clip.samples.size(), AudioClip::kSampleRate / 200);
     for (std::size_t i = 0; i < fade; ++i) clip.samples[clip.samples.size() - 1 - i] *= static_cast<float>(i) / fade;
   }
+  return clip;
+}
+
+AudioClip SynthesizeSound(const JsonValue& recipe, std::string_view fallbackName) {
+  const SynthesizedSound sound = SynthesizeSoundSamples(recipe, fallbackName);
+  AudioClip clip;
+  clip.name = sound.name;
+  clip.loopable = sound.loopable;
+  clip.SetSamples(sound.samples);
   return clip;
 }
 

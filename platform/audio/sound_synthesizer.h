@@ -15,15 +15,28 @@
 // wraps release tails round to the start, so the loop point is seamless; its length is "length" or
 // else the end of its longest sequence. The mix is scaled down if it would pass 0.95.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/data/json.h"
 
 namespace tw {
 
-/// The clip of `recipe`, named by its "name" or else `fallbackName`. Unusable layers are skipped
-/// with a log line; a recipe with nothing usable gives a short silent clip.
+/// A recipe's sound as synthesised, before it is stored in 16 bits.
+struct SynthesizedSound {
+  std::string name;
+  std::vector<float> samples;  // mono, within [-0.95, 0.95]
+  bool loopable = false;
+
+  double Duration() const { return static_cast<double>(samples.size()) / AudioClip::kSampleRate; }
+};
+
+/// The sound of `recipe`, named by its "name" or else `fallbackName`. Unusable layers are skipped
+/// with a log line; a recipe with nothing usable gives a short silence.
+SynthesizedSound SynthesizeSoundSamples(const JsonValue& recipe, std::string_view fallbackName);
+/// The same sound as a clip: every sample the nearest 16-bit step to the synthesised one.
 AudioClip SynthesizeSound(const JsonValue& recipe, std::string_view fallbackName);
 
 /// Frequency in Hz of a note name such as "A4" (440), "C#5" or "Eb3"; 0 when it is not a note.

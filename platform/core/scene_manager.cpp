@@ -1,5 +1,6 @@
 #include "platform/core/scene_manager.h"
 
+#include "platform/core/heap.h"
 #include "platform/log/log.h"
 
 namespace tw {
@@ -30,6 +31,9 @@ void SceneManager::Replace(std::unique_ptr<Scene> next) {
   }
   active_ = std::move(next);
   if (active_) active_->Activate();
+  // The new scene's first frames still build (start steps, the first layout); after them what the
+  // old scene and the loading freed goes back to the system.
+  framesUntilHeapReturn_ = active_ ? kFramesBeforeHeapReturn : 0;
 }
 
 bool SceneManager::LoadScene(std::string_view name) {
@@ -71,6 +75,7 @@ void SceneManager::BeginFrame() {
 }
 
 void SceneManager::EndFrame() {
+  if (framesUntilHeapReturn_ > 0 && --framesUntilHeapReturn_ == 0) ReturnFreedHeap();
   if (!pendingLoad_.empty()) {
     const std::string name = std::move(pendingLoad_);
     pendingLoad_.clear();

@@ -75,6 +75,9 @@ class SceneManager {
   std::string pendingLoad_;
   std::shared_ptr<AsyncSceneLoad> async_;
   bool inFrame_ = false;
+  /// Frames of a new scene after which the heap it no longer needs is handed back.
+  static constexpr int kFramesBeforeHeapReturn = 3;
+  int framesUntilHeapReturn_ = 0;
 };
 
 }  // namespace tw

@@ -342,9 +342,11 @@ struct GlRenderer::Impl {
   /// driver cannot, and from then on every frame is drawn Low.
   bool EnsureLook();
   std::vector<DrawInstance> cloudScratch;
-  /// A vertex array over a fresh vertex and index buffer, for vertices of position, uv and colour.
+  /// A vertex array over a fresh vertex and index buffer, for vertices of position (floats), uv
+  /// and colour (floats, or normalised integers as the interface's packed vertices hold them).
   template <class Vertex>
-  void MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize);
+  void MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize, GLenum uvType = GL_FLOAT,
+                       GLenum colorType = GL_FLOAT);
   /// The contact shadows, then the particles, in one blended draw.
   void DrawParticles(const ParticleDrawList& particles, const std::vector<GroundBlob>& blobs, const CameraView& camera);
   void Evict();
@@ -475,8 +477,13 @@ bool GlRenderer::Impl::Init(std::string& error) {
   gl.GenTextures(1, &whiteTexture);
   gl.BindTexture(GL_TEXTURE_2D, whiteTexture);
   gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Sampled as the atlases are (linear, clamped): a software driver compiles a shader variant for
+  // each sampler state it meets, and plain colour then shares the atlases' one. One texel reads
+  // white either way.
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   if (!InitParticles(error)) return false;
 
@@ -494,7 +501,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
 }
 
 template <class Vertex>
-void GlRenderer::Impl::MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize) {
+void GlRenderer::Impl::MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& indices, GLint positionSize,
+                                       GLenum uvType, GLenum colorType) {
   gl.GenVertexArrays(1, &vao);
   gl.GenBuffers(1, &vertices);
   gl.GenBuffers(1, &indices);
@@ -506,9 +514,12 @@ void GlRenderer::Impl::MakeVertexArray(GLuint& vao, GLuint& vertices, GLuint& in
   gl.VertexAttribPointer(0, positionSize, GL_FLOAT, GL_FALSE, stride,
                          reinterpret_cast<void*>(offsetof(Vertex, position)));
   gl.EnableVertexAttribArray(1);
-  gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  // Integer components are normalised: 0..max reads as 0..1.
+  gl.VertexAttribPointer(1, 2, uvType, uvType == GL_FLOAT ? GL_FALSE : GL_TRUE, stride,
+                         reinterpret_cast<void*>(offsetof(Vertex, uv)));
   gl.EnableVertexAttribArray(2);
-  gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  gl.VertexAttribPointer(2, 4, colorType, colorType == GL_FLOAT ? GL_FALSE : GL_TRUE, stride,
+                         reinterpret_cast<void*>(offsetof(Vertex, color)));
   gl.BindVertexArray(0);
 }
 
@@ -742,8 +753,15 @@ GLuint GlRenderer::Impl::TextureFor(const TextureSource* source) {
   gl.BindTexture(GL_TEXTURE_2D, t.id);
   if (t.version != source->version && !source->Released()) {
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->image.width, source->image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                  source->image.rgba.data());
+    const bool coverage = source->image.channels == Image::kCoverage;
+    gl.TexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, source->image.width, source->image.height, 0,
+                  coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, source->image.rgba.data());
+    // A coverage texture reads as white with its one channel as alpha, so the interface's shader
+    // samples both kinds alike.
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, coverage ? GL_ONE : GL_RED);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, coverage ? GL_ONE : GL_GREEN);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, coverage ? GL_ONE : GL_BLUE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, coverage ? GL_RED : GL_ALPHA);
     const GLint filter = source->linearFilter ? GL_LINEAR : GL_NEAREST;
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -1070,17 +1088,17 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
   const std::size_t slotIndex = std::min(r.uiDrawsThisFrame++, kUiSlots - 1);
   if (slotIndex >= r.uiSlots.size()) {
     auto slot = std::make_unique<Impl::UiSlot>();
-    r.MakeVertexArray<UiVertex>(slot->vao, slot->vertices, slot->indices, 2);
+    r.MakeVertexArray<GlUiVertex>(slot->vao, slot->vertices, slot->indices, 2, GL_UNSIGNED_SHORT, GL_UNSIGNED_BYTE);
     r.uiSlots.push_back(std::move(slot));
   }
   Impl::UiSlot& slot = *r.uiSlots[slotIndex];
   gl.BindVertexArray(slot.vao);
   gl.BindBuffer(GL_ARRAY_BUFFER, slot.vertices);
   const GlUiBatcher::Changes changes = slot.batcher.Build(list);
-  const std::vector<UiVertex>& vertices = slot.batcher.Vertices();
+  const std::vector<GlUiVertex>& vertices = slot.batcher.Vertices();
   const std::vector<uint32_t>& indices = slot.batcher.Indices();
   if (changes.vertices) {
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GlUiVertex)), vertices.data(),
                   GL_STREAM_DRAW);
   }
   if (changes.indices) {

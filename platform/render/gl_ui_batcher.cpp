@@ -15,7 +15,25 @@ bool SameArray(const std::vector<T>& a, const T* b, std::size_t count) {
   return a.size() == count && SameBytes(a.data(), b, count * sizeof(T));
 }
 
+uint16_t Unorm16(float x) {
+  if (!(x > 0)) return 0;  // NaN too
+  if (x >= 1) return 65535;
+  return static_cast<uint16_t>(x * 65535.0f + 0.5f);
+}
+
+uint8_t Unorm8(float x) {
+  if (!(x > 0)) return 0;
+  if (x >= 1) return 255;
+  return static_cast<uint8_t>(x * 255.0f + 0.5f);
+}
+
 }  // namespace
+
+GlUiVertex GlUiVertex::From(const UiVertex& v) {
+  return {v.position,
+          {Unorm16(v.uv.x), Unorm16(v.uv.y)},
+          {Unorm8(v.color.r), Unorm8(v.color.g), Unorm8(v.color.b), Unorm8(v.color.a)}};
+}
 
 bool GlUiBatcher::Box::Meets(const Box& o) const {
   // A pixel is drawn by a triangle whose box holds its centre; a pixel's margin either side
@@ -64,9 +82,15 @@ void GlUiBatcher::Place(const TextureSource* texture, const UiClipRect& clip) {
 
 GlUiBatcher::Changes GlUiBatcher::Build(const UiDrawList& list) {
   Changes changes;
-  // Compared bit for bit: a vertex that moved by any amount is a different picture.
-  changes.vertices = !built_ || !SameArray(vertices_, list.vertices.data(), list.vertices.size());
-  if (changes.vertices) vertices_.assign(list.vertices.begin(), list.vertices.end());
+  // Packed in place and compared bit for bit as they go: a vertex that moved by any amount is a
+  // different picture; a colour that changed by less than the frame can show is not.
+  changes.vertices = !built_ || vertices_.size() != list.vertices.size();
+  vertices_.resize(list.vertices.size());
+  for (std::size_t i = 0; i < list.vertices.size(); ++i) {
+    const GlUiVertex packed = GlUiVertex::From(list.vertices[i]);
+    if (!changes.vertices && !SameBytes(&packed, &vertices_[i], sizeof packed)) changes.vertices = true;
+    vertices_[i] = packed;
+  }
   previousIndices_.swap(indices_);
   indices_.clear();
   batches_.clear();
@@ -77,7 +101,8 @@ GlUiBatcher::Changes GlUiBatcher::Build(const UiDrawList& list) {
     incoming_.boxes.clear();
     incoming_.bounds = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                         std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
-    const std::size_t end = std::min<std::size_t>(list.indices.size(), std::size_t{batch.firstIndex} + batch.indexCount);
+    const std::size_t end =
+        std::min<std::size_t>(list.indices.size(), std::size_t{batch.firstIndex} + batch.indexCount);
     for (std::size_t i = batch.firstIndex; i + 3 <= end; i += 3) {
       const uint32_t corner[3] = {list.indices[i], list.indices[i + 1], list.indices[i + 2]};
       // A damaged index would read past the vertices; a triangle whose corners are all clear
@@ -104,8 +129,8 @@ GlUiBatcher::Changes GlUiBatcher::Build(const UiDrawList& list) {
   }
   for (std::size_t r = 0; r < runCount_; ++r) {
     const Run& run = runs_[r];
-    batches_.push_back({run.texture, run.clip, static_cast<uint32_t>(indices_.size()),
-                        static_cast<uint32_t>(run.indices.size())});
+    batches_.push_back(
+        {run.texture, run.clip, static_cast<uint32_t>(indices_.size()), static_cast<uint32_t>(run.indices.size())});
     indices_.insert(indices_.end(), run.indices.begin(), run.indices.end());
   }
   changes.indices = !built_ || !SameArray(previousIndices_, indices_.data(), indices_.size());

@@ -1,5 +1,7 @@
 #pragma once
-// An RGBA image with 8 bits a channel, rows from the top. Textures, atlases and screenshots.
+// An image with 8 bits a channel, rows from the top: RGBA (textures, atlases and screenshots), or
+// coverage alone, one byte a texel, read as white with that alpha (the glyph atlas: a quarter of
+// the memory, on the GPU as well).
 
 #include <cstdint>
 #include <string>
@@ -10,15 +12,20 @@
 namespace tw {
 
 struct Image {
+  static constexpr int kRgba = 4;      // red, green, blue, alpha
+  static constexpr int kCoverage = 1;  // alpha alone; the colour is white
+
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> rgba;  // width * height * 4 bytes
+  int channels = kRgba;
+  std::vector<uint8_t> rgba;  // width * height * channels bytes
 
   Image() = default;
-  Image(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
+  Image(int w, int h, int c = kRgba) : width(w), height(h), channels(c), rgba(static_cast<std::size_t>(w) * h * c, 0) {}
   bool Empty() const { return width == 0 || height == 0; }
-  uint8_t* Pixel(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
-  const uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+  /// The texel's `channels` bytes.
+  uint8_t* Pixel(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * channels]; }
+  const uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * channels]; }
 };
 
 /// A CPU image that a renderer mirrors on the GPU; bump `version` after changing `image`.

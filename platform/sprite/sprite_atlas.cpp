@@ -155,7 +155,9 @@ void SpriteAtlas::Build() {
     shelfX += img.width + kPadding;
     shelfHeight = std::max(shelfHeight, img.height);
   }
-  const int height = NextPowerOfTwo(shelfY + shelfHeight + kPadding);
+  // As tall as its sprites and no taller: nothing samples past them (clamped, no mipmaps), and a
+  // power of two would waste a third of the atlas's memory, on the GPU and in headless runs alike.
+  const int height = shelfY + shelfHeight + kPadding;
 
   Image atlas(width, height);
   Image white(kWhiteSize, kWhiteSize);

@@ -10,10 +10,9 @@ namespace tw {
 GlyphAtlas::GlyphAtlas(int width, int initialHeight, int maxHeight, int padding)
     : initialHeight_(initialHeight), maxHeight_(maxHeight), padding_(padding) {
   TW_ASSERT(width > 0 && initialHeight > 0 && maxHeight >= initialHeight, "GlyphAtlas: bad sizes");
-  texture_.image = Image(width, initialHeight);
+  // Coverage alone: every texel is white, so filtering at a glyph's edge never darkens it.
+  texture_.image = Image(width, initialHeight, Image::kCoverage);
   texture_.linearFilter = true;
-  // Clear texels are white with no coverage, so filtering at a glyph's edge never darkens it.
-  for (std::size_t k = 0; k < texture_.image.rgba.size(); k += 4) std::memset(&texture_.image.rgba[k], 255, 3);
 }
 
 void GlyphAtlas::Clear() {
@@ -31,10 +30,7 @@ bool GlyphAtlas::Grow() {
   const int oldHeight = image.height;
   const int newHeight = std::min(maxHeight_, oldHeight * 2);
   image.height = newHeight;
-  image.rgba.resize(static_cast<std::size_t>(image.width) * newHeight * 4, 0);
-  for (std::size_t k = static_cast<std::size_t>(image.width) * oldHeight * 4; k < image.rgba.size(); k += 4) {
-    std::memset(&image.rgba[k], 255, 3);
-  }
+  image.rgba.resize(static_cast<std::size_t>(image.width) * newHeight * image.channels, 0);
   ++generation_;
   return true;
 }
@@ -67,7 +63,7 @@ std::optional<AtlasSlot> GlyphAtlas::Add(int width, int height, const uint8_t* c
   Image& image = texture_.image;
   for (int row = 0; row < height; ++row) {
     const uint8_t* src = coverage + static_cast<std::ptrdiff_t>(row) * pitch;
-    for (int col = 0; col < width; ++col) image.Pixel(slot.x + col, slot.y + row)[3] = src[col];
+    if (width > 0) std::memcpy(image.Pixel(slot.x, slot.y + row), src, static_cast<std::size_t>(width));
   }
   ++texture_.version;
   return slot;

@@ -1,5 +1,5 @@
 #pragma once
-// Packs glyph coverage bitmaps into one RGBA texture (white, coverage in alpha) in shelves. The
+// Packs glyph coverage bitmaps into one coverage texture (read as white with that alpha) in shelves. The
 // texture grows downwards when full, which keeps every glyph's pixel position but not its UVs.
 
 #include <cstdint>

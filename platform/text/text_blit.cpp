@@ -8,6 +8,7 @@ namespace tw {
 void BlitTextLayout(const TextLayout& layout, const TextureSource& atlas, Image& target, Vector2 origin) {
   const Image& source = atlas.image;
   if (source.Empty() || target.Empty()) return;
+  const bool coverage = source.channels == Image::kCoverage;
   for (const GlyphQuad& q : layout.quads) {
     const float x0 = origin.x + q.min.x, x1 = origin.x + q.max.x;
     const float y0 = origin.y + q.min.y, y1 = origin.y + q.max.y;
@@ -27,7 +28,10 @@ void BlitTextLayout(const TextLayout& layout, const TextureSource& atlas, Image&
         if (cx < x0 || cx >= x1) continue;
         const float u = q.uvMin.x + (cx - x0) / (x1 - x0) * (q.uvMax.x - q.uvMin.x);
         const int sx = std::clamp(static_cast<int>(u * source.width), 0, source.width - 1);
-        const uint8_t* texel = source.Pixel(sx, sy);
+        // A coverage texel is white with its byte as alpha, as the renderer reads it.
+        const uint8_t* p = source.Pixel(sx, sy);
+        const uint8_t texel[4] = {coverage ? uint8_t{255} : p[0], coverage ? uint8_t{255} : p[1],
+                                  coverage ? uint8_t{255} : p[2], coverage ? p[0] : p[3]};
         const float alpha = texel[3] / 255.0f * q.color.a;
         if (alpha <= 0) continue;
         uint8_t* dst = target.Pixel(px, target.height - 1 - py);

@@ -12,7 +12,7 @@ namespace {
 tw::AudioClipPtr Clip(const char* name, float seconds) {
   auto clip = std::make_shared<tw::AudioClip>();
   clip->name = name;
-  clip->samples.assign(static_cast<std::size_t>(seconds * 44100), 0.1f);
+  clip->pcm.assign(static_cast<std::size_t>(seconds * 44100), tw::AudioClip::ToPcm(0.1f));
   return clip;
 }
 

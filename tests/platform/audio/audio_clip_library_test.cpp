@@ -19,8 +19,7 @@ void ExpectSameClips(const AudioClipLibrary& actual, const AudioClipLibrary& exp
     const AudioClipPtr e = expected.Get(name);
     EXPECT_EQ(a->name, e->name);
     EXPECT_EQ(a->loopable, e->loopable) << name;
-    ASSERT_EQ(a->samples.size(), e->samples.size()) << name;
-    EXPECT_EQ(std::memcmp(a->samples.data(), e->samples.data(), a->samples.size() * sizeof(float)), 0) << name;
+    EXPECT_EQ(a->pcm, e->pcm) << name;
   }
 }
 
@@ -53,15 +52,18 @@ TEST_F(BakedClipsTest, StaleOrDamagedBakedClipsAreSynthesisedAgainWithOneLine) {
           {"cut in half", baked_->substr(0, baked_->size() / 2), "damaged"},
           {"cut inside its header", baked_->substr(0, 20), "damaged"},
           {"a sample changed", flipped, "damaged"},
-          {"a clip longer than the file", huge.File("clips", 1, hash), "runs past the end"},
+          {"a clip longer than the file", huge.File("clips", AudioClipLibrary::kBakedVersion, hash),
+           "runs past the end"},
           {"fewer clips than it claims",
            [&] {
              BakedWriter none;
              none.U32(3);
-             return none.File("clips", 1, hash);
+             return none.File("clips", AudioClipLibrary::kBakedVersion, hash);
            }(),
            "damaged"},
           {"made from other recipes", made_->Bake().replace(12, 1, 1, '\x5A'), "stale"},
+          // Float samples, as the first format kept them: never read as 16-bit ones.
+          {"of the float format", made_->Bake().replace(8, 1, 1, '\x01'), "another format version"},
       },
       ExpectSameClips);
 }
@@ -70,7 +72,7 @@ TEST_F(BakedClipsTest, AnEditedRecipeIsSynthesisedFromTheEdit) {
   AudioClipLibrary loaded;
   LoadEdited("sounds/coin.json", R"({"name": "coin", "layers": [{"freq": 300, "duration": 0.2}]})", loaded,
              ExpectSameClips);
-  EXPECT_NE(loaded.Get("coin")->samples.size(), made_->Get("coin")->samples.size());
+  EXPECT_NE(loaded.Get("coin")->pcm.size(), made_->Get("coin")->pcm.size());
 }
 
 TEST_F(BakedClipsTest, ClipsAddedBeforeStayBesideTheBakedOnes) {

@@ -14,17 +14,20 @@
 namespace tw {
 namespace {
 
+// Clips hold 16-bit samples: what comes out is what went in to within one step.
+constexpr float kStep = 1.0f / 32768;
+
 AudioClipPtr ConstantClip(std::string name, float value, int frames) {
   AudioClip clip;
   clip.name = std::move(name);
-  clip.samples.assign(static_cast<std::size_t>(frames), value);
+  clip.SetSamples(std::vector<float>(static_cast<std::size_t>(frames), value));
   return std::make_shared<const AudioClip>(std::move(clip));
 }
 
 AudioClipPtr RampClip(int frames) {
   AudioClip clip;
   clip.name = "ramp";
-  for (int i = 0; i < frames; ++i) clip.samples.push_back(0.01f * static_cast<float>(i + 1));
+  for (int i = 0; i < frames; ++i) clip.pcm.push_back(AudioClip::ToPcm(0.01f * static_cast<float>(i + 1)));
   return std::make_shared<const AudioClip>(std::move(clip));
 }
 
@@ -51,7 +54,7 @@ TEST_F(AudioMixerTest, TwoVoicesAddIntoBothChannels) {
   mixer.StartVoice(ConstantClip("a", 0.2f, 1000), 1, false);
   mixer.StartVoice(ConstantClip("b", 0.3f, 1000), 1, false);
   const std::vector<float> out = Mix(64);
-  for (float s : out) EXPECT_NEAR(s, 0.5f, 1e-6f);
+  for (float s : out) EXPECT_NEAR(s, 0.5f, kStep);
 }
 
 TEST_F(AudioMixerTest, VolumeScalesAndIsClamped) {
@@ -62,18 +65,18 @@ TEST_F(AudioMixerTest, VolumeScalesAndIsClamped) {
   const Case cases[] = {{0, 0}, {0.5f, 0.25f}, {1, 0.5f}, {1.7f, 0.5f}, {-1, 0}, {NAN, 0}};
   for (const Case& c : cases) {
     const auto id = mixer.StartVoice(ConstantClip("c", 0.5f, 100), c.volume, false);
-    EXPECT_NEAR(Mix(8)[3], c.expected, 1e-6f) << "volume " << c.volume;
+    EXPECT_NEAR(Mix(8)[3], c.expected, kStep) << "volume " << c.volume;
     mixer.StopVoice(id);
   }
   mixer.SetMasterVolume(0.5f);
   mixer.StartVoice(ConstantClip("c", 0.5f, 100), 1, false);
-  EXPECT_NEAR(Mix(8)[0], 0.25f, 1e-6f);
+  EXPECT_NEAR(Mix(8)[0], 0.25f, kStep);
 }
 
 TEST_F(AudioMixerTest, AClipShorterThanTheRequestEndsAndLeavesSilence) {
   const auto id = mixer.StartVoice(ConstantClip("short", 0.4f, 100), 1, false);
   const std::vector<float> out = Mix(256);
-  EXPECT_NEAR(out[2 * 99], 0.4f, 1e-6f);
+  EXPECT_NEAR(out[2 * 99], 0.4f, kStep);
   EXPECT_EQ(out[2 * 100], 0.0f);
   EXPECT_EQ(out.back(), 0.0f);
   EXPECT_FALSE(mixer.IsVoicePlaying(id));
@@ -83,7 +86,7 @@ TEST_F(AudioMixerTest, AClipShorterThanTheRequestEndsAndLeavesSilence) {
 TEST_F(AudioMixerTest, LoopingVoicesWrapWithoutAGap) {
   const auto id = mixer.StartVoice(RampClip(10), 1, true);
   const std::vector<float> out = Mix(25);
-  for (int i = 0; i < 25; ++i) EXPECT_NEAR(out[2 * i], 0.01f * static_cast<float>(i % 10 + 1), 1e-6f) << i;
+  for (int i = 0; i < 25; ++i) EXPECT_NEAR(out[2 * i], 0.01f * static_cast<float>(i % 10 + 1), kStep) << i;
   EXPECT_TRUE(mixer.IsVoicePlaying(id));
   EXPECT_NEAR(mixer.VoiceTime(id), 5.0 / AudioMixer::kSampleRate, 1e-9);
   mixer.SetVoiceLoop(id, false);
@@ -100,8 +103,8 @@ TEST_F(AudioMixerTest, AdvancingWithoutMixingLeavesEveryVoiceWhereMixingWould) {
     int frames;
   };
   const Case cases[] = {
-      {"mid-clip", false, 100, 10, 30},    {"to the end exactly", false, 100, 0, 100},
-      {"past the end", false, 100, 60, 90}, {"loop inside", true, 10, 3, 4},
+      {"mid-clip", false, 100, 10, 30},       {"to the end exactly", false, 100, 0, 100},
+      {"past the end", false, 100, 60, 90},   {"loop inside", true, 10, 3, 4},
       {"loop onto its end", true, 10, 0, 20}, {"loop from its end", true, 10, 10, 5},
       {"loop many times", true, 7, 2, 1000},
   };
@@ -136,7 +139,7 @@ TEST_F(AudioMixerTest, PauseGivesSilenceAndResumesWhereItStopped) {
   for (float s : Mix(30)) EXPECT_EQ(s, 0.0f);
   EXPECT_TRUE(mixer.IsVoicePlaying(id));
   mixer.Pause(false);
-  EXPECT_NEAR(Mix(1)[0], 0.06f, 1e-6f);
+  EXPECT_NEAR(Mix(1)[0], 0.06f, kStep);
 }
 
 TEST_F(AudioMixerTest, TheLimiterBendsLoudMixesBelowOne) {
@@ -191,9 +194,9 @@ TEST_F(AudioMixerTest, PlayRestartsAndVolumeChangesReachTheVoice) {
   Mix(100);
   source->Play();
   EXPECT_EQ(mixer.PlayingVoiceCount(), 1);
-  EXPECT_NEAR(Mix(1)[0], 0.01f, 1e-6f);
+  EXPECT_NEAR(Mix(1)[0], 0.01f, kStep);
   source->SetVolume(0.5f);
-  EXPECT_NEAR(Mix(1)[0], 0.01f, 1e-6f);  // second sample 0.02 at half volume
+  EXPECT_NEAR(Mix(1)[0], 0.01f, kStep);  // second sample 0.02 at half volume
   source->SetVolume(3);
   EXPECT_EQ(source->Volume(), 1.0f);
 }

@@ -12,7 +12,7 @@ namespace {
 AudioClipPtr Clip(std::string name, float value, double seconds) {
   AudioClip clip;
   clip.name = std::move(name);
-  clip.samples.assign(static_cast<std::size_t>(seconds * AudioClip::kSampleRate), value);
+  clip.pcm.assign(static_cast<std::size_t>(seconds * AudioClip::kSampleRate), AudioClip::ToPcm(value));
   return std::make_shared<const AudioClip>(std::move(clip));
 }
 
@@ -97,7 +97,7 @@ TEST_F(RecordingAudioDeviceTest, FocusLossPausesTheDeviceAndSilencesTheMix) {
   mixer.Pause(false);
   EXPECT_FALSE(device->Paused());
   engine.Advance(0.1);
-  EXPECT_FLOAT_EQ(device->Frames().back(), 0.3f);
+  EXPECT_NEAR(device->Frames().back(), 0.3f, 1.0f / 32768) << "the clip's sample, to its 16 bits";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 AudioClipPtr Beep(double seconds) {
   AudioClip clip;
   clip.name = "beep";
-  clip.samples.assign(static_cast<std::size_t>(seconds * AudioClip::kSampleRate), 0.1f);
+  clip.pcm.assign(static_cast<std::size_t>(seconds * AudioClip::kSampleRate), AudioClip::ToPcm(0.1f));
   return std::make_shared<const AudioClip>(std::move(clip));
 }
 

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <limits>
 
 #include "platform/assets/asset_source.h"
+#include "platform/assets/baked_file.h"
 #include "platform/audio/audio_clip_library.h"
 #include "platform/log/log.h"
 #include "tests/support/test_assets.h"
@@ -13,17 +16,19 @@
 namespace tw {
 namespace {
 
-AudioClip Synth(const std::string& json) {
+SynthesizedSound Synth(const std::string& json) {
   const JsonParseResult r = ParseJson(json);
   EXPECT_TRUE(r.Ok()) << r.error;
-  return SynthesizeSound(r.value, "test");
+  return SynthesizeSoundSamples(r.value, "test");
 }
 
-float Peak(const AudioClip& c) {
+float Peak(const std::vector<float>& samples) {
   float peak = 0;
-  for (float s : c.samples) peak = std::max(peak, std::fabs(s));
+  for (float s : samples) peak = std::max(peak, std::fabs(s));
   return peak;
 }
+float Peak(const SynthesizedSound& c) { return Peak(c.samples); }
+float Peak(const AudioClip& c) { return Peak(c.Samples()); }
 
 double Rms(const std::vector<float>& s, std::size_t from, std::size_t to) {
   double sum = 0;
@@ -53,10 +58,57 @@ TEST_F(GameSoundsTest, EveryRecipeGivesAnAudibleClipThatNeverClips) {
     EXPECT_EQ(clip->name, name);
     EXPECT_GT(clip->Duration(), 0.01) << name;
     EXPECT_LT(clip->Duration(), 20.0) << name;
-    for (float s : clip->samples) ASSERT_TRUE(std::isfinite(s)) << name;
+    for (float s : clip->Samples()) ASSERT_TRUE(std::isfinite(s)) << name;
     EXPECT_LE(Peak(*clip), 1.0f) << name;
     EXPECT_GT(Peak(*clip), 0.1f) << name << " is nearly silent";
   }
+}
+
+// The game keeps 16-bit samples: each must be the synthesised sound to the nearest step, whether
+// the library synthesised it or read it from the baked clips, with nothing cut off or added.
+TEST_F(GameSoundsTest, StoredSamplesAreTheSynthesisToTheNearestSixteenBitStep) {
+  const BakeSources sources = BakeSources::Read(test::SourceAssets(), "sounds", ".json", "test");
+  ASSERT_FALSE(sources.files.empty());
+  for (const auto& [path, text] : sources.files) {
+    const JsonParseResult recipe = ParseJson(text);
+    ASSERT_TRUE(recipe.Ok()) << path;
+    const SynthesizedSound made = SynthesizeSoundSamples(recipe.value, std::filesystem::path(path).stem().string());
+    const AudioClipPtr clip = library_->Get(made.name);
+    ASSERT_EQ(clip->name, made.name) << path;
+    EXPECT_EQ(clip->loopable, made.loopable) << made.name;
+    ASSERT_EQ(clip->Frames(), made.samples.size()) << made.name;
+    float worst = 0;
+    for (std::size_t i = 0; i < made.samples.size(); ++i)
+      worst = std::max(worst, std::fabs(clip->Sample(i) - made.samples[i]));
+    EXPECT_LE(worst, 1.0f / 32768) << made.name;
+  }
+}
+
+TEST(AudioClipTest, SamplesAreStoredToTheNearestStepWithinFullScale) {
+  const struct {
+    float sample;
+    int16_t pcm;
+  } cases[] = {{0.0f, 0},
+               {1.0f, 32767},
+               {-1.0f, -32768},
+               {0.5f, 16384},
+               {-0.25f, -8192},
+               {2.5f, 32767},
+               {-7.0f, -32768},
+               {0.4f / 32768, 0},
+               {0.6f / 32768, 1},
+               {-0.6f / 32768, -1},
+               {std::numeric_limits<float>::quiet_NaN(), 0},
+               {std::numeric_limits<float>::infinity(), 32767}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(AudioClip::ToPcm(c.sample), c.pcm) << c.sample;
+  }
+  AudioClip clip;
+  clip.SetSamples({0.25f, -0.75f, 0.95f});
+  ASSERT_EQ(clip.Frames(), 3u);
+  EXPECT_EQ(clip.Sample(0), 0.25f);
+  EXPECT_EQ(clip.Sample(1), -0.75f);
+  EXPECT_NEAR(clip.Samples()[2], 0.95f, 1.0f / 65536);
 }
 
 TEST_F(GameSoundsTest, TheGameFindsEachSoundItPlays) {
@@ -80,7 +132,7 @@ TEST_F(GameSoundsTest, LoopingSoundsJoinWithoutAClick) {
     const AudioClipPtr clip = library_->Get(name);
     if (!clip->loopable) continue;
     ++loops;
-    const std::vector<float>& s = clip->samples;
+    const std::vector<float> s = clip->Samples();
     // Around the loop point (the wrap included) the sound moves no more abruptly than it
     // does anywhere else: no jump, and no dip where something restarts.
     const std::size_t edge = AudioClip::kSampleRate / 100;
@@ -101,7 +153,7 @@ TEST_F(GameSoundsTest, LoopingSoundsJoinWithoutAClick) {
 TEST(SoundSynthesizerTest, LoopingRecipesWrapReleaseTailsToTheStart) {
   // The last note rings past the end of the loop; its tail must sound at the start instead of
   // being cut off, while the first beat itself is a rest.
-  const AudioClip clip = Synth(R"({"bpm": 120, "loop": true, "layers": [{"wave": "sine", "notes": "-:1 A4:1",
+  const SynthesizedSound clip = Synth(R"({"bpm": 120, "loop": true, "layers": [{"wave": "sine", "notes": "-:1 A4:1",
       "gate": 1, "envelope": {"attack": 0.001, "decay": 0.001, "sustain": 1, "release": 0.2}}]})");
   EXPECT_TRUE(clip.loopable);
   EXPECT_NEAR(clip.Duration(), 1.0, 1e-3);
@@ -125,7 +177,7 @@ TEST(SoundSynthesizerTest, NoteNamesGiveEqualTemperedFrequencies) {
 }
 
 TEST(SoundSynthesizerTest, ToneLengthAndPitchFollowTheRecipe) {
-  const AudioClip clip =
+  const SynthesizedSound clip =
       Synth(R"({"name": "beep", "layers": [{"wave": "sine", "freq": 441, "duration": 0.2, "volume": 0.5,
       "envelope": {"attack": 0.001, "decay": 0.001, "sustain": 1, "release": 0.1}}]})");
   EXPECT_EQ(clip.name, "beep");
@@ -139,7 +191,8 @@ TEST(SoundSynthesizerTest, ToneLengthAndPitchFollowTheRecipe) {
 
 TEST(SoundSynthesizerTest, SequencesPlaceNotesOnTheBeat) {
   // 120 bpm: half a second a beat. The rest leaves the middle silent.
-  const AudioClip clip = Synth(R"({"bpm": 120, "layers": [{"wave": "square", "notes": "A4:1 -:1 A4:1", "gate": 0.5,
+  const SynthesizedSound clip =
+      Synth(R"({"bpm": 120, "layers": [{"wave": "square", "notes": "A4:1 -:1 A4:1", "gate": 0.5,
       "envelope": {"attack": 0.001, "decay": 0.01, "sustain": 0.8, "release": 0.01}}]})");
   const std::size_t beat = AudioClip::kSampleRate / 2;
   EXPECT_NEAR(clip.Duration(), 1.26, 0.01);  // the last note starts at 1 s
@@ -149,7 +202,7 @@ TEST(SoundSynthesizerTest, SequencesPlaceNotesOnTheBeat) {
 }
 
 TEST(SoundSynthesizerTest, LoudMixesAreScaledBelowFullScale) {
-  const AudioClip clip = Synth(R"({"gain": 4, "layers": [
+  const SynthesizedSound clip = Synth(R"({"gain": 4, "layers": [
       {"wave": "saw", "freq": 110, "duration": 0.2, "volume": 1},
       {"wave": "square", "freq": 220, "duration": 0.2, "volume": 1}]})");
   EXPECT_NEAR(Peak(clip), 0.95f, 1e-3f);
@@ -161,7 +214,7 @@ TEST(SoundSynthesizerTest, FiltersShapeNoise) {
                  filter + "}]}");
   };
   // Low-passed noise changes slowly from sample to sample; high-passed noise jumps about.
-  auto roughness = [](const AudioClip& c) {
+  auto roughness = [](const SynthesizedSound& c) {
     double d = 0, e = 0;
     for (std::size_t i = 1; i < c.samples.size(); ++i) {
       d += std::fabs(c.samples[i] - c.samples[i - 1]);
@@ -177,7 +230,7 @@ TEST(SoundSynthesizerTest, FiltersShapeNoise) {
 
 TEST(SoundSynthesizerTest, BadLayersAreSkippedWithALogLine) {
   LogCapture log;
-  const AudioClip clip = Synth(R"({"name": "odd", "layers": [
+  const SynthesizedSound clip = Synth(R"({"name": "odd", "layers": [
       {"wave": "kazoo", "duration": 0.1},
       {"wave": "sine", "notes": "A4:1 Q9:1"},
       {"wave": "sine", "freq": 300, "duration": 0.1}]})");
@@ -186,7 +239,7 @@ TEST(SoundSynthesizerTest, BadLayersAreSkippedWithALogLine) {
   EXPECT_GT(Peak(clip), 0.1f);
 
   log.Clear();
-  const AudioClip empty = Synth(R"({"name": "nothing", "layers": []})");
+  const SynthesizedSound empty = Synth(R"({"name": "nothing", "layers": []})");
   EXPECT_EQ(log.Lines().size(), 1u);
   EXPECT_GT(empty.samples.size(), 0u);
   EXPECT_EQ(Peak(empty), 0.0f);
@@ -206,7 +259,7 @@ TEST(SoundSynthesizerTest, NumbersPastAnyEarStillGiveAShortFiniteClip) {
       R"({"loop": true, "layers": [{"notes": "A4:1e30"}, {"notes": "A4:1 -:1e30"}]})",
   };
   for (const char* recipe : recipes) {
-    const AudioClip clip = Synth(recipe);
+    const SynthesizedSound clip = Synth(recipe);
     EXPECT_LE(clip.Duration(), 60.0) << recipe;
     EXPECT_TRUE(std::all_of(clip.samples.begin(), clip.samples.end(), [](float s) { return std::isfinite(s); }))
         << recipe;
@@ -219,8 +272,9 @@ TEST(SoundSynthesizerTest, NotesThatWouldSoundForHoursAreCutWithALogLine) {
   std::string notes;
   for (int i = 0; i < 40; ++i) notes += "A4:1000 ";
   LogCapture log;
-  const AudioClip clip = Synth(R"({"name": "drone", "bpm": 600, "loop": true, "length": 60, "layers": [{"notes": ")" +
-                               notes + R"(", "gate": 1}]})");
+  const SynthesizedSound clip =
+      Synth(R"({"name": "drone", "bpm": 600, "loop": true, "length": 60, "layers": [{"notes": ")" + notes +
+            R"(", "gate": 1}]})");
   EXPECT_NEAR(clip.Duration(), 60.0, 1e-3);
   EXPECT_TRUE(log.Contains("drone")) << "one line says the rest of the notes were left out";
   EXPECT_GT(Peak(clip), 0.1f);

@@ -1,7 +1,7 @@
 // The GL renderer's frame as a whole: the scene at a render scale below one, the interface drawn
 // single-sampled at full size over it, a scene after the interface, interface buffers that are
-// kept between frames but follow every change, the Low look drawn without multisampling, and
-// texture pixels freed once the GPU has them.
+// kept between frames but follow every change, the Low look drawn without multisampling,
+// texture pixels freed once the GPU has them, and coverage textures read as white with alpha.
 
 #include <gtest/gtest.h>
 
@@ -201,6 +201,52 @@ TEST_P(GlFrame, AReleasableTextureGivesUpItsPixelsOnceUploadedAndStaysDrawable) 
     renderer.EndFrame();
   }
   expectDrawn(Frame(quads()));
+}
+
+// The glyph atlas keeps coverage alone, a byte a texel: drawn, a texel is the vertex colour at that
+// alpha, exactly as a white RGBA texel with that alpha would be, and an RGBA texture drawn after it
+// still shows its own colours.
+TEST_P(GlFrame, ACoverageTextureDrawsAsWhiteWithItsByteForAlpha) {
+  TextureSource coverage;
+  coverage.image = Image(3, 1, Image::kCoverage);
+  coverage.image.rgba = {255, 128, 0};
+  coverage.linearFilter = false;
+  TextureSource white;
+  white.image = Image(3, 1);
+  for (int x = 0; x < 3; ++x) {
+    uint8_t* p = white.image.Pixel(x, 0);
+    p[0] = p[1] = p[2] = 255;
+    p[3] = coverage.image.rgba[static_cast<std::size_t>(x)];
+  }
+  white.linearFilter = false;
+  TextureSource green;
+  green.image = Image(1, 1);
+  green.image.rgba = {0, 255, 0, 255};
+  const Color tint(1, 0.5f, 0, 1);
+  auto band = [&](const TextureSource* texture, float y0, float y1, UiDrawList& ui) {
+    const Vector2 back[4] = {{0, y0}, {kWidth, y0}, {kWidth, y1}, {0, y1}};
+    ui.AddQuad(nullptr, back, {0, 0}, {1, 1}, Color(0, 0, 0));
+    ui.AddQuad(texture, back, {0, 0}, {1, 1}, tint);
+  };
+  Renderer(1, 1);
+  UiDrawList ui;
+  band(&coverage, 0, 40, ui);
+  band(&white, 40, 80, ui);
+  const Vector2 corner[4] = {{0, kHeight - 20}, {20, kHeight - 20}, {20, kHeight}, {0, kHeight}};
+  ui.AddQuad(&green, corner, {0, 0}, {1, 1}, Color(1, 1, 1));
+  const Image image = Frame(ui);
+  const float inCoverage = 20.0f / kHeight, inWhite = 60.0f / kHeight;
+  const struct {
+    float x;
+    Color expected;
+  } texels[] = {{1 / 6.0f, tint}, {3 / 6.0f, Color(128 / 255.0f, 64 / 255.0f, 0)}, {5 / 6.0f, Color(0, 0, 0)}};
+  for (const auto& t : texels) {
+    EXPECT_TRUE(framecheck::Near(framecheck::At(image, t.x, inCoverage), t.expected)) << "texel at " << t.x;
+    EXPECT_TRUE(
+        framecheck::Near(framecheck::At(image, t.x, inCoverage), framecheck::At(image, t.x, inWhite), 1.0f / 255))
+        << "as the white texel at " << t.x;
+  }
+  EXPECT_TRUE(framecheck::Near(framecheck::At(image, 0.01f, 0.99f), Color(0, 1, 0))) << "an RGBA texture after it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, GlFrame, ::testing::Values(false, true),

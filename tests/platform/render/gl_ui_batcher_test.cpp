@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 namespace tw {
@@ -38,9 +39,9 @@ TEST(GlUiBatcher, DropsFullyTransparentTrianglesAndMergesTheBatchesThatThenMeet)
 TEST(GlUiBatcher, JoinsAnEarlierDrawOfItsTextureOnlyPastDrawsItSharesNoPixelWith) {
   const struct {
     const char* name;
-    float textX;               // where the text quad between two icons lies
-    std::size_t draws;         // after batching
-    bool secondIconMovesUp;    // the second icon is drawn with the first
+    float textX;             // where the text quad between two icons lies
+    std::size_t draws;       // after batching
+    bool secondIconMovesUp;  // the second icon is drawn with the first
   } cases[] = {
       {"text apart from the second icon", 20, 2, true},
       {"text under the second icon", 38, 3, false},
@@ -106,6 +107,66 @@ TEST(GlUiBatcher, ReportsWhatChangedSinceTheLastBuild) {
   changes = batcher.Build(list);
   EXPECT_TRUE(changes.vertices && changes.indices) << "a quad that faded out is no longer drawn";
   EXPECT_EQ(batcher.Indices().size(), 6u);
+}
+
+// The GPU gets each vertex packed into half the bytes: the position exactly, the texture
+// coordinate and the colour to their nearest step, and what lies outside 0..1 (or is no number)
+// at the nearest end.
+TEST(GlUiVertex, PacksUvToSixteenBitsAndColourToEightWithinHalfAStep) {
+  static_assert(sizeof(GlUiVertex) == 16);
+  // Half a step, and the float rounding of a value that lies exactly halfway.
+  constexpr float kHalfUvStep = 0.5f / 65535 + 1e-7f, kHalfColourStep = 0.5f / 255 + 1e-6f;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    Vector2 uv;
+    Color color;
+    Vector2 uvSeen;
+    Color colorSeen;
+  } cases[] = {
+      {{0, 1}, {0, 1, 0, 1}, {0, 1}, {0, 1, 0, 1}},
+      {{0.25f, 0.7431f}, {0.2f, 0.5f, 0.8f, 0.35f}, {0.25f, 0.7431f}, {0.2f, 0.5f, 0.8f, 0.35f}},
+      {{1.0f / 1402, 1401.0f / 1402},
+       {1.0f / 255, 254.0f / 255, 0.5f / 255, 0.49f},
+       {1.0f / 1402, 1401.0f / 1402},
+       {1.0f / 255, 254.0f / 255, 1.0f / 255, 0.49f}},
+      {{-0.5f, 1.5f}, {-1, 2, nan, 7}, {0, 1}, {0, 1, 0, 1}},
+      {{nan, nan}, {1, 1, 1, -0.0f}, {0, 0}, {1, 1, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    const UiVertex v{{123.25f, -7.5f}, c.uv, c.color};
+    const GlUiVertex packed = GlUiVertex::From(v);
+    EXPECT_EQ(packed.position, v.position);
+    EXPECT_NEAR(packed.Uv().x, c.uvSeen.x, kHalfUvStep);
+    EXPECT_NEAR(packed.Uv().y, c.uvSeen.y, kHalfUvStep);
+    const Color seen = packed.Tint();
+    EXPECT_NEAR(seen.r, c.colorSeen.r, kHalfColourStep);
+    EXPECT_NEAR(seen.g, c.colorSeen.g, kHalfColourStep);
+    EXPECT_NEAR(seen.b, c.colorSeen.b, kHalfColourStep);
+    EXPECT_NEAR(seen.a, c.colorSeen.a, kHalfColourStep);
+  }
+}
+
+TEST(GlUiBatcher, HandsOnEveryVertexPackedAndSeesAChangeOnlyWhereThePackedOneDiffers) {
+  UiDrawList list;
+  Quad(list, &kSprites, 0, 1);
+  Quad(list, nullptr, 20, 0.5f);
+  GlUiBatcher batcher;
+  batcher.Build(list);
+  ASSERT_EQ(batcher.Vertices().size(), list.vertices.size());
+  for (std::size_t i = 0; i < list.vertices.size(); ++i) {
+    const GlUiVertex expected = GlUiVertex::From(list.vertices[i]);
+    EXPECT_EQ(std::memcmp(&batcher.Vertices()[i], &expected, sizeof expected), 0) << "vertex " << i;
+  }
+  list.vertices[6].color.r -= 0.1f / 255;
+  EXPECT_FALSE(batcher.Build(list).vertices) << "a tenth of a step shows nowhere";
+  list.vertices[6].color.r -= 1.0f / 255;
+  EXPECT_TRUE(batcher.Build(list).vertices);
+  EXPECT_NEAR(batcher.Vertices()[6].Tint().r, list.vertices[6].color.r, 0.5f / 255 + 1e-6f);
+  list.vertices.pop_back();
+  list.indices.resize(list.indices.size() - 6);
+  list.batches.back().indexCount -= 6;
+  EXPECT_TRUE(batcher.Build(list).vertices) << "fewer vertices";
+  EXPECT_EQ(batcher.Vertices().size(), list.vertices.size());
 }
 
 TEST(GlUiBatcher, IgnoresIndicesPastTheVerticesAndAnEmptyList) {

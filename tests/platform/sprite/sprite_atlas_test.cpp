@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/assets/asset_source.h"
@@ -74,6 +75,30 @@ TEST_F(GameAtlasTest, SpritesHaveDistinctRectanglesInsideTheTexture) {
     placed.emplace_back(name, s);
   }
   EXPECT_EQ(atlas_->Get("ClownfishCan").uvMin, atlas_->Get("ClownfishCab").uvMin);
+}
+
+// The texture is no taller than its sprites need, and each sprite's texture coordinates, taken
+// back to texels in a texture of that height, fall on texel edges and frame its very pixels.
+TEST_F(GameAtlasTest, TheTextureIsAsTallAsItsSpritesAndEachUvFramesItsPixels) {
+  const Image& texture = atlas_->Texture().image;
+  ASSERT_FALSE(texture.Empty());
+  int bottom = 0;
+  for (const std::string& name : atlas_->Names()) {
+    const Sprite& s = atlas_->Get(name);
+    const float x0 = s.uvMin.x * texture.width, y0 = s.uvMin.y * texture.height;
+    const float x1 = s.uvMax.x * texture.width, y1 = s.uvMax.y * texture.height;
+    for (float edge : {x0, y0, x1, y1}) ASSERT_NEAR(edge, std::round(edge), 1e-2) << name;
+    const int left = static_cast<int>(std::lround(x0)), top = static_cast<int>(std::lround(y0));
+    const Image pixels = atlas_->Extract(name);
+    ASSERT_EQ(static_cast<int>(std::lround(x1)) - left, pixels.width) << name;
+    ASSERT_EQ(static_cast<int>(std::lround(y1)) - top, pixels.height) << name;
+    for (int y = 0; y < pixels.height; ++y) {
+      ASSERT_TRUE(std::equal(pixels.Pixel(0, y), pixels.Pixel(0, y) + pixels.width * 4, texture.Pixel(left, top + y)))
+          << name << " row " << y;
+    }
+    bottom = std::max(bottom, top + pixels.height);
+  }
+  EXPECT_LE(texture.height, bottom + 4) << "no more than the padding below the lowest sprite";
 }
 
 TEST_F(GameAtlasTest, PanelsAndBarsCarryNineSliceBorders) {

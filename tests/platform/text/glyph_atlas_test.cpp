@@ -9,7 +9,13 @@ namespace {
 
 std::vector<uint8_t> Solid(int w, int h) { return std::vector<uint8_t>(static_cast<std::size_t>(w) * h, 255); }
 
-int AlphaAt(const GlyphAtlas& atlas, int x, int y) { return atlas.Texture().image.Pixel(x, y)[3]; }
+// The atlas holds coverage alone, a byte a texel, which the renderer reads as white with that alpha.
+int AlphaAt(const GlyphAtlas& atlas, int x, int y) {
+  const Image& image = atlas.Texture().image;
+  EXPECT_EQ(image.channels, Image::kCoverage);
+  EXPECT_EQ(image.rgba.size(), static_cast<std::size_t>(image.width) * image.height);
+  return image.Pixel(x, y)[0];
+}
 
 TEST(GlyphAtlas, GlyphsAreCopiedWhiteWithCoverageInAlphaAndPaddedApart) {
   GlyphAtlas atlas(64, 32, 64, 2);
@@ -20,9 +26,7 @@ TEST(GlyphAtlas, GlyphsAreCopiedWhiteWithCoverageInAlphaAndPaddedApart) {
   ASSERT_TRUE(a && b);
   EXPECT_GT(atlas.Texture().version, version);
   EXPECT_EQ(AlphaAt(atlas, a->x, a->y), 255);
-  const uint8_t* texel = atlas.Texture().image.Pixel(a->x + 4, a->y + 5);
-  EXPECT_EQ(texel[0], 255);
-  EXPECT_EQ(texel[3], 255);
+  EXPECT_EQ(AlphaAt(atlas, a->x + 4, a->y + 5), 255);
   // At least twice the padding of clear texels between neighbours and around each glyph.
   EXPECT_GE(b->x - (a->x + a->width), 4);
   for (int x = a->x + a->width; x < b->x; ++x) EXPECT_EQ(AlphaAt(atlas, x, a->y), 0);

@@ -332,7 +332,7 @@ TEST_F(TextLayoutTest, QuadsSampleInkedAtlasTexelsAndRepeatLayoutsMatch) {
     int inked = 0;
     for (int y = static_cast<int>(q.uvMin.y * atlas.height); y < static_cast<int>(q.uvMax.y * atlas.height); ++y) {
       for (int x = static_cast<int>(q.uvMin.x * atlas.width); x < static_cast<int>(q.uvMax.x * atlas.width); ++x) {
-        inked += atlas.Pixel(x, y)[3] > 128 ? 1 : 0;
+        inked += atlas.Pixel(x, y)[0] > 128 ? 1 : 0;  // coverage, a byte a texel
       }
     }
     EXPECT_GT(inked, 4) << q.character;
@@ -362,7 +362,7 @@ TEST_F(TextLayoutTest, LayoutsFromBeforeTheAtlasGrowsAreRedoneWithFreshUVs) {
     const int x = static_cast<int>((q.uvMin.x + q.uvMax.x) * 0.5f * atlas.width);
     int inked = 0;
     for (int y = static_cast<int>(q.uvMin.y * atlas.height); y < static_cast<int>(q.uvMax.y * atlas.height); ++y) {
-      for (int dx = -3; dx <= 3; ++dx) inked += atlas.Pixel(std::clamp(x + dx, 0, atlas.width - 1), y)[3] > 128;
+      for (int dx = -3; dx <= 3; ++dx) inked += atlas.Pixel(std::clamp(x + dx, 0, atlas.width - 1), y)[0] > 128;
     }
     EXPECT_GT(inked, 0) << "character " << q.character << " samples a blank part of the atlas";
   }
