@@ -196,7 +196,7 @@ std::string HelpText() {
          "                                             \"conversation\": id, line, typed, queued or null;\n"
          "                                             \"sceneEvent\": kind, tourist, item, entrance or null;\n"
          "                                             \"carried\": lost items held; \"locks\": who holds\n"
-         "                                             the avatar still;\n"
+         "                                             the avatar still; \"hudHidden\": who hides the HUD;\n"
          "                                             \"events\": offer, boost seconds, unlock count, gold fish;\n"
          "                                             \"ads\": video loaded, what shows, seconds to the next\n"
          "                                             interstitial;\n"

@@ -486,7 +486,7 @@ void CanneryController::EnterHall() {
   if (hallCamera) hallCamera->GetGameObject().SetActive(true);
   InitFactoryDialogData();
   if (UiManager* ui = UiManager::Instance()) {
-    ui->ShowTemporaryUi(false);
+    ui->ShowTemporaryUi(false, kHallLock);
     ui->ShowFactoryDialog();
   }
 }
@@ -499,7 +499,7 @@ void CanneryController::LeaveHall() {
     cameras->AddMainCullingMask(true, CameraManager::kIndoorLayer);
   if (UiManager* ui = UiManager::Instance()) {
     ui->HideFactoryDialog();
-    ui->ShowTemporaryUi(true);
+    ui->ShowTemporaryUi(true, kHallLock);
     ui->ShowFactoryUi(false);
   }
   if (Player* player = Player::Instance()) {

@@ -5,6 +5,7 @@
 #include "meta/animated_dialog.h"
 #include "meta/house_controller.h"
 #include "meta/house_manager.h"
+#include "meta/hud.h"
 #include "meta/localized_text.h"
 #include "meta/ui_builder.h"
 #include "meta/ui_manager.h"
@@ -203,7 +204,7 @@ void BuildIndoorUi(tw::Scene& scene, const HouseBuild& build) {
 void BuildBookButton(tw::Scene& scene, const HouseBuild& build, HouseManager& house) {
   // With the HUD: hidden with it for the map, the house and the full-screen moments.
   tw::GameObject* hud = build.ui.ui ? build.ui.ui : build.canvas;
-  auto* button = Picture(scene, hud, kBookButton, "ButtonRound", {0.5f, 0}, {500, 180}, {150, 150});
+  auto* button = Picture(scene, hud, kBookButton, "ButtonRound", {0.5f, 0}, {0, 180}, {150, 150});
   AddClick(&button->GetGameObject(), &UiManager::ShowFurnitureDialog);
   Picture(scene, &button->GetGameObject(), UiManager::kIcon, "FurnitureBox", {0.5f, 0.5f}, {0, 4}, {96, 96});
   tw::GameObject* dot =
@@ -211,6 +212,7 @@ void BuildBookButton(tw::Scene& scene, const HouseBuild& build, HouseManager& ho
            ->GetGameObject();
   dot->SetActive(false);
   house.remind = dot;
+  if (auto* row = hud->GetComponent<HudButtonRow>()) row->Add(&button->GetGameObject());
 }
 
 }  // namespace

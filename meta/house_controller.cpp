@@ -77,7 +77,7 @@ void HouseController::OnTriggerEnter(tw::Collider& other) {
     player->SetMovementLock(UiManager::kIndoorLock, true);
     player->SetIsIndoor(true);
   }
-  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(false);
+  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(false, UiManager::kIndoorLock);
 }
 
 tw::Routine HouseController::TimeLine() {

@@ -105,7 +105,7 @@ void HouseManager::CheckHouseUpgrade() {
   if (CameraManager* cameras = CameraManager::Instance()) cameras->ShowHouseUpgradeCamera(true);
   Save();
   if (Player* player = Player::Instance()) player->SetMovementLock(kUpgradeLock, true);
-  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(false);
+  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(false, kUpgradeLock);
   StartRoutine(Upgrade(), "Upgrade");
 }
 
@@ -115,7 +115,7 @@ tw::Routine HouseManager::Upgrade() {
   co_await tw::Wait(kUpgradeHold);
   if (CameraManager* cameras = CameraManager::Instance()) cameras->ShowHouseUpgradeCamera(false);
   if (Player* player = Player::Instance()) player->SetMovementLock(kUpgradeLock, false);
-  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(true);
+  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(true, kUpgradeLock);
   upgrading = false;
   if (houseData.houseLevel == 1) Conversation(firstUpgradeHouseDialogue, &GuideManager::firstUpgradeHouseDialogue);
   if (houseData.houseLevel == 2) Conversation(secondUpgradeHouseDialogue, &GuideManager::secondUpgradeHouseDialogue);

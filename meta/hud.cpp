@@ -104,6 +104,37 @@ tw::GameObject* RoundButton(tw::Scene& scene, tw::GameObject* parent, const char
 
 }  // namespace
 
+void HudButtonRow::Add(tw::GameObject* button) {
+  buttons_.push_back(button);
+  Arrange();
+}
+
+void HudButtonRow::Arrange() {
+  lastShowing_.resize(buttons_.size());
+  int showing = 0;
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    lastShowing_[i] = buttons_[i]->ActiveSelf();
+    showing += lastShowing_[i] ? 1 : 0;
+  }
+  float x = -kSpacing * static_cast<float>(showing - 1) / 2;
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    if (!lastShowing_[i]) continue;
+    if (auto* rect = buttons_[i]->GetComponent<tw::RectTransform>()) {
+      rect->SetAnchoredPosition({x, rect->AnchoredPosition().y});
+    }
+    x += kSpacing;
+  }
+}
+
+void HudButtonRow::LateUpdate() {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    if (buttons_[i]->ActiveSelf() != lastShowing_[i]) {
+      Arrange();
+      return;
+    }
+  }
+}
+
 Hud BuildHud(tw::Scene& scene, UiManager& ui) {
   Hud hud;
   tw::GameObject* root = scene.CreateObject("Canvas");
@@ -161,11 +192,11 @@ Hud BuildHud(tw::Scene& scene, UiManager& ui) {
                  {"TaskList", &UiManager::ShowDailyTaskDialog},
                  {"Calendar", &UiManager::ShowSignInDialog},
                  {"Settings", &UiManager::ShowSettingDialog}};
-  for (int i = 0; i < 4; ++i) {
-    const Vector2 at{-300.0f + 200.0f * static_cast<float>(i), 180};
-    tw::UiImage* button =
-        ImageButton(scene, canvas, buttons[i].icon, "ButtonRound", bottom, at, {150, 150}, Ui(buttons[i].click));
-    Image(scene, &button->GetGameObject(), "Icon", buttons[i].icon, {0.5f, 0.5f}, {0, 4}, {96, 96});
+  auto* row = canvas->AddComponent<HudButtonRow>();
+  for (const auto& b : buttons) {
+    tw::UiImage* button = ImageButton(scene, canvas, b.icon, "ButtonRound", bottom, {0, 180}, {150, 150}, Ui(b.click));
+    Image(scene, &button->GetGameObject(), "Icon", b.icon, {0.5f, 0.5f}, {0, 4}, {96, 96});
+    row->Add(&button->GetGameObject());
   }
   RoundButton(scene, canvas, "Video", "ButtonRoundYellow", "Video", {1, 0.5f}, {-110, 300},
               Ui(&UiManager::ShowVideoGamePanel));

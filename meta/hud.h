@@ -4,6 +4,9 @@
 // dialog frames and the black fade panel. The builder hands every element straight to the
 // interface manager, which shows and hides them.
 
+#include <vector>
+
+#include "platform/core/component.h"
 #include "platform/core/scene.h"
 
 namespace tidewater {
@@ -15,6 +18,25 @@ struct HudLayout {
 };
 
 class UiManager;
+
+/// The round buttons along the bottom of the HUD. Buttons come and go (the task list once its
+/// rewards are taken, the calendar once today is claimed, the book with the first piece), and
+/// the row closes up around the ones showing, centred, so it never leaves gaps or runs off the
+/// screen.
+class HudButtonRow final : public tw::Component {
+ public:
+  static constexpr float kSpacing = 200;  // centre to centre
+  void Add(tw::GameObject* button);
+  /// Places the showing buttons now; done by itself every frame the set changes.
+  void Arrange();
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  std::vector<tw::GameObject*> buttons_;
+  std::vector<bool> lastShowing_;
+};
 
 /// The HUD's elements that other managers aim at.
 struct Hud {

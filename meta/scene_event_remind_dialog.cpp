@@ -41,7 +41,7 @@ void SceneEventRemindDialog::LookAtTourist() {
   if (looking_ || !t) return;
   looking_ = true;
   if (UiManager* ui = UiManager::Instance()) {
-    ui->ShowTemporaryUi(false);
+    ui->ShowTemporaryUi(false, kLockHolder);
     ui->HideSceneEventRemindDialog();
   }
   if (Player* player = Player::Instance()) player->SetMovementLock(kLockHolder, true);
@@ -59,7 +59,7 @@ void SceneEventRemindDialog::Callback() {
   if (!looking_) return;
   looking_ = false;
   if (CameraManager* cameras = CameraManager::Instance(); cameras && cameras->gopherCamera) cameras->HideGopherCamera();
-  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(true);
+  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(true, kLockHolder);
   if (Player* player = Player::Instance()) player->SetMovementLock(kLockHolder, false);
 }
 

@@ -288,9 +288,15 @@ void UiManager::RefreshUnlockProgress(int now, int max) {
   }
 }
 
-void UiManager::ShowUi(bool show) { SetActive(ui, show); }
-void UiManager::ShowTemporaryUi(bool show) {
-  for (tw::GameObject* g : temporaryUi) SetActive(g, show);
+void UiManager::ShowUi(bool show, std::string_view holder) {
+  if (show) {
+    if (auto it = hudHolders.find(holder); it != hudHolders.end()) hudHolders.erase(it);
+  } else {
+    hudHolders.emplace(holder);
+  }
+  const bool visible = hudHolders.empty();
+  SetActive(ui, visible);
+  for (tw::GameObject* g : temporaryUi) SetActive(g, visible);
 }
 void UiManager::ShowFactoryUi(bool show) {
   for (tw::GameObject* g : factoryUi) SetActive(g, show);
@@ -435,14 +441,14 @@ void UiManager::ShowGopherUi(bool isShow) {
 }
 
 void UiManager::ShakeFruitTreeGameFinish(tw::GameObject* /*go*/) {
-  ShowUi(true);
+  ShowUi(true, kShakeFruitTreeLock);
   ShowShakeFruitTreeUi(false);
   if (CameraManager* cameras = CameraManager::Instance()) cameras->HideShakeFruitTreeCamera();
   SetMovementLock(kShakeFruitTreeLock, false);
 }
 
 void UiManager::ShowVideoGamePanel() {
-  ShowUi(false);
+  ShowUi(false, kVideoPanelLock);
   SetActive(videoPanel, true);
   Player* player = Player::Instance();
   if (CameraManager* cameras = CameraManager::Instance(); cameras && player) {
@@ -453,7 +459,7 @@ void UiManager::ShowVideoGamePanel() {
 }
 
 void UiManager::HideVideoGamePanel() {
-  ShowUi(true);
+  ShowUi(true, kVideoPanelLock);
   SetActive(videoPanel, false);
   if (CameraManager* cameras = CameraManager::Instance()) cameras->ShowTopCamera();
   SetMovementLock(kVideoPanelLock, false);
@@ -547,7 +553,7 @@ tw::Sequence UiManager::ShowReveal(tw::GameObject* dialog, std::string_view hold
                                    const std::string& sprite) {
   SetMovementLock(holder, true);
   RequestSound(AudiosType::UNLOCK);
-  ShowTemporaryUi(false);
+  ShowTemporaryUi(false, holder);
   if (!dialog) {
     tw::Log::Warning("UiManager: no reveal dialog for ", term);
     return tw::Sequence{0};
@@ -584,13 +590,13 @@ tw::Sequence UiManager::ShowReveal(tw::GameObject* dialog, std::string_view hold
 
 void UiManager::HideReveal(tw::GameObject* dialog, std::string_view holder) {
   RequestSound(AudiosType::CLICK);
-  ShowTemporaryUi(true);
+  ShowTemporaryUi(true, holder);
   SetActive(dialog, false);
   SetMovementLock(holder, false);
 }
 
 void UiManager::ShowMapPanel() {
-  ShowUi(false);
+  ShowUi(false, kMapPanelLock);
   if (CameraManager* cameras = CameraManager::Instance()) cameras->ShowMapCamera();
   SetActive(mapPanel, true);
   if (auto* image = mapPanel ? mapPanel->GetComponent<tw::UiImage>() : nullptr) image->SetRaycastTarget(true);
@@ -603,7 +609,7 @@ void UiManager::HideMapPanel() {
 }
 
 void UiManager::HideMapPanelForTravel() {
-  ShowUi(true);
+  ShowUi(true, kMapPanelLock);
   SetActive(mapPanel, false);
   if (auto* image = mapPanel ? mapPanel->GetComponent<tw::UiImage>() : nullptr) image->SetRaycastTarget(false);
   SetMovementLock(kMapPanelLock, false);
@@ -639,7 +645,7 @@ void UiManager::ShowHouseImageEffect() {
 
 void UiManager::QuitIndoor() {
   RequestSound(AudiosType::CLICK);
-  ShowTemporaryUi(true);
+  ShowTemporaryUi(true, kIndoorLock);
   ShowIndoorUi(false);
   if (CameraManager* cameras = CameraManager::Instance()) {
     cameras->ShowHouseCamera(false);

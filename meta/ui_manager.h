@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -185,9 +186,15 @@ class UiManager : public Singleton<UiManager> {
   /// Tweens the fruit-tree game's bar to progress / max over 0.2 s.
   void RefreshShakeFruitTreeGameProgress(int progress, int max);
 
+  /// The HUD shows while no full-screen moment holds it hidden. Each moment hides and shows it
+  /// under its own name (the one it holds the avatar with), so one moment ending never brings
+  /// the HUD back over another still showing.
+  void ShowUi(bool show, std::string_view holder);
+  void ShowTemporaryUi(bool show, std::string_view holder) { ShowUi(show, holder); }
+  /// Who hides the HUD now, sorted.
+  const std::set<std::string, std::less<>>& HudHolders() const { return hudHolders; }
+
   // Visibility switches: each sets the active flag of its element(s) and nothing else.
-  void ShowUi(bool show);
-  void ShowTemporaryUi(bool show);
   void ShowFactoryUi(bool show);
   void ShowIndoorUi(bool show);
   void ShowHouseImage(bool show);
@@ -327,6 +334,7 @@ class UiManager : public Singleton<UiManager> {
                           const std::string& sprite);
   void HideReveal(tw::GameObject* dialog, std::string_view holder);
 
+  std::set<std::string, std::less<>> hudHolders;
   tw::UiText* goldCoinText = nullptr;
   tw::UiText* plotNumText = nullptr;
   tw::GameObject* plotIcon = nullptr;

@@ -209,13 +209,13 @@ int BuildAnimals(tw::Scene& scene, tw::GameObject& groundContent, const ModelKit
       for (int n = 0; n < count; ++n) {
         const tw::Vector3 at = gate + tw::Vector3{-0.8f + 0.8f * static_cast<float>(n), 0, 0};
         if (isChicks) {
-          auto* chick = Spawn<Chick>(scene, holder, "Chick_" + std::to_string(++chicks), kit, "chick", ground, at,
-                                     static_cast<unsigned>(100 + chicks));
+          const auto seed = static_cast<unsigned>(100 + chicks++);
+          auto* chick = Spawn<Chick>(scene, holder, "Chick_" + std::to_string(chicks), kit, "chick", ground, at, seed);
           chick->normalSpeed = 1.0f;
           chick->maxSpeed = 3.0f;
         } else {
-          auto* cow = Spawn<Cow>(scene, holder, "Cow_" + std::to_string(++cows), kit, "cow", ground, at,
-                                 static_cast<unsigned>(200 + cows));
+          const auto seed = static_cast<unsigned>(200 + cows++);
+          auto* cow = Spawn<Cow>(scene, holder, "Cow_" + std::to_string(cows), kit, "cow", ground, at, seed);
           cow->normalSpeed = 0.8f;
           cow->maxSpeed = 2.0f;
           cow->radius = 1.5f;

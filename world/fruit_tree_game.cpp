@@ -1,6 +1,7 @@
 #include "world/fruit_tree_game.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "economy/bag_manager.h"
 #include "foundation/config.h"
@@ -11,10 +12,12 @@
 #include "platform/time/frame_clock.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "services/ads_manager.h"
 #include "services/audio_manager.h"
 #include "services/camera_manager.h"
+#include "world/effect.h"
 #include "world/player.h"
 
 namespace tidewater {
@@ -26,12 +29,42 @@ constexpr float kFruitRestHeight = 0.15f;  // local height of a fruit lying on t
 
 }  // namespace
 
+void FallingFruit::Drop(float groundHeight, tw::Vector3 push, tw::Vector3 spinRate) {
+  ground = groundHeight;
+  velocity = push;
+  spin = spinRate;
+  bounces = 0;
+  falling = true;
+}
+
+void FallingFruit::Update() {
+  if (!falling) return;
+  const float dt = tw::Time::DeltaTime();
+  if (dt <= 0) return;
+  tw::Transform& t = GetTransform();
+  velocity.y -= kGravity * dt;
+  tw::Vector3 at = t.LocalPosition() + velocity * dt;
+  t.SetLocalRotation(t.LocalRotation() * tw::Quaternion::Euler(spin * dt));
+  if (at.y <= ground && velocity.y < 0) {
+    at.y = ground;
+    ++bounces;
+    const float up = -velocity.y * kRestitution;
+    velocity = {velocity.x * 0.5f, up, velocity.z * 0.5f};
+    spin = spin * 0.4f;
+    if (up < kRestSpeed) falling = false;
+  }
+  t.SetLocalPosition(at);
+}
+
 void FruitTree::Start() {
+  looks.Seed(ScenerySeed(GetGameObject()));
   for (int i = 0; i < GetGameObject().ChildCount(); ++i) {
     tw::GameObject* child = GetGameObject().Child(i);
     if (child->Name() != kFruit) continue;
     slots.push_back(child);
     normalPos.push_back(child->GetTransform().LocalPosition());
+    normalRotation.push_back(child->GetTransform().LocalRotation());
+    if (!child->GetComponent<FallingFruit>()) child->AddComponent<FallingFruit>();
   }
   max = static_cast<int>(slots.size());
   matrueFruitNum = max;
@@ -131,9 +164,18 @@ void FruitTree::OnShake() {
   tw::GameObject* fruit = fruits[pick];
   fruits.erase(fruits.begin() + static_cast<std::ptrdiff_t>(pick));
   fruits2.push_back(fruit);
-  tw::Vector3 rest = fruit->GetTransform().LocalPosition();
-  rest.y = kFruitRestHeight;
-  tw::Tweens::LocalMove(fruit, rest, kDropSeconds).SetEase(tw::Ease::InQuad);
+  if (auto* fall = fruit->GetComponent<FallingFruit>()) {
+    // Away from the trunk, a little: the fruit lands round the tree, not in it.
+    tw::Vector3 out = fruit->GetTransform().LocalPosition();
+    out.y = 0;
+    const float reach = out.Magnitude();
+    out = reach > 1e-3f ? out * (1.0f / reach) : tw::Vector3{1, 0, 0};
+    const float speed = looks.Range(0.3f, 1.1f);
+    const tw::Vector3 push =
+        out * speed + tw::Vector3{looks.Range(-0.3f, 0.3f), looks.Range(0.0f, 1.2f), looks.Range(-0.3f, 0.3f)};
+    const tw::Vector3 spin{looks.Range(-240.0f, 240.0f), looks.Range(-120.0f, 120.0f), looks.Range(-240.0f, 240.0f)};
+    fall->Drop(kFruitRestHeight, push, spin);
+  }
   ++progress;
   if (UiManager* ui = UiManager::Instance())
     ui->RefreshShakeFruitTreeGameProgress(progress, std::max(1, matrueFruitNum));
@@ -173,7 +215,13 @@ void FruitTree::CollectNow() {
   UiManager* ui = UiManager::Instance();
   const ResourceType good = type;
   for (tw::GameObject* fruit : fruits2) {
-    const tw::Vector3 from = fruit->GetTransform().Position();
+    // The flight starts on the ground under the fruit's branch, wherever its bounces took it, so
+    // the fall's looks never move the goods' arrival.
+    const auto slot = std::find(slots.begin(), slots.end(), fruit);
+    tw::Vector3 under = slot != slots.end() ? normalPos[static_cast<std::size_t>(slot - slots.begin())]
+                                            : fruit->GetTransform().LocalPosition();
+    under.y = kFruitRestHeight;
+    const tw::Vector3 from = GetTransform().TransformPoint(under);
     auto arrived = [good] {
       if (AudioManager* audio = AudioManager::Instance()) audio->PlayGetResourceAudio(0.2f);
       if (BagManager* b = BagManager::Instance()) b->AddBagItemNum(good, true, 1);
@@ -184,10 +232,12 @@ void FruitTree::CollectNow() {
       arrived();
     }
     tw::Tweens::Kill(fruit);
+    if (auto* fall = fruit->GetComponent<FallingFruit>()) fall->Stop();
     fruit->SetActive(false);
-    const auto slot = std::find(slots.begin(), slots.end(), fruit);
     if (slot != slots.end()) {
-      fruit->GetTransform().SetLocalPosition(normalPos[static_cast<std::size_t>(slot - slots.begin())]);
+      const auto at = static_cast<std::size_t>(slot - slots.begin());
+      fruit->GetTransform().SetLocalPosition(normalPos[at]);
+      fruit->GetTransform().SetLocalRotation(normalRotation[at]);
     }
   }
   fruits2.clear();
@@ -223,15 +273,70 @@ tw::Routine FruitTree::RipenAll() {
   }
 }
 
-void ShakeFruitTree::OnPointerDown(const tw::PointerEventData& event) { lastPos = event.position; }
+tw::Vector2 ShakeFruitTree::KnobOffset() const {
+  if (!point) return {};
+  const tw::Vector3 local = point->GetTransform().LocalPosition();
+  return {local.x, local.y};
+}
+
+void ShakeFruitTree::OnPointerDown(const tw::PointerEventData& event) {
+  downType = DownType::Down;
+  lastPos = event.position;
+  moveBackPos = event.position;
+  tw::GameObject* ring = point ? point->Parent() : nullptr;
+  if (!ring) return;
+  tw::Tweens::Kill(point);
+  point->GetTransform().SetLocalPosition(tw::Vector3::Zero());
+  // Pressed on the ring, the knob is under the finger from the centre; elsewhere the rub moves it
+  // the way the finger goes.
+  const tw::Vector3 centre = ring->GetTransform().Position();
+  const auto* rect = ring->GetComponent<tw::RectTransform>();
+  const float reach = rect ? rect->Rect().Size().x * 0.5f * ring->GetTransform().LossyScale().x : 0.0f;
+  const tw::Vector2 c{centre.x, centre.y};
+  if ((event.position - c).Magnitude() <= reach) moveBackPos = c;
+}
 
 void ShakeFruitTree::OnDrag(const tw::PointerEventData& event) {
+  downType = DownType::Move;
   const float distance = (event.position - lastPos).Magnitude();
   lastPos = event.position;
+  if (point && point->Parent()) {
+    tw::GameObject* ring = point->Parent();
+    const float scale = ring->GetTransform().LossyScale().x > 0 ? ring->GetTransform().LossyScale().x : 1.0f;
+    const tw::Vector2 d = (event.position - moveBackPos) * (1.0f / scale);
+    const float length = d.Magnitude();
+    const tw::Vector2 offset =
+        length > 1e-4f && std::isfinite(length) ? d * (std::min(length, maxRadius) / length) : tw::Vector2{};
+    tw::Tweens::Kill(point);
+    point->GetTransform().SetLocalPosition({offset.x, offset.y, 0});
+  }
   if (FruitTree* tree = fruitTree.Get()) tree->ShakeNotification(distance);
 }
 
-void ShakeFruitTree::OnPointerUp(const tw::PointerEventData& event) { lastPos = event.position; }
+void ShakeFruitTree::OnEndDrag(const tw::PointerEventData& /*event*/) {
+  downType = DownType::Up;
+  SpringBack();
+}
+
+void ShakeFruitTree::OnPointerUp(const tw::PointerEventData& event) {
+  downType = DownType::Up;
+  lastPos = event.position;
+  SpringBack();
+}
+
+void ShakeFruitTree::SpringBack() {
+  if (!point || KnobOffset().SqrMagnitude() == 0) return;
+  tw::Tweens::Kill(point);
+  tw::Tweens::LocalMove(point, tw::Vector3::Zero(), kSpringSeconds).SetEase(tw::Ease::OutBack);
+}
+
+void ShakeFruitTree::OnDisable() {
+  // A panel closed under the finger opens again with the knob at rest.
+  downType = DownType::Up;
+  if (!point) return;
+  tw::Tweens::Kill(point);
+  point->GetTransform().SetLocalPosition(tw::Vector3::Zero());
+}
 
 void ShakeFruitTreeManager::OnAwake() {
   if (UiManager* ui = UiManager::Instance()) {
@@ -260,7 +365,7 @@ void ShakeFruitTreeManager::ShakeFruitTreeGame(tw::GameObject* treeObject) {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayClickAudio();
   UiManager* ui = UiManager::Instance();
   if (ui) {
-    ui->ShowUi(false);
+    ui->ShowUi(false, UiManager::kShakeFruitTreeLock);
     ui->ShowShakeFruitTreeUi(true);
     if (ui->ShakeFruitTreeProgress()) ui->ShakeFruitTreeProgress()->SetFillAmount(0);
     ui->ShowFruitTreeStatesIcon(FruitTreeState::Mature, false, nullptr);

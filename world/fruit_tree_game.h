@@ -18,9 +18,12 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/math/quaternion.h"
 #include "platform/math/vector.h"
+#include "platform/random/random.h"
 #include "platform/ui/pointer_handlers.h"
 #include "world/fruit_tree_state.h"
+#include "world/gesture_controller.h"
 
 namespace tw {
 class Canvas;
@@ -29,10 +32,38 @@ class UiImage;
 
 namespace tidewater {
 
+/// A shaken-off fruit's fall: under gravity from the branch, a few small bounces on the ground,
+/// then at rest. Looks only: the game's counts and times never read it, and its sideways push
+/// comes from the tree's own seed, never from the game's random source.
+class FallingFruit : public tw::Component {
+ public:
+  static constexpr float kGravity = 20.0f;      // units per second squared
+  static constexpr float kRestitution = 0.32f;  // of the speed kept by a bounce
+  static constexpr float kRestSpeed = 0.9f;     // a bounce slower than this comes to rest
+
+  /// Falls from where it hangs to the local height `ground`, pushed sideways by `push`
+  /// (local units per second) and spinning `spin` degrees a second.
+  void Drop(float ground, tw::Vector3 push, tw::Vector3 spin);
+  /// Stops where it is (the fruit is collected).
+  void Stop() { falling = false; }
+  bool IsFalling() const { return falling; }
+  int Bounces() const { return bounces; }
+
+ protected:
+  void Update() override;
+  void OnDisable() override { falling = false; }
+
+ private:
+  tw::Vector3 velocity;
+  tw::Vector3 spin;
+  float ground = 0;
+  int bounces = 0;
+  bool falling = false;
+};
+
 class FruitTree : public tw::Component {
  public:
   static constexpr const char* kFruit = "Apple";  // the fruit slots, children of the tree
-  static constexpr float kDropSeconds = 0.6f;
   static constexpr float kCollectDelay = 1.0f;
 
   ResourceType type = ResourceType::Apple;
@@ -82,6 +113,8 @@ class FruitTree : public tw::Component {
   FruitTreeState state = FruitTreeState::Mature;
   std::vector<tw::GameObject*> slots;  // fixed at start
   std::vector<tw::Vector3> normalPos;
+  std::vector<tw::Quaternion> normalRotation;
+  tw::RandomSource looks;                // the falls' sideways pushes; seeded from the tree's name
   std::vector<tw::GameObject*> fruits;   // hanging, may drop in this game
   std::vector<tw::GameObject*> fruits2;  // dropped, waiting to be collected
   int progress = 0;
@@ -98,22 +131,47 @@ class FruitTree : public tw::Component {
   tw::ScopedCallback shakeListener;
 };
 
-/// The shake panel's touch layer: every drag over it shakes the tree being played.
+/// The shake panel's touch layer: every drag over it shakes the tree being played. Its knob
+/// ("Point" in the ring) follows the finger within the ring and springs back to the centre when
+/// the finger lets go; a press on the ring drags the knob from the centre, a press anywhere else
+/// from where the finger went down.
 class ShakeFruitTree : public Singleton<ShakeFruitTree>,
                        public tw::PointerDownHandler,
                        public tw::DragHandler,
+                       public tw::EndDragHandler,
                        public tw::PointerUpHandler {
  public:
+  static constexpr const char* kRing = "ShakeRing";
+  static constexpr const char* kPoint = "Point";
+  /// Seconds the knob takes to spring back to the centre.
+  static constexpr float kSpringSeconds = 0.3f;
+
+  /// The knob, a child of the ring; set by the builder, may be missing.
+  tw::GameObject* point = nullptr;
+  /// How far the knob's centre may leave the ring's, in interface units.
+  float maxRadius = 110;
+
   void RegisterFruitTree(FruitTree* tree) { fruitTree = tree; }
   void UnregisterFruitTree() { fruitTree = nullptr; }
   FruitTree* Tree() const { return fruitTree.Get(); }
+  DownType Down() const { return downType; }
+  /// The knob's offset from the ring's centre, in interface units.
+  tw::Vector2 KnobOffset() const;
   void OnPointerDown(const tw::PointerEventData& event) override;
   void OnDrag(const tw::PointerEventData& event) override;
+  void OnEndDrag(const tw::PointerEventData& event) override;
   void OnPointerUp(const tw::PointerEventData& event) override;
 
+ protected:
+  void OnDisable() override;
+
  private:
+  void SpringBack();
+
   tw::Ref<FruitTree> fruitTree;
   tw::Vector2 lastPos;
+  tw::Vector2 moveBackPos;  // where the knob's drag is measured from, in screen pixels
+  DownType downType = DownType::Up;
 };
 
 class ShakeFruitTreeManager : public Singleton<ShakeFruitTreeManager> {

@@ -1,6 +1,7 @@
 #include "world/gopher_game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "economy/bag_manager.h"
@@ -10,6 +11,8 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/fx/particle_system.h"
+#include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/random/random.h"
@@ -20,6 +23,7 @@
 #include "services/ads_manager.h"
 #include "services/audio_manager.h"
 #include "services/camera_manager.h"
+#include "world/effect.h"
 #include "world/player.h"
 
 namespace tidewater {
@@ -28,6 +32,7 @@ namespace {
 constexpr float kSinkSeconds = 0.15f;
 constexpr float kRiseSeconds = 0.3f;
 constexpr float kStruckSeconds = 1.0f;
+constexpr int kDustGrains = 20;
 
 }  // namespace
 
@@ -38,6 +43,11 @@ void Gopher::CountDown(float time) {
 }
 
 void Gopher::Update() {
+  if (tw::GameObject* stars = GetGameObject().FindChild(kEffect); stars && stars->ActiveSelf()) {
+    // The stars circle the struck gopher's head.
+    tw::Transform& t = stars->GetTransform();
+    t.SetLocalRotation(t.LocalRotation() * tw::Quaternion::Euler(0, 400 * tw::Time::DeltaTime(), 0));
+  }
   if (!isCountDown) return;
   timer -= tw::Time::DeltaTime();
   if (timer > 0) return;
@@ -64,7 +74,8 @@ void Gopher::OnTap(const tw::RaycastHit& /*hit*/) {
   field->Strike(*this);
 }
 
-void Hammer::Play() {
+void Hammer::Play(Gopher* struck) {
+  target = struck;
   GetGameObject().SetActive(true);
   if (auto* animator = GetGameObject().GetComponent<tw::Animator>()) {
     animator->Play("Hammer");
@@ -80,10 +91,13 @@ void Hammer::OnAnimationEvent(std::string_view name) {
 void Hammer::HideHammer() {
   if (!GetGameObject().ActiveSelf()) return;
   GetGameObject().SetActive(false);
+  if (Gopher* g = target.Get(); g && g->field) g->field->Landed(g);
+  target = {};
   if (GopherGameManager* game = GopherGameManager::Instance()) game->AddGopherNum();
 }
 
 void GopherGameController::Start() {
+  dustSeed = ScenerySeed(GetGameObject());
   if (state == GopherState::Ready) coolDownLeft = Config::GopherGameCd;
   timerCountDown = timer = tw::Random::Range(0.5f, 1.2f);
 }
@@ -137,6 +151,7 @@ void GopherGameController::Spawn() {
   Gopher* g = free[static_cast<std::size_t>(tw::Random::Range(0, static_cast<int>(free.size())))];
   tw::GameObject& o = g->GetGameObject();
   o.GetTransform().SetLocalPosition(tw::Vector3::Zero());
+  o.GetTransform().SetLocalRotation(tw::Quaternion::Identity());
   o.SetActive(true);
   tw::Tweens::LocalMove(&o, {0, Gopher::kUpHeight, 0}, kRiseSeconds).SetEase(tw::Ease::Linear);
   g->CountDown(tw::Random::Range(1.5f, 2.0f));
@@ -156,11 +171,13 @@ void GopherGameController::Strike(Gopher& gopher) {
     }
   }
   tw::GameObject* hole = gopher.GetGameObject().Parent();
+  if (hole) GopherGameManager::SwingHeldHammer(hole->GetTransform().Position());
   if (hammer && hole) {
     hammer->GetTransform().SetPosition(hole->GetTransform().TransformPoint(Config::HammerOffset));
-    hammer->Play();
+    hammer->Play(&gopher);
   } else if (GopherGameManager* game = GopherGameManager::Instance()) {
     // Every hammer is still swinging: the blow counts all the same.
+    Landed(&gopher);
     game->AddGopherNum();
   }
   if (tw::GameObject* effect = gopher.GetGameObject().FindChild(Gopher::kEffect)) {
@@ -174,6 +191,30 @@ void GopherGameController::Strike(Gopher& gopher) {
 tw::Routine GopherGameController::SinkLater(tw::Ref<Gopher> gopher) {
   co_await tw::Wait(kStruckSeconds);
   if (Gopher* g = gopher.Get()) g->Sink();
+}
+
+void GopherGameController::Landed(Gopher* struck) {
+  if (!struck || !struck->IsUp()) return;
+  tw::GameObject& o = struck->GetGameObject();
+  if (dust) {
+    // A seed of its own for every puff, so no two throw the same dust.
+    dustSeed = dustSeed * 6364136223846793005ULL + 1442695040888963407ULL;
+    dust->Settings().seed = dustSeed | 1;
+    if (tw::GameObject* hole = o.Parent()) {
+      dust->GetTransform().SetPosition(hole->GetTransform().Position() + tw::Vector3{0, 0.15f, 0});
+    }
+    dust->Stop(true);
+    dust->Emit(kDustGrains);
+    ++dustPuffs;
+  }
+  // A quick wobble of the struck gopher, on its rotation only: its rise and sink move it.
+  o.GetTransform().SetLocalRotation(tw::Quaternion::Identity());
+  tw::Tweens::Sequence()
+      .Append(tw::Tweens::LocalRotate(&o, {0, 0, 14}, 0.05f).SetEase(tw::Ease::OutQuad))
+      .Append(tw::Tweens::LocalRotate(&o, {0, 0, -10}, 0.08f).SetEase(tw::Ease::InOutQuad))
+      .Append(tw::Tweens::LocalRotate(&o, {0, 0, 5}, 0.07f).SetEase(tw::Ease::InOutQuad))
+      .Append(tw::Tweens::LocalRotate(&o, {0, 0, 0}, 0.06f).SetEase(tw::Ease::OutQuad))
+      .SetTarget(&o);
 }
 
 void GopherGameController::StopClicks() {
@@ -234,7 +275,7 @@ void GopherGameManager::StartGopherGame(tw::GameObject* fieldObject) {
   playing = true;
   UiManager* ui = UiManager::Instance();
   if (ui) {
-    ui->ShowUi(false);
+    ui->ShowUi(false, kLockHolder);
     ui->ShowGopherUi(true);
     ui->ShowGopherStatesIcon(GopherState::Ready, nullptr, false);
   }
@@ -285,7 +326,7 @@ void GopherGameManager::GameOver() {
   playing = false;
   if (CameraManager* cameras = CameraManager::Instance()) cameras->HideGopherCamera();
   if (UiManager* ui = UiManager::Instance()) {
-    ui->ShowUi(true);
+    ui->ShowUi(true, kLockHolder);
     ui->ShowGopherUi(false);
   }
   if (Player* player = Player::Instance()) {
@@ -305,7 +346,30 @@ void GopherGameManager::GameOver() {
 
 void GopherGameManager::HoldHammer(Player& player, bool hold) {
   player.SetIsGopher(hold);
-  if (tw::GameObject* hammer = player.GetGameObject().FindChild(kHeldHammer)) hammer->SetActive(hold);
+  if (tw::GameObject* hammer = player.GetGameObject().FindChild(kHeldHammer)) {
+    tw::Tweens::Kill(hammer);
+    hammer->GetTransform().SetLocalRotation(tw::Quaternion::Euler(kHeldTilt, 0, 0));
+    hammer->SetActive(hold);
+  }
+}
+
+void GopherGameManager::SwingHeldHammer(tw::Vector3 at) {
+  Player* player = Player::Instance();
+  tw::GameObject* hammer = player ? player->GetGameObject().FindChild(kHeldHammer) : nullptr;
+  if (!hammer || !hammer->ActiveSelf()) return;
+  // Turned towards the struck hole, back over the shoulder, down hard, and up again to the rest
+  // pose; a new blow starts afresh.
+  const tw::Vector3 local = player->GetTransform().InverseTransformPoint(at);
+  const float yaw =
+      std::clamp(std::atan2(local.x, std::max(0.1f, local.z)) * (180.0f / 3.14159265f), -kMaxAim, kMaxAim);
+  tw::Tweens::Kill(hammer);
+  hammer->GetTransform().SetLocalRotation(tw::Quaternion::Euler(kHeldTilt, 0, 0));
+  tw::Tweens::Sequence()
+      .Append(tw::Tweens::LocalRotate(hammer, {kRaisedTilt, yaw, 0}, 0.1f).SetEase(tw::Ease::OutQuad))
+      .Append(tw::Tweens::LocalRotate(hammer, {kSwungTilt, yaw, 0}, 0.09f).SetEase(tw::Ease::InQuad))
+      .AppendInterval(0.08f)
+      .Append(tw::Tweens::LocalRotate(hammer, {kHeldTilt, 0, 0}, 0.2f).SetEase(tw::Ease::OutQuad))
+      .SetTarget(hammer);
 }
 
 void GopherGameManager::AddGopherNum() {

@@ -8,6 +8,7 @@
 // GopherGameManager (one per island) the game itself. The game holds the movement lock under
 // kLockHolder from its start to its end, whatever ends it.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,12 +17,14 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/math/vector.h"
 #include "platform/physics/tap_handler.h"
 #include "platform/ui/pointer_handlers.h"
 #include "world/gopher_state.h"
 
 namespace tw {
 class Canvas;
+class ParticleSystem;
 class UiImage;
 }  // namespace tw
 
@@ -62,11 +65,14 @@ class Gopher : public tw::Component, public tw::TapHandler {
 /// A hammer's strike; its "Hammer" clip raises HideHammer at its end, which counts the gopher.
 class Hammer : public tw::Component, public tw::AnimationEventReceiver {
  public:
-  /// Strikes from where it now stands.
-  void Play();
+  /// Strikes `target` from where the hammer now stands.
+  void Play(Gopher* target);
   bool IsBusy() const { return GetGameObject().ActiveSelf(); }
   void HideHammer();
   void OnAnimationEvent(std::string_view name) override;
+
+ private:
+  tw::Ref<Gopher> target;
 };
 
 class GopherGameController : public tw::Component {
@@ -83,6 +89,9 @@ class GopherGameController : public tw::Component {
   /// The cool-down ring over the field: its world canvas and the fill; either may be missing.
   tw::Canvas* canvas = nullptr;
   tw::UiImage* progress = nullptr;
+  /// The dust thrown up where a hammer lands; set by the builder, may be missing. Looks only: it
+  /// draws from seeds of its own, never from the game's random source.
+  tw::ParticleSystem* dust = nullptr;
 
   GopherState State() const { return state; }
   bool IsStartGame() const { return isStartGame; }
@@ -97,6 +106,11 @@ class GopherGameController : public tw::Component {
   void Recover();
   /// A tap on `gopher`: the knock, a hammer over its hole, and it sinks 1 s later.
   void Strike(Gopher& gopher);
+  /// A hammer came down on `gopher` (null: it has gone meanwhile): dust where it landed and the
+  /// gopher shaken. Looks only.
+  void Landed(Gopher* gopher);
+  /// Dust puffs thrown so far (for tests and the probe).
+  int DustPuffs() const { return dustPuffs; }
   /// Every gopher still up stops taking taps.
   void StopClicks();
   /// Shows the HUD's buttons for the field's state when the avatar stands in it.
@@ -116,6 +130,8 @@ class GopherGameController : public tw::Component {
   float timer = 0;
   float timerCountDown = 1;
   float coolDownLeft = 0;
+  std::uint64_t dustSeed = 1;
+  int dustPuffs = 0;
   bool isStartGame = false;
   bool isCanvasShow = true;
   bool playerInside = false;
@@ -148,6 +164,15 @@ class GopherGameManager : public Singleton<GopherGameManager> {
   /// A hammer landed: one more gopher for this game, or, after it ended, paid on its own.
   void AddGopherNum();
   void ResetGopherNum() { gopherNum = 0; }
+  /// The hammer the avatar holds swings down towards the world point `at` and back up (looks
+  /// only).
+  static void SwingHeldHammer(tw::Vector3 at);
+  /// The held hammer's tilt in the avatar's hand at rest, raised and at the bottom of a swing,
+  /// and how far it may turn aside towards a hole, in degrees.
+  static constexpr float kHeldTilt = 60;
+  static constexpr float kRaisedTilt = 5;
+  static constexpr float kSwungTilt = 125;
+  static constexpr float kMaxAim = 45;
 
  protected:
   void OnAwake() override;

@@ -7,6 +7,7 @@
 
 #include "foundation/designer_assets.h"
 #include "foundation/notification_manager.h"
+#include "meta/sign_in_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/data/json.h"
@@ -129,7 +130,7 @@ const std::vector<DialogueData>* GuideManager::MilestoneDialogue(int counter) co
 void GuideManager::ShowDialoguePanel(const std::vector<DialogueData>& d, std::function<void()> onClosed) {
   Request request{NameOf(d), d, std::move(onClosed)};
   if (Player* avatar = Player::Instance()) avatar->SetMovementLock(kLockHolder, true);
-  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(false);
+  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(false, kLockHolder);
   if (phase_ != Phase::Closed || draining_ || !queue_.empty()) {
     queue_.push_back(std::move(request));
     return;
@@ -295,14 +296,20 @@ void GuideManager::Closed() {
   if (queue_.empty()) ReleaseIfIdle();
   if (closedId == "openingSceneDialogue") {
     if (UiManager* ui = UiManager::Instance()) ui->ShowGuide();
+    signInDue_ = true;
   }
   if (done) done();
   draining_ = false;
+  if (queue_.empty() && signInDue_) {
+    // The day's sign-in follows the opening conversation, and never opens over another one.
+    signInDue_ = false;
+    if (SignInManager* signIn = SignInManager::Instance()) signIn->CheckSignIn();
+  }
   if (!queue_.empty()) {
     Request next = std::move(queue_.front());
     queue_.pop_front();
     if (Player* avatar = Player::Instance()) avatar->SetMovementLock(kLockHolder, true);
-    if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(false);
+    if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(false, kLockHolder);
     Begin(std::move(next));
   }
 }
@@ -310,7 +317,7 @@ void GuideManager::Closed() {
 void GuideManager::ReleaseIfIdle() {
   Player* avatar = Player::Instance();
   if (avatar) avatar->SetMovementLock(kLockHolder, false);
-  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(!(avatar && avatar->IsIndoor()));
+  if (UiManager* ui = UiManager::Instance()) ui->ShowTemporaryUi(true, kLockHolder);
 }
 
 }  // namespace tidewater

@@ -4,6 +4,7 @@
 // "Next" arrow; a tap goes on once the line is typed. While any conversation is open or waiting the
 // avatar stays still and the temporary HUD is hidden. Conversations asked for while another is
 // open, opening or closing wait their turn, and each one's closing action runs when it has closed.
+// The day's sign-in opens once the opening conversation and any waiting behind it have closed.
 // The scripted conversations are designer data (tables/Dialogues.json); the lines are the texts of
 // "GuideDialogue_" + their index.
 
@@ -140,7 +141,8 @@ class GuideManager : public Singleton<GuideManager> {
   int typed_ = 0;
   int soundsDue_ = 0;  // typing sounds of the line
   int soundsPlayed_ = 0;
-  bool draining_ = false;  // closing actions run; new requests wait in the queue
+  bool draining_ = false;   // closing actions run; new requests wait in the queue
+  bool signInDue_ = false;  // the opening conversation has closed; the sign-in waits for the queue
   std::deque<Request> queue_;
 };
 

@@ -43,6 +43,13 @@ using tw::Vector3;
 // The "Model" of a ground grows to this scale when the ground opens, so its parts are built
 // larger by the inverse to come out at their true size.
 constexpr float kModelScale = 0.35f;
+// The tops of the shallow shelf round bought land and of the sandbanks under every ground, below
+// the sea's surface: the sea reads turquoise over the shelf and keeps its deep blue over the rest.
+constexpr float kShelfDepth = -0.55f;
+constexpr float kSandbankDepth = -1.7f;
+
+// A sandbank or shelf round a ground of `size`: a little wider, with rounded corners.
+MeshShape SandbankShape(Vector2 size) { return MeshShape::Tile({size.x + 2.4f, size.y + 2.4f}, 0.4f, 1.6f); }
 // How far short of a ground's edges its blocking volume stops while it is not bought.
 constexpr float kBlockInset = 0.2f;
 constexpr float kBasinHalfDepth = 1.8f;   // half the basin's extent across a pond ground (z)
@@ -98,6 +105,8 @@ class Builder {
   GameObject* BuildGround(const IslandGround& g);
   void BuildGhost(GameObject* ground, const IslandGround& g);
   void BuildLand(GameObject* model, float fromX, float toX, float fromZ, float toZ);
+  /// The shallow shelf round a ground's land of `size`, just under the surface, in the scaled model.
+  void BuildShelf(GameObject* model, Vector2 size);
   void BuildPondPiece(GameObject* model, const char* name, Vector2 size, bool closedLeft, bool closedRight);
   GameObject* BuildCanvas(GameObject* parent, const char* name, Vector3 at, Vector2 size);
   GameObject* Badge(GameObject* canvas, const char* name, const char* icon, Vector2 at);
@@ -139,13 +148,19 @@ void Builder::BuildSea() {
   }
   const Vector3 middle{(minX + maxX) / 2, 0, (minZ + maxZ) / 2};
   const float span = std::max(maxX - minX, maxZ - minZ) + 160;
-  // The sea is see-through, so the sandbanks under every ground show where land will rise.
+  // The sea is see-through, so the sandbanks under every ground show faintly where land will
+  // rise; they lie deep enough for the sea over them to keep its blue. The shallows proper are the
+  // shelf around each ground's land, which comes with the land.
   Part(island_.root, "Sea", MeshShape::Water({span, span}, 64, 64), "sea", middle)->SetTransparent(true);
   GameObject* shallows = Object("Shallows", island_.root);
   for (const IslandGround& g : layout_.grounds) {
-    Part(shallows, "Sandbank", MeshShape::Tile({g.size.x + 2.4f, g.size.y + 2.4f}, 0.4f, 1.6f), "seaShallow",
-         {g.place.x, -0.55f, g.place.y});
+    Part(shallows, "Sandbank", SandbankShape(g.size), "seaShallow", {g.place.x, kSandbankDepth, g.place.y});
   }
+}
+
+void Builder::BuildShelf(GameObject* model, Vector2 size) {
+  const float k = 1 / kModelScale;
+  Part(model, "Shelf", SandbankShape(size), "seaShallow", {0, (kShelfDepth - surface_) * k, 0}, {}, Vector3::One() * k);
 }
 
 // Low walls wherever the edge of a ground meets open sea, so the avatar stays on land; edges
@@ -209,6 +224,7 @@ void Builder::BuildPondPiece(GameObject* model, const char* name, Vector2 size, 
   const float k = 1 / kModelScale;
   Part(piece, "Bed", MeshShape::Tile({right - left, kBasinHalfDepth * 2}, 0.3f), "pondBed",
        {(left + right) / 2 * k, -0.7f * k, 0}, {}, Vector3::One() * k);
+  BuildShelf(piece, size);
 }
 
 GameObject* Builder::BuildCanvas(GameObject* parent, const char* name, Vector3 at, Vector2 size) {
@@ -305,6 +321,7 @@ GameObject* Builder::BuildGround(const IslandGround& g) {
     }
   } else {
     BuildLand(model, -g.size.x / 2, g.size.x / 2, -g.size.y / 2, g.size.y / 2);
+    BuildShelf(model, g.size);
   }
   model->SetActive(open);
 
@@ -629,8 +646,8 @@ tw::GameObject* AddDistantIsland(tw::Scene& scene, const IslandLayout& layout, c
   for (const IslandGround& g : layout.grounds) {
     if (g.type != GroundType::Show) continue;
     const Vector3 at{g.place.x, layout.surface, g.place.y};
-    AddMeshPart(scene, island, "Sandbank", MeshShape::Tile({g.size.x + 2.4f, g.size.y + 2.4f}, 0.4f, 1.6f),
-                kit.Colour("seaShallow"), {g.place.x, -0.55f, g.place.y});
+    AddMeshPart(scene, island, "Shelf", SandbankShape(g.size), kit.Colour("seaShallow"),
+                {g.place.x, kShelfDepth, g.place.y});
     AddMeshPart(scene, island, "Cliff", MeshShape::Tile(g.size, layout.surface + 0.4f, 0.15f), kit.Colour("sand"),
                 at + Vector3{0, -0.12f, 0});
     AddMeshPart(scene, island, "Grass", MeshShape::Tile({g.size.x - 0.15f, g.size.y - 0.15f}, 0.3f, 0.15f),

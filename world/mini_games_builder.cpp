@@ -10,6 +10,7 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/anim/procedural_clips.h"
 #include "platform/camera/virtual_camera.h"
+#include "platform/fx/particle_system.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"
@@ -53,9 +54,10 @@ tw::UiImage* Ring(tw::Scene& scene, tw::GameObject* parent, float height, const 
   return fill;
 }
 
-tw::VirtualCamera* CloseUp(tw::Scene& scene, const char* name, tw::Vector3 offset) {
+// A close-up placed at `offset` from its game, looking at the game's spot plus `aim`.
+tw::VirtualCamera* CloseUp(tw::Scene& scene, const char* name, tw::Vector3 offset, tw::Vector3 aim = {}) {
   tw::GameObject* view = scene.CreateObject(name);
-  view->GetTransform().SetRotation(tw::Quaternion::LookRotation(-offset));
+  view->GetTransform().SetRotation(tw::Quaternion::LookRotation(aim - offset));
   auto* camera = view->AddComponent<tw::VirtualCamera>();
   camera->SetCameraPriority(CameraManager::kShownPriority);
   camera->SetFieldOfView(40);
@@ -111,12 +113,33 @@ void SetUpGopherField(tw::Scene& scene, const ModelKit& kit, tw::GameObject* fie
     g->hole = static_cast<int>(controller->holes.size());
     tw::GameObject* effect = scene.CreateObject(Gopher::kEffect, gopher);
     effect->GetTransform().SetLocalPosition({0, 0.35f, 0});
-    kit.Build(scene, effect, "flowers");
+    kit.Build(scene, effect, "strikeStars");
+    effect->SetName(Gopher::kEffect);
     effect->SetActive(false);
     gopher->SetActive(false);
     controller->holes.push_back(hole);
     controller->gophers.push_back(g);
   }
+  // The dust a hammer throws up where it lands; its grains have seeds of their own.
+  tw::GameObject* dust = scene.CreateObject("StrikeDust", field);
+  dust->GetTransform().SetLocalEulerAngles({-90, 0, 0});  // the cone's +z points up
+  controller->dust = dust->AddComponent<tw::ParticleSystem>();
+  tw::ParticleSettings& p = controller->dust->Settings();
+  p.loop = false;
+  p.playOnEnable = false;
+  p.emissionRate = 0;
+  p.seed = 1;
+  p.startLifetime = {0.35f, 0.6f};
+  p.startSpeed = {1.2f, 2.6f};
+  p.startSize = {0.3f, 0.55f};
+  // Paler than the dirt it rises from, so the puff reads against the field.
+  p.startColor = tw::MinMaxColor{tw::Color{0.96f, 0.9f, 0.78f, 0.95f}, tw::Color{0.85f, 0.76f, 0.6f, 0.85f}};
+  p.gravity = 0.6f;
+  p.shape.type = tw::ParticleShape::Cone;
+  p.shape.angle = 70;
+  p.shape.radius = 0.35f;
+  p.maxParticles = 28;
+  p.material = "#f2e6cc";
   auto strike = std::make_shared<tw::AnimatorController>();
   strike->AddState("Hammer", tw::ProceduralClips::HammerStrike());
   for (int i = 0; i < kHammers; ++i) {
@@ -163,7 +186,9 @@ void BuildMiniGames(tw::Scene& scene, const ModelKit& kit, tw::GameObject* groun
     held->SetName(GopherGameManager::kHeldHammer);
     held->SetActive(false);
   }
-  cameras.gopherCamera = CloseUp(scene, "GopherCamera", Config::GopherCameraOffset);
+  // Aimed a little short of the field, so the islander swinging the hammer stays in the picture
+  // above the banner.
+  cameras.gopherCamera = CloseUp(scene, "GopherCamera", Config::GopherCameraOffset, {0, 0, -1.0f});
   cameras.fruitTreeCamera = CloseUp(scene, "FruitTreeCamera", Config::FruitTreeCameraOffset);
 
   // Under the dialogs, which open over a game only when something goes wrong.
@@ -182,7 +207,21 @@ void BuildMiniGames(tw::Scene& scene, const ModelKit& kit, tw::GameObject* groun
   gopherIcon->SetSprite("Gopher");
   gopherIcon->SetRaycastTarget(false);
   ui.shakeFruitTreePanel = GamePanel(scene, canvas, "ShakeFruitTreePanel", "FruitTree_Title");
-  ui.shakeFruitTreePanel->AddComponent<ShakeFruitTree>();
+  auto* shake = ui.shakeFruitTreePanel->AddComponent<ShakeFruitTree>();
+  // The knob to rub, low on the screen where a thumb rests; the whole panel takes the rub.
+  constexpr float kRing = 300;
+  constexpr float kKnob = 130;
+  tw::GameObject* ring =
+      Element(scene, ui.shakeFruitTreePanel, ShakeFruitTree::kRing, {0.5f, 0}, {0, 430}, {kRing, kRing});
+  auto* ringImage = ring->AddComponent<tw::UiImage>();
+  ringImage->SetSprite("ButtonRound");
+  ringImage->SetColor(tw::Color(1, 1, 1, 0.55f));
+  ringImage->SetRaycastTarget(false);
+  shake->point = Element(scene, ring, ShakeFruitTree::kPoint, {0.5f, 0.5f}, {}, {kKnob, kKnob});
+  auto* knobImage = shake->point->AddComponent<tw::UiImage>();
+  knobImage->SetSprite("ButtonRoundYellow");
+  knobImage->SetRaycastTarget(false);
+  shake->maxRadius = (kRing - kKnob) * 0.5f;
   if (below >= 0) {
     ui.gopherPanel->SetSiblingIndex(below);
     ui.shakeFruitTreePanel->SetSiblingIndex(below);

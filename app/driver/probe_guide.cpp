@@ -5,6 +5,7 @@
 #include "commerce/tourist_boat.h"
 #include "commerce/tourist_wharf_controller.h"
 #include "meta/event_manager.h"
+#include "meta/ui_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/data/json.h"
 #include "world/guide_manager.h"
@@ -78,6 +79,11 @@ void WriteGuideState(tw::JsonWriter& out) {
     out.End();
     out.BeginArray("locks");
     for (const std::string& holder : player->LockHolders()) out.Element(holder);
+    out.End();
+  }
+  if (const UiManager* ui = UiManager::Instance()) {
+    out.BeginArray("hudHidden");
+    for (const std::string& holder : ui->HudHolders()) out.Element(holder);
     out.End();
   }
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -347,6 +348,18 @@ struct GlRenderer::Impl {
   /// The contact shadows, then the particles, in one blended draw.
   void DrawParticles(const ParticleDrawList& particles, const std::vector<GroundBlob>& blobs, const CameraView& camera);
   void Evict();
+  /// The opaque groups of `list` in the order that lets the depth test reject hidden pixels before
+  /// they are shaded: what stands on the ground nearest the eye first, then the ground from its
+  /// highest surface down, so the grass hides the cliff's top and both hide the sandbanks below.
+  /// Ground wholly under `seaLevel` is marked: seen only through the sea, it goes without the
+  /// sun's shadow, as the sea itself does.
+  struct Ordered {
+    const DrawGroup* group = nullptr;
+    bool underSea = false;
+  };
+  const std::vector<Ordered>& OpaqueOrder(const SceneDrawList& list, const CameraView& camera, float seaLevel);
+  std::vector<std::pair<float, const DrawGroup*>> orderScratch;
+  std::vector<Ordered> opaqueOrder;
   GlWaterPass& WaterPass() {
     if (!waterPass) {
       waterPass = std::make_unique<GlWaterPass>(
@@ -746,6 +759,45 @@ GLuint GlRenderer::Impl::TextureFor(const TextureSource* source) {
   return t.id;
 }
 
+const std::vector<GlRenderer::Impl::Ordered>& GlRenderer::Impl::OpaqueOrder(const SceneDrawList& list,
+                                                                            const CameraView& camera, float seaLevel) {
+  orderScratch.clear();
+  std::size_t standing = 0;
+  for (const DrawGroup& group : list.groups) {
+    if (group.transparent) break;  // opaque groups come first
+    if (!group.data || group.instanceCount == 0) continue;
+    const MeshData& mesh = *group.data;
+    const Vector3 centre = mesh.BoundsCenter();
+    const Vector3 extent = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
+    // Standing things by the nearest of their instances' depths, ground by its highest top: both
+    // keys grow for what should come later, standing things before all ground.
+    float key = std::numeric_limits<float>::max();
+    for (uint32_t i = 0; i < group.instanceCount; ++i) {
+      const Matrix4& m = list.instances[group.firstInstance + i].model;
+      const Vector3 at = m.MultiplyPoint3x4(centre);
+      if (mesh.castsShadow) {
+        key = std::min(key, Vector3::Dot(at - camera.position, camera.forward));
+      } else {
+        const float up = std::abs(m(1, 0)) * extent.x + std::abs(m(1, 1)) * extent.y + std::abs(m(1, 2)) * extent.z;
+        key = std::min(key, -(at.y + up));
+      }
+    }
+    if (mesh.castsShadow) ++standing;
+    orderScratch.emplace_back(key, &group);
+  }
+  std::stable_partition(orderScratch.begin(), orderScratch.end(),
+                        [](const auto& entry) { return entry.second->data->castsShadow; });
+  const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::stable_sort(orderScratch.begin(), orderScratch.begin() + static_cast<std::ptrdiff_t>(standing), byKey);
+  std::stable_sort(orderScratch.begin() + static_cast<std::ptrdiff_t>(standing), orderScratch.end(), byKey);
+  opaqueOrder.clear();
+  for (const auto& [key, group] : orderScratch) {
+    // A ground's key is minus its highest top.
+    opaqueOrder.push_back({group, !group->data->castsShadow && -key < seaLevel - 0.05f});
+  }
+  return opaqueOrder;
+}
+
 // Meshes of unloaded scenes and textures of freed images would otherwise stay on the GPU forever.
 void GlRenderer::Impl::Evict() {
   for (auto it = meshes.begin(); it != meshes.end();) {
@@ -959,11 +1011,11 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   if (waterLook && r.WaterPass().Prepare(list, camera, r.frame, drawGroup)) program = nullptr;
   // Picks the group's program (the water pass's for water at High, else the scene's of its
   // surface and the look's shadows), then draws it.
-  const auto draw = [&](const DrawGroup& group) {
+  const auto draw = [&](const DrawGroup& group, bool takesShadow) {
     const bool water = group.data->surface == MeshSurface::Water;
     if (water && waterLook && r.WaterPass().Use(list, camera, haze, group.transparent, r.frame)) {
       program = nullptr;  // the water pass's own program is bound
-    } else if (const SceneProgram* wanted = &r.scene.For(water, shadowed); wanted != program) {
+    } else if (const SceneProgram* wanted = &r.scene.For(water, shadowed && takesShadow); wanted != program) {
       program = wanted;
       gl.UseProgram(program->id);
     }
@@ -971,13 +1023,16 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
     ++r.draws.scene;
   };
   auto drawable = [](const DrawGroup& g) { return g.data && g.instanceCount > 0 && !g.data->indices.empty(); };
-  // What stands on the ground first, then the ground and the opaque water under it: the depth test
-  // then skips the ground's pixels that things cover before they are shaded.
-  for (const bool standing : {true, false}) {
-    for (const DrawGroup& group : list.groups) {
-      if (group.transparent) break;
-      if (drawable(group) && group.data->castsShadow == standing) draw(group);
+  // The sea's level: that of the first see-through water.
+  float seaLevel = -std::numeric_limits<float>::max();
+  for (const DrawGroup& group : list.groups) {
+    if (group.transparent && group.data && group.data->surface == MeshSurface::Water && group.instanceCount > 0) {
+      seaLevel = list.instances[group.firstInstance].model(1, 3);
+      break;
     }
+  }
+  for (const Impl::Ordered& o : r.OpaqueOrder(list, camera, seaLevel)) {
+    if (drawable(*o.group)) draw(*o.group, !o.underSea);
   }
   // Transparent things are sorted far to near; they test depth but leave it for what follows. The
   // water is drawn here, in its place among them, with the program of its surface.
@@ -985,7 +1040,7 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl.DepthMask(GL_FALSE);
   for (const DrawGroup& group : list.groups) {
-    if (group.transparent && drawable(group)) draw(group);
+    if (group.transparent && drawable(group)) draw(group, true);
   }
   gl.BindVertexArray(0);
   gl.DepthMask(GL_TRUE);

@@ -238,6 +238,9 @@ bool GlWaterPass::Prepare(const SceneDrawList& list, const CameraView& camera, i
 }
 
 bool GlWaterPass::Finish(const SceneDrawList& list, const CameraView& camera, int64_t frame, const DrawFn& draw) {
+  // Every other frame: the heights are looked up through the view they were drawn with, so a
+  // moving eye reads them right, and what moves in the water lags by a frame at most.
+  if (heightsDrawn_ && heightsFrame_ >= frame - 1 && heightsFrame_ <= frame) return false;
   return DrawHeights(list, camera, frame, draw);
 }
 

@@ -35,8 +35,9 @@ class GlWaterPass {
   /// heights of its opaque groups through `draw` now, then binds the framebuffer and viewport
   /// back. Returns whether it drew (and so changed the bound program).
   bool Prepare(const SceneDrawList& list, const CameraView& camera, int64_t frame, const DrawFn& draw);
-  /// After the scene's groups: draws the heights for the next frame, so that the frames of a
-  /// running window switch framebuffers only where the scene ends anyway. Returns whether it drew.
+  /// After the scene's groups: draws the heights for the next frames, so that the frames of a
+  /// running window switch framebuffers only where the scene ends anyway; at most every other
+  /// frame (not when this frame or the last one drew them). Returns whether it drew.
   bool Finish(const SceneDrawList& list, const CameraView& camera, int64_t frame, const DrawFn& draw);
   /// Makes the pass's program current for one water group, with the frame's uniforms;
   /// see-through water reads the heights Prepare let stand or drew. Leaves texture unit 0

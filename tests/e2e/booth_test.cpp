@@ -27,6 +27,7 @@
 #include "platform/sprite/png_writer.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"
+#include "tests/support/opening.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_assets.h"
@@ -37,8 +38,9 @@
 
 namespace {
 
-// Every start opens on the islander's opening lines; they are read through.
-const std::string kOpening = "wait 1.2\ntalk\nwait 0.5\n";
+// Every start opens on the islander's opening lines; they are read through, and the day's
+// sign-in that follows them is closed unclaimed.
+const std::string kOpening = "wait 1.2\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\n";
 const char* const kCans[] = {"ClownfishCab", "PurpleFishCan", "PinkFishCan", "YellowFishCan", "RedFishCan"};
 
 std::map<std::string, int> CanPrices() {
@@ -276,9 +278,7 @@ TEST(BoothFrame, TheIslanderStaysInSightWhileItStocksTheBooth) {
     host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
     tidewater::GameWorld world(engine, tw::test::SourceAssets());
     engine.Scenes().LoadScene("Game");
-    if (tidewater::GuideManager* guide = tidewater::GuideManager::Instance()) {
-      guide->FinishAll();
-    }
+    tw::test::ReadOpeningAndCloseSignIn();
     host.Advance(0.2);
     tw::GameObject* boothObject = tidewater::app::AvatarWalker::FindNamed(*engine.ActiveScene(), "Booth");
     ASSERT_NE(boothObject, nullptr);

@@ -17,6 +17,7 @@
 #include "platform/storage/prefs_store.h"
 #include "platform/storage/save_file.h"
 #include "services/camera_manager.h"
+#include "tests/support/opening.h"
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
 #include "world/game_world.h"
@@ -38,6 +39,20 @@ Rgb At(const tw::Image& frame, tw::Vector3 screen) {
   return {p[0], p[1], p[2]};
 }
 
+// The mean colour of the 13x13 pixels round a screen point: a heap of fish, not the seam between two.
+Rgb Around(const tw::Image& frame, tw::Vector3 screen) {
+  Rgb sum{0, 0, 0};
+  int n = 0;
+  for (int dy = -6; dy <= 6; ++dy) {
+    for (int dx = -6; dx <= 6; ++dx) {
+      const Rgb c = At(frame, screen + tw::Vector3{static_cast<float>(dx), static_cast<float>(dy), 0});
+      sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+      ++n;
+    }
+  }
+  return {sum.r / n, sum.g / n, sum.b / n};
+}
+
 TEST(CanneryFrame, FromTheHallThePurpleFishOnTheShelfAreInViewAndTheRoofGivesWay) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   tw::PrefsStore prefs;
@@ -55,9 +70,7 @@ TEST(CanneryFrame, FromTheHallThePurpleFishOnTheShelfAreInViewAndTheRoofGivesWay
     host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
     GameWorld world(engine, tw::test::SourceAssets());
     engine.Scenes().LoadScene("Game");
-    if (GuideManager* guide = GuideManager::Instance()) {
-      guide->FinishAll();
-    }
+    tw::test::ReadOpeningAndCloseSignIn();
     host.Advance(0.6);
     CanneryController* cannery = CanneryController::Instance();
     ASSERT_NE(cannery, nullptr);
@@ -71,16 +84,18 @@ TEST(CanneryFrame, FromTheHallThePurpleFishOnTheShelfAreInViewAndTheRoofGivesWay
     // From the island's own view the hall is far off screen; from the hall it fills the top.
     cannery->EnterHall();
     host.Advance(2.5);
-    // What is in view, not how it is lit: the hall's walls shade the shelf from the sun.
-    tw::RenderSystem::Current().Lighting().quality = tw::RenderQuality::Low;
+    // In the full look, shadows and all: the sun reaches the shelf over the hall's low front walls.
+    tw::RenderSystem::Current().Lighting().quality = tw::RenderQuality::High;
     const tw::ScreenshotResult shot = host.Screenshot();
     if (!shot.Ok()) GTEST_SKIP() << shot.error;
     const tw::Vector3 fishAt =
         camera->WorldToScreenPoint(pile->GetTransform().Position() + tw::Vector3{0, 2.5f * 0.12f, 0});
     ASSERT_GT(fishAt.y, 1920 * 0.5f) << "the shelf stands above the dialog";
-    const Rgb fish = At(shot.image, fishAt);
+    const Rgb fish = Around(shot.image, fishAt);
     EXPECT_GT(fish.b, fish.g + 30) << "purple fish: " << fish.r << "," << fish.g << "," << fish.b;
     EXPECT_GT(fish.r, fish.g + 10) << "purple fish: " << fish.r << "," << fish.g << "," << fish.b;
+    EXPECT_GT(fish.b, 75) << "purple fish in the sun, not dark in a wall's shadow: " << fish.r << "," << fish.g << ","
+                          << fish.b;
     // The roof gives way to the grey hall behind it.
     const Rgb inside = At(shot.image, camera->WorldToScreenPoint(roof));
     EXPECT_LT(std::abs(inside.r - inside.b), 40)

@@ -76,8 +76,9 @@ class CanneryTest : public ::testing::Test {
   };
   Run Play(const std::string& script, std::vector<std::string> extra = {}) {
     const std::string path = dir / "script.txt";
-    // The opening conversation comes at every start; it is read through.
-    std::ofstream(path) << "wait 1.2\ntalk\n" << script;
+    // The opening conversation comes at every start; it is read through, and the day's sign-in
+    // that follows it is closed unclaimed.
+    std::ofstream(path) << "wait 1.2\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\n" << script;
     std::vector<std::string> args{"--headless", "--data-dir", data(), "--seed", "5", "--script", path};
     args.insert(args.end(), extra.begin(), extra.end());
     const auto run = tw::test::RunProgram(TIDEWATER_BINARY, args, dir / "stderr.txt");

@@ -53,6 +53,8 @@ class DailyDriverTest : public ::testing::Test {
 // A first start reads the opening conversation; every start opens the sign-in from the HUD and
 // claims it, if it can.
 constexpr const char* kOpening = "wait 1.5\ntalk\nwait 0.5\n";
+// The same, and the sign-in that follows the conversation closed unclaimed to free the avatar.
+constexpr const char* kOpeningFree = "wait 1.5\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\n";
 constexpr const char* kClaim =
     "state\ntap Canvas/Ui/Calendar\nwait 0.5\ntap Canvas/SignInDialog/Content/Receive\nwait 0.05\nstate\nwait 2\n"
     "state\n";
@@ -89,6 +91,30 @@ TEST_F(DailyDriverTest, TenDaysWithMissedDaysPayDaysOneToSevenThenOneAgainOnceAD
   EXPECT_EQ(expectedDay, 3) << "eight claims: days 1 to 7, then day 1 again";
 }
 
+// The first game's sign-in, opened by the end of the opening conversation, doubled by a video
+// watched to its end: twice the day's gold, stored with the taken mark, and nothing more that day.
+TEST_F(DailyDriverTest, ADoubledClaimPaysTwiceTheDaysGoldOnce) {
+  std::vector<State> s =
+      Run(std::string(kOpening) +
+              "state\nwait 4\ntap Canvas/SignInDialog/Content/Double\nwait 1\nad finish\nwait 0.2\nad close\nwait 0.5\n"
+              "state\nwait 2\nstate\n",
+          kMorning);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_FALSE(s[0].Claimed()) << "the sign-in waits after the conversation";
+  EXPECT_EQ(s[1].Gold() - s[0].Gold(), 2 * kDayGold[0]);
+  EXPECT_EQ(s[1].SavedGold(), s[1].Gold());
+  EXPECT_TRUE(s[1].Claimed());
+  EXPECT_TRUE(s[1].SavedTaken());
+  EXPECT_EQ(s[2].Gold(), s[1].Gold()) << "the coins only show what was paid";
+  // Started again that day, after the conversation: no sign-in, no more gold.
+  s = Run(std::string(kOpening) + "wait 1\nstate\n", kMorning + 3600);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_TRUE(s[0].Claimed());
+  EXPECT_EQ(s[0].Day(), 1);
+  EXPECT_EQ(s[0].Gold(), 2 * kDayGold[0]);
+  EXPECT_TRUE(s[0].json["locks"].Size() == 0) << "nothing holds the avatar: the claimed day opens no dialog";
+}
+
 TEST_F(DailyDriverTest, NettedFishCountAndTheTasksStartAgainAtUtc8MidnightNotUtcMidnight) {
   const std::int64_t lateEvening = kMorning + 13 * 3600 + 59 * 60;  // 23:59 at UTC+8, 15:59 UTC
   std::vector<State> s = Run(std::string(kOpening) +
@@ -100,10 +126,20 @@ TEST_F(DailyDriverTest, NettedFishCountAndTheTasksStartAgainAtUtc8MidnightNotUtc
   ASSERT_GT(netted, 0);
   EXPECT_EQ(s[0].Progress(1), netted) << "every clownfish landed counts";
   EXPECT_EQ(s[1].Progress(1), netted) << "play that goes on past midnight keeps the day's tasks";
-  // A start past 00:00 at UTC+8: reset; the same UTC date, 16:01 UTC.
-  s = Run("wait 1.5\nstate\n", lateEvening + 2 * 60);
-  ASSERT_EQ(s.size(), 1u);
+  // A start past 00:00 at UTC+8: reset; the same UTC date, 16:01 UTC. Fish netted then still
+  // count at a start past UTC midnight, which is no new day at UTC+8.
+  s =
+      Run("wait 1.5\nstate\ntap Canvas/SignInDialog/Content/Close\nwait 6\nwalk-to Pond_1/Content/Pool_1\nwait "
+          "3\nstate\n",
+          lateEvening + 2 * 60);
+  ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].Progress(1), 0);
+  const int later = s[1].json["bag"]["Clownfish"].AsInt(0) - s[0].json["bag"]["Clownfish"].AsInt(0);
+  ASSERT_GT(later, 0);
+  EXPECT_EQ(s[1].Progress(1), later);
+  s = Run("wait 1.5\nstate\n", lateEvening + 9 * 3600);  // 00:59 UTC, 08:59 at UTC+8
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].Progress(1), later) << "UTC midnight starts no new day";
   // The developer key starts the tasks and the sign-in again, as at a new day.
   s = Run("wait 1.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\nkey 0\nwait 0.2\nstate\n", lateEvening + 3 * 60);
   ASSERT_EQ(s.size(), 1u);
@@ -176,7 +212,7 @@ TEST(DailyDriverGopher, APointerOnAGopherStrikesItAndTheStrikeIsPaidAtTheWhistle
   text.replace(at, first.size(), R"("resources": [{"kind": "gopherField", "place": [0, 0], "turn": 0}])");
   std::ofstream(island, std::ios::trunc) << text;
 
-  const std::string start = std::string(kOpening) +
+  const std::string start = std::string(kOpeningFree) +
                             "walk-to GopherField\nwait 0.5\ntap "
                             "Canvas/Ui/BehaviorContent/GopherBtnContent/Gopher\nwait 5\nstate\n";
   auto run = [&](const std::string& script, const std::string& data) {
@@ -196,15 +232,18 @@ TEST(DailyDriverGopher, APointerOnAGopherStrikesItAndTheStrikeIsPaidAtTheWhistle
   ASSERT_GT(targets.Size(), 0u) << "a gopher is up";
   const std::string x = std::to_string(targets[std::size_t{0}][std::size_t{0}].AsInt(0));
   const std::string y = std::to_string(targets[std::size_t{0}][std::size_t{1}].AsInt(0));
-  const std::vector<State> s =
-      run(start + "pointer down " + x + " " + y + "\npointer up " + x + " " + y + "\nwait 1\nstate\nwait 18\nstate\n",
-          "play");
-  ASSERT_EQ(s.size(), 3u);
+  const std::vector<State> s = run(start + "pointer down " + x + " " + y + "\npointer up " + x + " " + y +
+                                       "\nwait 1\nstate\nwait 18\nstate\nwait 80\nstate\nwait 11\nstate\n",
+                                   "play");
+  ASSERT_EQ(s.size(), 5u);
   EXPECT_EQ(s[1].json["gopher"]["struck"].AsInt(-1), 1) << "the hammer came down on it";
   EXPECT_FALSE(s[2].json["gopher"]["playing"].AsBool(true));
   EXPECT_EQ(s[2].json["bag"]["Gopher"].AsInt(0), 1) << "paid at the whistle";
   EXPECT_EQ(s[2].json["gopher"]["state"].AsString(), "Ready");
   EXPECT_GT(s[2].json["gopher"]["coolDown"].AsFloat(0), 85.0f) << "the 90 s cool-down has begun";
+  EXPECT_EQ(s[3].json["gopher"]["state"].AsString(), "Ready") << "80 s later it still cools down";
+  EXPECT_EQ(s[4].json["gopher"]["state"].AsString(), "CanGame") << "and is playable again after 90 s";
+  EXPECT_EQ(s[4].json["bag"]["Gopher"].AsInt(0), 1) << "paid once";
 }
 
 }  // namespace
@@ -216,7 +255,7 @@ namespace {
 // every ten seconds.
 TEST(DailyDriverTree, RubbingShakesTheTreeBareAndItGrowsAFruitBackEveryTenSeconds) {
   tw::test::TempDir dir;
-  std::string script = std::string(kOpening) +
+  std::string script = std::string(kOpeningFree) +
                        "key 1\nwait 0.5\nwalk-to Ground_5\nwait 4\nwalk-to FruitTree_1\nwait 0.5\nstate\n"
                        "tap Canvas/Ui/BehaviorContent/FruitTreeBtnContent/FruitTree\nwait 1.2\npointer down 400 900\n";
   // One stroke a shake, each after the last shake's clip has ended; twelve shakes bare six fruit.

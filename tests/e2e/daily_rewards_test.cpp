@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,9 @@
 #include "meta/sign_in_manager.h"
 #include "meta/ui_manager.h"
 #include "platform/camera/camera.h"
+#include "platform/fx/particle_system.h"
+#include "platform/math/quaternion.h"
+#include "platform/random/random.h"
 #include "platform/storage/prefs_store.h"
 #include "platform/time/frame_clock.h"
 #include "platform/time/utc_clock.h"
@@ -57,6 +61,21 @@ class DailyRewardsTest : public ::testing::Test {
       guide->Next();
       Step(0.5);
     }
+    // The day's sign-in that follows it (or opens by itself on a later day), closed unclaimed so
+    // the avatar and the screen are free.
+    if (closeSignIn) {
+      Step(0.2);
+      if (SignInShown()) {
+        UiManager::Instance()->HideSignInDialog();
+        Step(0.5);
+      }
+    }
+  }
+  /// Whether any part of the sign-in dialog shows (opening, open or closing).
+  static bool SignInShown() {
+    const tw::GameObject* dialog = UiManager::Instance()->SignInDialog();
+    const tw::GameObject* content = dialog ? dialog->FindChild(UiManager::kContent) : nullptr;
+    return content && dialog->ActiveInHierarchy() && content->GetTransform().LocalScale().x > 0.01f;
   }
   void Step(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) game->host.Step();
@@ -106,6 +125,7 @@ class DailyRewardsTest : public ::testing::Test {
     game->host.Pointer(tw::PointerEvent::Type::Up, {at.x, at.y});
   }
 
+  bool closeSignIn = true;
   const AssetLocation assets = LocateAssets(ProcessAssetSearch({}));
   tw::test::TempDir dir;
   std::unique_ptr<Game> game;
@@ -283,6 +303,9 @@ TEST_F(DailyRewardsTest, TheGopherGamePaysOneGopherAStrikeThenCoolsDownOnGameTim
       << "and stored";
   EXPECT_FALSE(Player::Instance()->IsGame()) << "the game gave the avatar back";
   EXPECT_EQ(field->State(), GopherState::Ready);
+  gophers->StartGopherGame(fieldObject);
+  EXPECT_FALSE(gophers->IsPlaying()) << "no game while the field cools down";
+  EXPECT_FALSE(Player::Instance()->IsGame()) << "and nothing holds the avatar";
   auto* clock = dynamic_cast<tw::SimulatedUtcClock*>(&game->engine.Utc());
   ASSERT_NE(clock, nullptr);
   clock->Advance(-3600 * 1000);  // the device clock set back an hour
@@ -360,7 +383,9 @@ TEST_F(DailyRewardsTest, ATreeDropsOneFruitEverySecondShakeAndGrowsOneBackEveryT
     game->host.Pointer(tw::PointerEvent::Type::Move, {x, 900});
     ++strokes;
     Step(0.8);
-    if (tree->ShakeNum() % 2 == 0) EXPECT_EQ(tree->Dropped(), tree->ShakeNum() / 2);
+    if (tree->ShakeNum() % 2 == 0) {
+      EXPECT_EQ(tree->Dropped(), tree->ShakeNum() / 2);
+    }
   }
   game->host.Pointer(tw::PointerEvent::Type::Up, {x, 900});
   EXPECT_FALSE(tree->InGame());
@@ -372,6 +397,9 @@ TEST_F(DailyRewardsTest, ATreeDropsOneFruitEverySecondShakeAndGrowsOneBackEveryT
   Step(3);
   EXPECT_EQ(Held(ResourceType::Apple), slots);
   EXPECT_EQ(tree->State(), FruitTreeState::Immature);
+  ShakeFruitTreeManager::Instance()->ShakeFruitTreeGame(&tree->GetGameObject());
+  EXPECT_FALSE(tree->InGame()) << "a bare tree gives no game";
+  EXPECT_FALSE(Player::Instance()->IsGame()) << "and nothing holds the avatar";
   Step(10.2);
   EXPECT_EQ(tree->MatureFruitNum(), 1) << "one fruit in ten seconds";
   Step(10 * (slots / 2));
@@ -416,6 +444,206 @@ TEST_F(DailyRewardsTest, AVideoRegrowthDuringTheCollectionPaysTheFallenFruitOnce
   EXPECT_FALSE(player->IsGame()) << "the lock the regrowth took is given back";
   Step(3);
   EXPECT_EQ(Held(ResourceType::Apple), 2 * slots);
+}
+
+// The day's sign-in and the opening conversation never show together: a first start reads the
+// conversation (and any queued behind it) and then opens the sign-in; a later day's start, with
+// the first game behind, opens the sign-in by itself; a start on a day already claimed opens
+// neither.
+TEST_F(DailyRewardsTest, TheSignInFollowsTheOpeningConversationAndOpensByItselfOnALaterDay) {
+  closeSignIn = false;
+  game = std::make_unique<Game>(dir.Path(), tw::AssetSource(assets.root), 5);
+  game->engine.SetUtcClock(std::make_unique<tw::SimulatedUtcClock>(kMorning * 1000));
+  Step(1.5);
+  GuideManager* guide = GuideManager::Instance();
+  ASSERT_TRUE(guide && guide->IsShowing());
+  EXPECT_EQ(guide->ConversationId(), "openingSceneDialogue");
+  // Another conversation waiting behind the opening one keeps the sign-in back until it closes.
+  guide->ShowDialoguePanel(guide->unlockHouseDialogue);
+  bool together = false;
+  bool sawQueued = false;
+  for (int frame = 0; frame < 60 * 30 && guide->IsShowing(); ++frame) {
+    if (guide->IsCanNext()) guide->Next();
+    game->host.Step();
+    together = together || (guide->IsShowing() && SignInShown());
+    sawQueued = sawQueued || guide->ConversationId() == "unlockHouseDialogue";
+  }
+  ASSERT_FALSE(guide->IsShowing());
+  EXPECT_TRUE(sawQueued);
+  EXPECT_FALSE(together) << "the sign-in never opens over a conversation";
+  Step(0.5);
+  EXPECT_TRUE(SignInShown()) << "the first game's sign-in follows its opening conversation";
+  EXPECT_TRUE(Player::Instance()->IsGame()) << "and holds the avatar";
+  SignInManager::Instance()->ReceiveSignInReward(false);
+  Step(1);
+  EXPECT_FALSE(SignInShown());
+  EXPECT_FALSE(Player::Instance()->IsGame()) << "the claim gives the avatar back";
+
+  // The first game behind (its first harvest clears the flag), a start the next day.
+  PlayerPrefsUtils::SetBool(Key::firstGame, false);
+  Start(kMorning + kDay);
+  EXPECT_FALSE(GuideManager::Instance()->IsShowing()) << "no opening conversation after the first game";
+  EXPECT_TRUE(SignInShown()) << "a later day's sign-in opens by itself";
+  EXPECT_EQ(SignInManager::Instance()->Data().index, 1);
+  SignInManager::Instance()->ReceiveSignInReward(false);
+  Step(1);
+  Start(kMorning + kDay + 3600);
+  Step(1);
+  EXPECT_FALSE(SignInShown()) << "a day already claimed opens nothing";
+  EXPECT_FALSE(Player::Instance()->IsGame());
+}
+
+// A first game started again before its first harvest reads the opening conversation again; the
+// sign-in of a day already claimed then stays shut, and one of a new day follows it.
+TEST_F(DailyRewardsTest, AFirstGameStartedAgainShowsTheSignInOnlyWhenTheDayIsNew) {
+  closeSignIn = false;
+  Start(kMorning);
+  ASSERT_TRUE(SignInShown());
+  SignInManager::Instance()->ReceiveSignInReward(false);
+  Step(1);
+  Start(kMorning + 600);
+  EXPECT_FALSE(SignInShown());
+  EXPECT_FALSE(Player::Instance()->IsGame());
+  Start(kMorning + kDay);
+  EXPECT_TRUE(SignInShown());
+  EXPECT_EQ(SignInManager::Instance()->Data().index, 1);
+}
+
+// The strike's looks: the hammer in the avatar's hands swings down and comes back to rest, dust
+// flies where the blow lands and the gopher wobbles and settles; none of it draws on the game's
+// random source.
+TEST_F(DailyRewardsTest, AStrikeSwingsTheHeldHammerAndThrowsDustWithoutTouchingTheGamesDice) {
+  Start(kMorning, AssetsWith("gopherField"));
+  GopherGameController* field = First<GopherGameController>();
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(field->dust, nullptr);
+  GopherGameManager* gophers = GopherGameManager::Instance();
+  gophers->StartGopherGame(&field->GetGameObject());
+  Step(1.2);
+  tw::GameObject* held = Player::Instance()->GetGameObject().FindChild(GopherGameManager::kHeldHammer);
+  ASSERT_NE(held, nullptr);
+  ASSERT_TRUE(held->ActiveSelf()) << "the avatar holds the hammer through the game";
+  const auto tilt = [held] {
+    return tw::Quaternion::Angle(held->GetTransform().LocalRotation(),
+                                 tw::Quaternion::Euler(GopherGameManager::kHeldTilt, 0, 0));
+  };
+  EXPECT_LT(tilt(), 0.5f) << "at rest before a blow";
+  Gopher* target = nullptr;
+  for (int frame = 0; frame < 240 && !target; ++frame) {
+    game->host.Step();
+    for (Gopher* g : field->gophers) {
+      if (g->IsUp() && g->IsCanClick()) target = g;
+    }
+  }
+  ASSERT_NE(target, nullptr);
+  field->Strike(*target);
+  float widest = 0;
+  float gopherWobble = 0;
+  int grains = 0;
+  for (int frame = 0; frame < 50; ++frame) {
+    game->host.Step();
+    grains = std::max(grains, field->dust->LiveCount());
+    widest = std::max(widest, tilt());
+    gopherWobble = std::max(gopherWobble,
+                            tw::Quaternion::Angle(target->GetTransform().LocalRotation(), tw::Quaternion::Identity()));
+  }
+  EXPECT_GT(widest, 40.0f) << "the held hammer swung";
+  EXPECT_LT(tilt(), 0.5f) << "and came back to rest";
+  EXPECT_EQ(field->DustPuffs(), 1) << "the hammer landed and threw up dust";
+  EXPECT_GT(grains, 0);
+  EXPECT_GT(gopherWobble, 5.0f) << "the struck gopher wobbled";
+  EXPECT_LT(tw::Quaternion::Angle(target->GetTransform().LocalRotation(), tw::Quaternion::Identity()), 0.5f);
+  tw::RandomSource alone = tw::Random::Source();
+  field->Landed(target);
+  EXPECT_EQ(tw::Random::Source().NextUInt(), alone.NextUInt()) << "the dust has dice of its own";
+}
+
+// The shake panel's knob follows the finger within its ring and springs back when it lets go;
+// each rub still shakes the tree.
+TEST_F(DailyRewardsTest, TheShakeKnobFollowsTheFingerWithinItsRingAndSpringsBack) {
+  Start(kMorning, AssetsWith("fruitTree"));
+  FruitTree* tree = First<FruitTree>();
+  ASSERT_NE(tree, nullptr);
+  ShakeFruitTreeManager::Instance()->ShakeFruitTreeGame(&tree->GetGameObject());
+  Step(1);
+  ShakeFruitTree* shake = ShakeFruitTree::Instance();
+  ASSERT_TRUE(shake && shake->point);
+  tw::GameObject* ring = shake->point->Parent();
+  ASSERT_NE(ring, nullptr);
+  const tw::Vector3 c = ring->GetTransform().Position();
+  const float scale = ring->GetTransform().LossyScale().x;
+  // Pressed on the ring: the knob goes under the finger, up to the ring's edge and no further.
+  game->host.Pointer(tw::PointerEvent::Type::Down, {c.x, c.y});
+  game->host.Pointer(tw::PointerEvent::Type::Move, {c.x + 30 * scale, c.y});
+  game->host.Step();
+  EXPECT_NEAR(shake->KnobOffset().x, 30, 1.0f);
+  EXPECT_NEAR(shake->KnobOffset().y, 0, 1.0f);
+  game->host.Pointer(tw::PointerEvent::Type::Move, {c.x, c.y + 1000 * scale});
+  game->host.Step();
+  EXPECT_NEAR(shake->KnobOffset().Magnitude(), shake->maxRadius, 1.0f) << "held within the ring";
+  EXPECT_GT(shake->KnobOffset().y, 0);
+  EXPECT_EQ(shake->Down(), DownType::Move);
+  game->host.Pointer(tw::PointerEvent::Type::Up, {c.x, c.y + 1000 * scale});
+  game->host.Step();
+  EXPECT_EQ(shake->Down(), DownType::Up);
+  Step(ShakeFruitTree::kSpringSeconds + 0.1);
+  EXPECT_LT(shake->KnobOffset().Magnitude(), 0.5f) << "sprung back to the centre";
+  Step(0.5);
+  EXPECT_GE(tree->ShakeNum(), 1) << "the rub shook the tree";
+  // Pressed away from the ring, the knob moves the way the finger goes from where it went down.
+  game->host.Pointer(tw::PointerEvent::Type::Down, {200, 300});
+  game->host.Pointer(tw::PointerEvent::Type::Move, {200 - 20 * scale, 300});
+  game->host.Step();
+  EXPECT_NEAR(shake->KnobOffset().x, -20, 1.0f);
+  game->host.Pointer(tw::PointerEvent::Type::Up, {200 - 20 * scale, 300});
+  Step(1);
+  EXPECT_LT(shake->KnobOffset().Magnitude(), 0.5f);
+}
+
+// A fruit shaken off falls from its branch, bounces on the ground a little and lies still well
+// before the collection; the fall draws nothing on the game's dice, so the drops stay the same.
+TEST_F(DailyRewardsTest, AShakenFruitFallsBouncesAndRestsBeforeItIsCollected) {
+  Start(kMorning, AssetsWith("fruitTree"));
+  FruitTree* tree = First<FruitTree>();
+  ASSERT_NE(tree, nullptr);
+  ShakeFruitTreeManager::Instance()->ShakeFruitTreeGame(&tree->GetGameObject());
+  Step(1);
+  Player* player = Player::Instance();
+  player->StartShake();
+  const int hanging = tree->Hanging();
+  tw::RandomSource dice = tw::Random::Source();
+  player->StartShake();  // the second shake drops one
+  ASSERT_EQ(tree->Dropped(), 1);
+  (void)dice.Range(0, hanging);  // the one draw the drop takes: which fruit
+  EXPECT_EQ(tw::Random::Source().NextUInt(), dice.NextUInt()) << "the fall has dice of its own";
+  tw::GameObject* fruit = nullptr;
+  for (int i = 0; i < tree->GetGameObject().ChildCount(); ++i) {
+    tw::GameObject* c = tree->GetGameObject().Child(i);
+    auto* fall = c->GetComponent<FallingFruit>();
+    if (fall && fall->IsFalling()) fruit = c;
+  }
+  ASSERT_NE(fruit, nullptr);
+  auto* fall = fruit->GetComponent<FallingFruit>();
+  float lowest = fruit->GetTransform().LocalPosition().y;
+  float lastY = lowest;
+  bool roseAgain = false;
+  int frames = 0;
+  for (; frames < 120 && fall->IsFalling(); ++frames) {
+    game->host.Step();
+    const float y = fruit->GetTransform().LocalPosition().y;
+    EXPECT_GE(y, 0.15f - 1e-4f) << "never through the ground";
+    if (y > lastY + 1e-4f && lowest < 0.2f) roseAgain = true;
+    lowest = std::min(lowest, y);
+    lastY = y;
+  }
+  EXPECT_FALSE(fall->IsFalling()) << "at rest";
+  EXPECT_LT(frames, 60) << "within a second, before any collection";
+  EXPECT_GE(fall->Bounces(), 2);
+  EXPECT_TRUE(roseAgain) << "it bounced";
+  EXPECT_NEAR(fruit->GetTransform().LocalPosition().y, 0.15f, 1e-3f);
+  const tw::Vector3 rest = fruit->GetTransform().LocalPosition();
+  Step(0.5);
+  EXPECT_EQ(fruit->GetTransform().LocalPosition(), rest) << "and stays there";
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ TEST_F(DriverTest, AFreshFolderBootsToTheIslandAndTheDeveloperKeysWork) {
 
 TEST_F(DriverTest, TheOpeningConversationShowsAtEveryStartUntilTheFirstHarvest) {
   for (int start = 0; start < 2; ++start) {
-    const auto run = RunScript("wait 2\nstate\ntap Canvas/Dialogue\nwait 2\nstate\ntap Canvas/Dialogue\nwait 0.5\nstate\n");
+    const auto run =
+        RunScript("wait 2\nstate\ntap Canvas/Dialogue\nwait 2\nstate\ntap Canvas/Dialogue\nwait 0.5\nstate\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::istringstream lines(run.out);
     std::vector<std::string> states;
@@ -109,6 +110,8 @@ TEST_F(DriverTest, TheJoystickWalksTheAvatarOnceTheConversationIsClosed) {
       "joystick 1 0 1.0\n"  // frozen while the opening conversation is open
       "state\n"
       "talk\n"
+      "wait 0.5\n"
+      "tap Canvas/SignInDialog/Content/Close\nwait 0.5\n"  // and the day's sign-in that follows it
       "joystick 1 0 1.0\n"
       "state\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -129,6 +132,8 @@ TEST_F(DriverTest, TheSettingsDialogStoresTogglesAndTheLanguage) {
   const auto run = RunScript(
       "wait 1.2\n"
       "talk\n"
+      "wait 0.5\n"
+      "tap Canvas/SignInDialog/Content/Close\nwait 0.5\n"
       "tap Canvas/Ui/Settings\n"
       "wait 0.4\n"
       "tap Canvas/SettingDialog/Content/Music\n"

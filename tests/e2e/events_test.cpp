@@ -13,8 +13,9 @@
 
 namespace {
 
-// Every start opens on the islander's opening lines; two taps close them.
-const std::string kOpening = "wait 1.2\ntalk\nwait 0.5\n";
+// Every start opens on the islander's opening lines, read through, and the day's sign-in after
+// them, closed unclaimed.
+const std::string kOpening = "wait 1.2\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\n";
 const std::string kIcon = "tap Canvas/EventContent/Event_";
 const std::string kVideo = "tap Canvas/EventDialog/Content/LookAdsBtn\n";
 const std::string kDecline = "tap Canvas/EventDialog/Content/Close\nwait 1\n";

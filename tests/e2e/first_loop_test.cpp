@@ -59,7 +59,8 @@ const char* const kHarvestAndSell =
     "walk-to Pond_1/Content/Pool_3\nwait 2.5\n";
 
 TEST_F(FirstLoopTest, HarvestSellBuyAndFindItAllAfterARestart) {
-  const std::string opening = "wait 1.2\ntalk\nwait 5\nstate\n";
+  const std::string opening =
+      "wait 1.2\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\nwait 4\nstate\n";
   std::string script = opening;
   script += kHarvestAndSell;
   script += "state\nwalk-to Shop_1\nwait 3\nstate\n";

@@ -32,7 +32,8 @@ class GuideEndToEnd : public ::testing::Test {
 std::vector<tw::JsonValue> RunWithTourists(const tw::test::TempDir& dir, const char* seed, const std::string& then) {
   return tw::test::RunStateScript(
       TIDEWATER_BINARY, dir,
-      "wait 1.2\ntalk\nkey 1\nwalk-to Ground_6\nwait 4\ntalk\nwalk-to Ground_7\nwait 4\ntalk\nwalk-to Ground_1\n" +
+      "wait 1.2\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\nkey 1\nwalk-to Ground_6\nwait "
+      "4\ntalk\nwalk-to Ground_7\nwait 4\ntalk\nwalk-to Ground_1\n" +
           then,
       {"--headless", "--dev-keys", "--seed", seed, "--data-dir", dir / "data", "--utc", "1000000"});
 }
@@ -43,7 +44,7 @@ TEST_F(GuideEndToEnd, TheFirstStartOpensOnTheOpeningAndEachBuildingIntroducesIts
   for (int i = 0; i < 6; ++i) sample += "wait 1\nstate\n";
   const std::string buy = sample + "talk\n";
   const std::vector<tw::JsonValue> s =
-      Run("wait 1.2\nstate\ntalk\nstate\nkey 1\n"
+      Run("wait 1.2\nstate\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\nstate\nkey 1\n"
           "walk-to Ground_6\n" +
           buy + "walk-to Ground_7\n" + buy + "walk-to Ground_4\n" + buy + "walk-to Ground_5\n" + buy +
           "walk-to Ground_8\n" + buy + "walk-to Ground_13\n" + sample + sample + "talk\n" + "walk-to Ground_11\n" +
@@ -148,7 +149,9 @@ TEST_P(SceneEventEndToEnd, TheTouristIsHelpedAndThankedOnceAndTheNextEventWaitsI
     EXPECT_GT(led, 0) << "the tourist followed";
     EXPECT_FALSE(itemSeen) << "a lost tourist places no item";
   }
-  if (nextStart > 0) EXPECT_GE(nextStart - endedAt, 120 - 0.6) << "the cool-down";
+  if (nextStart > 0) {
+    EXPECT_GE(nextStart - endedAt, 120 - 0.6) << "the cool-down";
+  }
   EXPECT_FALSE(carriedAtEnd) << "the item was given back when the event ended";
 }
 

@@ -88,7 +88,7 @@ class HouseTest : public ::testing::Test {
 };
 
 TEST_F(HouseTest, FifteenBoxesCountOnceAndUpgradeTheHouseAtTheSeventhAndFifteenth) {
-  std::string script = "wait 1.2\ntalk\nwait 0.5\n";
+  std::string script = "wait 1.2\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\n";
   // Box 0 entered, left and entered again while it opens.
   script += "walk-to FurnitureBox_0\njoystick -1 0 0.12\njoystick 1 0 0.12\nwait 2\nstate\n";
   script += kConfirm;
@@ -134,7 +134,9 @@ TEST_F(HouseTest, FifteenBoxesCountOnceAndUpgradeTheHouseAtTheSeventhAndFifteent
   EXPECT_FALSE(s[18].indoor) << "the exit leaves";
 
   // A restart: the level and the pieces are kept, and no box is left on the land.
-  const std::vector<House> again = Run("wait 1\nstate\nwalk-to FurnitureBox_3\nstate\nquit\n");
+  const std::vector<House> again =
+      Run("wait 1\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\nstate\nwalk-to "
+          "FurnitureBox_3\nstate\nquit\n");
   ASSERT_GE(again.size(), 1u);
   EXPECT_EQ(again[0].level, 2);
   EXPECT_EQ(again[0].pieces, 15);
@@ -143,7 +145,7 @@ TEST_F(HouseTest, FifteenBoxesCountOnceAndUpgradeTheHouseAtTheSeventhAndFifteent
 
 TEST_F(HouseTest, TheMapMarksTheGroundUnderThePlayerAndATravelButtonMovesThePlayer) {
   const std::vector<tw::JsonValue> s = States(
-      "wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nwait 0.5\nstate\nwalk-to Ground_6\nstate\n"
+      "wait 1.2\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\nstate\nwalk-to Ground_6\nstate\n"
       "walk-to Ground_7\nstate\ntap Canvas/Ui/Map\nwait 0.5\nstate\n"
       "tap Canvas/MapPanel/Content/Map/Travel_4\nwait 0.2\nstate\nwait 1\nstate\n"
       // Travel, then the map again before the picture is back: it keeps its view.
@@ -167,7 +169,7 @@ TEST_F(HouseTest, TheMapMarksTheGroundUnderThePlayerAndATravelButtonMovesThePlay
 
 TEST_F(HouseTest, AChickMetWithEggsPaysFourEggsOnceAndNoneBeforeItHasLaid) {
   const std::vector<tw::JsonValue> s = States(
-      "wait 1.2\ntap Canvas/Dialogue\ntap Canvas/Dialogue\nwait 0.5\nwalk-to Chick_1\nwait 2\nstate\n"
+      "wait 1.2\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\nwalk-to Chick_1\nwait 2\nstate\n"
       "wait 20\nstate\nwalk-to Chick_1\nwait 2\nstate\nwalk-to Chick_1\nwait 2\nstate\nquit\n");
   ASSERT_EQ(s.size(), 4u);
   const auto eggs = [](const tw::JsonValue& state) { return state["bag"]["Egg"].AsInt(0); };

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "economy/bag_manager.h"
 #include "foundation/key.h"
@@ -18,8 +20,11 @@
 #include "platform/camera/camera.h"
 #include "platform/input/screen.h"
 #include "platform/log/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/render_system.h"
 #include "platform/sprite/png_writer.h"
 #include "platform/storage/prefs_store.h"
+#include "tests/support/opening.h"
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
 #include "world/game_world.h"
@@ -43,12 +48,9 @@ Rgb At(const tw::Image& frame, float x, float y) {
   return {p[0], p[1], p[2]};
 }
 
-// A fresh start opens the tutorial's conversation over the island; these checks look past it.
-void CloseOpeningConversation() {
-  if (tidewater::GuideManager* guide = tidewater::GuideManager::Instance()) {
-    guide->FinishAll();
-  }
-}
+// A fresh start opens the tutorial's conversation over the island and the day's sign-in after it;
+// these checks look past both.
+void CloseOpeningConversation() { tw::test::ReadOpeningAndCloseSignIn(); }
 
 constexpr float kOpenGrounds = 57;
 
@@ -261,6 +263,80 @@ TEST(IslandFrame, GoodsAndCoinsFlyIntoTheHudOfTheIsland) {
   for (const std::string& line : log.Lines()) {
     EXPECT_EQ(line.find("cannot be copied"), std::string::npos) << line;
   }
+}
+
+// At the full look the sea is deep blue over the sandbanks of grounds far from the land and
+// turquoise only over the shelf round bought land (the fault: every sandbank lay just under the
+// surface, so the whole sea read light cyan). The offered grounds' ghosts are hidden here so that
+// the sea beside the land shows.
+TEST(IslandFrame, AtTheHighLookTheSeaIsDeepAwayFromTheLandAndShallowOnlyRoundIt) {
+  OffscreenIsland island(0.5);
+  tw::RenderSystem::Current().Lighting().quality = tw::RenderQuality::High;
+  struct Square {
+    tw::Vector3 centre;
+    tw::Vector3 half;
+    tidewater::GroundType type;
+  };
+  std::vector<Square> squares;
+  tw::GameObject* grounds = tidewater::DataManager::Instance()->groundContent;
+  for (int i = 0; i < grounds->ChildCount(); ++i) {
+    tw::GameObject* child = grounds->Child(i);
+    const auto* ground = child->GetComponent<tidewater::Ground>();
+    const auto* box = ground ? dynamic_cast<const tw::BoxCollider*>(ground->trigger) : nullptr;
+    if (!box) continue;
+    squares.push_back({child->GetTransform().Position(), box->Size() * 0.5f, ground->Type()});
+    if (tw::GameObject* ghost = child->FindChild(tidewater::Ground::kGhost)) ghost->SetActive(false);
+  }
+  island.host.Advance(0.1);
+  const tw::ScreenshotResult shot = island.host.Screenshot();
+  if (!shot.Ok()) GTEST_SKIP() << shot.error;
+  const tw::Camera* camera = tw::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  // The sea's pixel over a world point at the surface, where the interface leaves it in view.
+  const auto seen = [&](tw::Vector3 p) -> std::optional<Rgb> {
+    const tw::Vector3 s = camera->WorldToScreenPoint({p.x, 0, p.z});
+    if (s.z <= 0 || s.x < 260 || s.x > 820 || s.y < 260 || s.y > 1500) return std::nullopt;
+    return At(shot.image, s.x, s.y);
+  };
+  using tidewater::GroundType;
+  // How far a point lies off the nearest bought land (0 on it), and whether it lies off a side of
+  // that land rather than off a corner.
+  const auto offLand = [&](float x, float z, bool& offSide) {
+    float nearest = 1e9f;
+    for (const Square& land : squares) {
+      if (land.type != GroundType::Show) continue;
+      const float dx = std::max(std::abs(x - land.centre.x) - land.half.x, 0.0f);
+      const float dz = std::max(std::abs(z - land.centre.z) - land.half.z, 0.0f);
+      if (std::max(dx, dz) < nearest) {
+        nearest = std::max(dx, dz);
+        offSide = dx == 0 || dz == 0;
+      }
+    }
+    return nearest;
+  };
+  std::vector<Rgb> deep, shallow;
+  for (float x = -60; x <= 60; x += 0.5f) {
+    for (float z = -60; z <= 90; z += 0.5f) {
+      bool offSide = false;
+      const float d = offLand(x, z, offSide);
+      const bool overShelf = d > 0.3f && d < 0.8f && offSide;
+      if (!overShelf && d < 4) continue;
+      // Only water: what stands on the land or the shore can hide the sea's pixel.
+      const auto c = seen({x, 0, z});
+      if (c && c->b > c->r + 60) (overShelf ? shallow : deep).push_back(*c);
+    }
+  }
+  ASSERT_FALSE(deep.empty()) << "no sea far from the land in view";
+  ASSERT_FALSE(shallow.empty()) << "no sea beside the land in view";
+  const auto meanGreen = [](const std::vector<Rgb>& seen) {
+    double sum = 0;
+    for (const Rgb& c : seen) sum += c.g;
+    return sum / static_cast<double>(seen.size());
+  };
+  for (const Rgb& d : deep) {
+    EXPECT_GT(d.b, d.g + 25) << "deep blue far from the land: " << d.r << "," << d.g << "," << d.b;
+  }
+  EXPECT_GT(meanGreen(shallow), meanGreen(deep) + 30) << "turquoise beside the land, greener than the open sea";
 }
 
 TEST(IslandFrame, TheIslandAndItsHudInARealWindow) {

@@ -29,6 +29,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
 #include "services/setting_manager.h"
+#include "tests/support/opening.h"
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
 #include "world/game_manager.h"
@@ -59,9 +60,7 @@ class IslandSceneTest : public ::testing::Test {
   void Load(const char* name) {
     engine.Scenes().LoadScene(name);
     host.Advance(0.1);
-    if (GuideManager* guide = GuideManager::Instance()) {
-      guide->FinishAll();
-    }
+    tw::test::ReadOpeningAndCloseSignIn();
     host.Advance(0.1);
   }
   tw::Vector3 Walk(float x, float y, float seconds) {
@@ -357,9 +356,7 @@ TEST_F(IslandSceneTest, RightToLeftTextsAlignRightAndTheSettingsRowsMirror) {
   const tw::GameObject* message = find(canvas, "Message", true);
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->GetComponent<tw::UiText>()->Style().align, tw::TextAlign::Right) << "the conversation";
-  if (GuideManager* guide = GuideManager::Instance()) {
-    guide->FinishAll();
-  }
+  tw::test::ReadOpeningAndCloseSignIn();
   UiManager::Instance()->ShowSettingDialog();
   host.Advance(0.5);
   const tw::GameObject* musicLabel = find(canvas, "MusicLabel", true);

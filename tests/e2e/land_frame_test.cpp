@@ -16,6 +16,7 @@
 #include "platform/backend/sdl/sdl_offscreen_gl.h"
 #include "platform/camera/camera.h"
 #include "tests/support/bound_stores.h"
+#include "tests/support/opening.h"
 #include "tests/support/test_assets.h"
 #include "world/data_manager.h"
 #include "world/game_world.h"
@@ -38,9 +39,7 @@ class LandFrameTest : public ::testing::Test {
   }
   void Load() {
     engine.Scenes().LoadScene("Game");
-    if (GuideManager* guide = GuideManager::Instance()) {
-      guide->FinishAll();
-    }
+    tw::test::ReadOpeningAndCloseSignIn();
   }
   ~LandFrameTest() override { engine.Scenes().UnloadAll(); }
 

@@ -18,6 +18,7 @@
 #include "platform/core/transform.h"
 #include "platform/render/render_system.h"
 #include "platform/sprite/png_writer.h"
+#include "tests/support/opening.h"
 #include "tests/support/test_assets.h"
 #include "world/game_world.h"
 #include "world/guide_manager.h"
@@ -64,9 +65,7 @@ struct Sale {
     host.SetGlContextFactory(std::make_unique<tw::SdlOffscreenGlFactory>());
     world.emplace(engine, tw::test::SourceAssets());
     engine.Scenes().LoadScene("Game");
-    if (GuideManager* guide = GuideManager::Instance()) {
-      guide->FinishAll();
-    }
+    tw::test::ReadOpeningAndCloseSignIn();
     host.Advance(0.2);
     bag = BagManager::Instance();
     shop = app::AvatarWalker::FindNamed(*engine.ActiveScene(), "Shop_1");
@@ -108,7 +107,9 @@ TEST(SaleFrame, TheIslanderStaysInSightAtTheStallDuringASale) {
     ASSERT_TRUE(sale.inTheAir);
     tw::GameObject& islander = Player::Instance()->GetGameObject();
     const tw::Vector3 local = sale.shop->GetTransform().InverseTransformPoint(islander.GetTransform().Position());
-    if (viaFront) EXPECT_LT(local.z, -0.05f - 0.25f) << "in front of the counter's face, not inside the stall";
+    if (viaFront) {
+      EXPECT_LT(local.z, -0.05f - 0.25f) << "in front of the counter's face, not inside the stall";
+    }
 
     tw::GameObject* model = islander.FindChild(Player::kMode);
     ASSERT_NE(model, nullptr);

@@ -109,6 +109,7 @@ TEST_P(SceneShadow, TheSunsShadowDarkensTheGroundBesideTheIslanderOnlyAtTheHighL
   const tw::Vector3 spot = HeadShadow();
   const tw::Vector3 open{-2.5f, 0, -1.5f};  // in the sun, away from everything
   const tw::Image high = Frame(tw::RenderQuality::High);
+  const int shadowDraws = renderer_->Draws().shadow;
   const tw::Image low = Frame(tw::RenderQuality::Low);
   islander_->SetActive(false);
   const tw::Image empty = Frame(tw::RenderQuality::High);
@@ -116,7 +117,25 @@ TEST_P(SceneShadow, TheSunsShadowDarkensTheGroundBesideTheIslanderOnlyAtTheHighL
   EXPECT_LT(Brightness(high, spot), Brightness(low, spot) * 85 / 100) << "no shadow where the head's falls";
   EXPECT_NEAR(Brightness(empty, spot), Brightness(low, spot), 12) << "without the islander the ground is lit";
   EXPECT_NEAR(Brightness(high, open), Brightness(low, open), 12) << "the open ground is lit alike in both looks";
-  EXPECT_GT(renderer_->Draws().shadow, 0);
+  EXPECT_GT(shadowDraws, 0);
+}
+
+// The sun's map keeps what stood still from frame to frame: a caster that moves after standing
+// still takes its shadow along, in the frame it moves and once it stands still again.
+TEST_P(SceneShadow, TheSunsShadowFollowsTheIslanderThatMovesAfterStandingStill) {
+  const tw::Vector3 spot = HeadShadow();
+  const tw::Vector3 step{-1.2f, 0, 0};
+  for (int i = 0; i < 3; ++i) Frame(tw::RenderQuality::High);
+  islander_->GetTransform().SetPosition(step);
+  engine_.Frame();
+  const tw::Image moved = Frame(tw::RenderQuality::High);
+  const tw::Image settled = Frame(tw::RenderQuality::High);
+  const tw::Image low = Frame(tw::RenderQuality::Low);
+  for (const tw::Image* frame : {&moved, &settled}) {
+    SCOPED_TRACE(frame == &moved ? "the frame it moves" : "standing still again");
+    EXPECT_NEAR(Brightness(*frame, spot), Brightness(low, spot), 12) << "the old shadow stayed behind";
+    EXPECT_LT(Brightness(*frame, spot + step), Brightness(low, spot + step) * 85 / 100) << "no shadow where it went";
+  }
 }
 
 TEST_P(SceneShadow, TheContactShadowDarkensTheGroundAtTheIslandersFeetInBothLooks) {

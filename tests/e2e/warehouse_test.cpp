@@ -56,15 +56,15 @@ class WarehouseTest : public ::testing::Test {
   // the plots it asks for), and
   // the first drone of warehouse 1. Ends at the end of the returned state's clock.
   State OpenWithADrone(std::int64_t utc) {
-    const std::vector<State> s = Run(
-        "wait 1.2\ntalk\nkey 1\n"
-        // A first catch of the islander's own ends the opening conversation for later starts.
-        "wait 6\nwalk-to Pond_1/Content/Pool_0\nwait 1.5\n"
-        "walk-to Ground_4\nwait 3\nwalk-to Ground_5\nwait 3\nwalk-to Ground_11\nwait 3\nwalk-to Ground_12\nwait 3\n"
-        "walk-to Ground_16\nwait 4\n"
-        "walk-to Warehouse_1\nwait 1\n"
-        "tap Canvas/WarehouseDialog/Content/ListContent/Slot_0/Upgrade\nstate\n",
-        utc);
+    const std::vector<State> s =
+        Run("wait 1.2\ntalk\nwait 0.5\ntap Canvas/SignInDialog/Content/Close\nwait 0.5\nkey 1\n"
+            // A first catch of the islander's own ends the opening conversation for later starts.
+            "wait 6\nwalk-to Pond_1/Content/Pool_0\nwait 1.5\n"
+            "walk-to Ground_4\nwait 3\nwalk-to Ground_5\nwait 3\nwalk-to Ground_11\nwait 3\nwalk-to Ground_12\nwait 3\n"
+            "walk-to Ground_16\nwait 4\n"
+            "walk-to Warehouse_1\nwait 1\n"
+            "tap Canvas/WarehouseDialog/Content/ListContent/Slot_0/Upgrade\nstate\n",
+            utc);
     EXPECT_EQ(s.size(), 1u);
     return s.empty() ? State{} : s.back();
   }

@@ -11,10 +11,12 @@
 #include "economy/bag_manager.h"
 #include "foundation/designer_assets.h"
 #include "foundation/key.h"
+#include "meta/ui_manager.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/sprite/sprite_atlas.h"
 #include "platform/storage/json_record.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "tests/support/test_assets.h"
 #include "world/game_world.h"
@@ -115,6 +117,47 @@ TEST(GoodIcons, TheHudDrawsEveryGoodWithoutAskingForAMissingPicture) {
   engine.Advance(0.5);
   ASSERT_FALSE(tw::UiSystem::Find()->DrawList().vertices.empty());
   for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("no sprite named"), std::string::npos) << line;
+}
+
+// The bottom row closes up as buttons come and go: the showing ones stay centred, one spacing
+// apart, and none runs past the screen's edge.
+TEST(HudButtonRow, TheShowingButtonsStayCentredOneSpacingApartOnScreen) {
+  tw::Engine engine;
+  GameWorld world(engine, tw::test::SourceAssets());
+  engine.Scenes().LoadScene("Game");
+  if (GuideManager* guide = GuideManager::Instance()) guide->FinishAll();
+  engine.Advance(0.1);
+  ASSERT_NE(UiManager::Instance(), nullptr);
+  tw::GameObject* hud = UiManager::Instance()->ui;
+  ASSERT_NE(hud, nullptr);
+  const char* names[] = {"Map", "TaskList", "Calendar", "Settings", "FurnitureButton"};
+  std::vector<tw::GameObject*> buttons;
+  for (const char* name : names) {
+    buttons.push_back(hud->FindChild(name));
+    ASSERT_NE(buttons.back(), nullptr) << name;
+  }
+  const auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    std::vector<float> xs;
+    for (tw::GameObject* b : buttons) {
+      if (!b->ActiveSelf()) continue;
+      xs.push_back(b->GetComponent<tw::RectTransform>()->AnchoredPosition().x);
+    }
+    ASSERT_FALSE(xs.empty());
+    for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_FLOAT_EQ(xs[i] - xs[i - 1], HudButtonRow::kSpacing);
+    EXPECT_FLOAT_EQ(xs.front() + xs.back(), 0.0f);
+    EXPECT_LE(xs.back() + 75, 540.0f);
+  };
+  for (tw::GameObject* b : buttons) b->SetActive(true);
+  engine.Advance(0.05);
+  check("all five");
+  buttons[1]->SetActive(false);
+  buttons[2]->SetActive(false);
+  engine.Advance(0.05);
+  check("the tasks and the calendar gone");
+  buttons[2]->SetActive(true);
+  engine.Advance(0.05);
+  check("the calendar back");
 }
 
 }  // namespace

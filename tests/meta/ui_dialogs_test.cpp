@@ -381,6 +381,32 @@ TEST_F(UiDialogsTest, TheVideoAndMapPanelsHideTheHudAndHoldTheAvatar) {
   EXPECT_FALSE(player->IsGame());
 }
 
+TEST_F(UiDialogsTest, TheHudComesBackOnlyWhenTheLastMomentHidingItEnds) {
+  // A reveal confirmed while a conversation still shows, the map left while the video panel is
+  // open: the first to end must not show the HUD over the one still showing.
+  ui->ShowTemporaryUi(false, "dialogue");
+  ui->ShowFurnitureUnlockDialog(FurnitureType::Clock);
+  ui->HideFurnitureUnlockDialog();
+  EXPECT_FALSE(hud->ActiveSelf());
+  EXPECT_FALSE(temporary->ActiveSelf());
+  EXPECT_EQ(ui->HudHolders(), (std::set<std::string, std::less<>>{"dialogue"}));
+  ui->ShowVideoGamePanel();
+  ui->ShowMapPanel();
+  ui->HideMapPanelForTravel();
+  ui->ShowTemporaryUi(true, "dialogue");
+  EXPECT_FALSE(hud->ActiveSelf());
+  ui->HideVideoGamePanel();
+  EXPECT_TRUE(hud->ActiveSelf());
+  EXPECT_TRUE(temporary->ActiveSelf());
+  // Showing for a holder that hides nothing changes nothing.
+  ui->ShowUi(true, "nobody");
+  ui->ShowUi(false, "indoor");
+  ui->ShowUi(false, "indoor");
+  ui->ShowUi(true, "indoor");
+  EXPECT_TRUE(hud->ActiveSelf());
+  EXPECT_TRUE(ui->HudHolders().empty());
+}
+
 TEST_F(UiDialogsTest, TheSceneEventReminderSlidesInAndOut) {
   auto x = [&] { return remind->GetComponent<tw::RectTransform>()->AnchoredPosition().x; };
   ui->ShowSceneEventRemind(true);

@@ -210,8 +210,12 @@ TEST_F(AdsStressTest, ThousandsOfShowsInEveryOrderPayEachRewardAtMostOnceAndNeve
   for (const auto& [show, generation] : generations) {
     const int count = pays.count(show) ? pays[show] : 0;
     EXPECT_LE(count, 1) << "show " << show;
-    if (count) EXPECT_TRUE(network->Earned(generation)) << "show " << show << " paid without a reward";
-    if (network->EarnedBeforeClose(generation)) EXPECT_EQ(count, 1) << "show " << show << " earned and closed";
+    if (count) {
+      EXPECT_TRUE(network->Earned(generation)) << "show " << show << " paid without a reward";
+    }
+    if (network->EarnedBeforeClose(generation)) {
+      EXPECT_EQ(count, 1) << "show " << show << " earned and closed";
+    }
     paidShows += count;
   }
   EXPECT_GT(paidShows, kShows / 4);
