@@ -124,12 +124,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       o.autoplaySeconds = std::get<double>(seconds);
+    } else if (a == "--autoplay-until-finished") {
+      o.autoplayUntilFinished = true;
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       result.error = "unknown option '" + a + "' (see --help)";
       return result;
     } else {
       o.command.push_back(a);
     }
+  }
+  if (o.autoplayUntilFinished && !o.autoplaySeconds) {
+    result.error = "--autoplay-until-finished needs --autoplay SECONDS";
+    return result;
   }
   // A script or a bot only makes sense without a window.
   if (!o.script.empty() || o.autoplaySeconds) o.headless = true;
@@ -138,7 +144,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText() {
   return "usage: tidewater [--headless] [--gles] [--dev-keys] [--data-dir DIR] [--assets DIR] [--seed N]\n"
-         "                 [--utc SECONDS] [--script FILE|-] [--autoplay SECONDS] [--render-scale F]\n"
+         "                 [--utc SECONDS] [--script FILE|-] [--autoplay SECONDS [--autoplay-until-finished]]\n"
+         "                 [--render-scale F]\n"
          "                 [--ads ok|fail|slow|none]\n"
          "                 [--quality low|high]\n"
          "       tidewater prefs dump [--data-dir DIR]   every stored entry: store, key, kind, value\n"
@@ -217,13 +224,19 @@ std::string HelpText() {
          "                   (a screenshot not written, a walk-to or tap with no target) stops it\n"
          "  --autoplay SECONDS  let a simple bot play for SECONDS of game time (0 to 86400);\n"
          "                   it nets, sells, buys grounds, collects warehouses and buys drones\n"
-         "                   and their upgrades, cans spare fish and collects the cans, stocks\n"
-         "                   the booth and collects its gold, reads conversations and helps\n"
+         "                   and their upgrades, cans spare fish, collects the cans and sells\n"
+         "                   them, buys the cannery's speed and capacity, keeps the booth\n"
+         "                   stocked and collects its gold, reads conversations and helps\n"
          "                   tourists who lost an item or their way, answers event offers (takes\n"
          "                   every other one by video) and catches gold fish, claims the sign-in,\n"
          "                   takes task rewards, plays the gopher game and shakes full fruit\n"
          "                   trees, opens furniture boxes and collects eggs, now and then ripens\n"
-         "                   a pond through the video panel; implies --headless\n"
+         "                   a pond through the video panel; implies --headless.\n"
+         "                   Once every ground is bought, every furniture piece found, every\n"
+         "                   warehouse slot has a drone and the cannery and booth have worked, it\n"
+         "                   prints one line \"finished: game minute N (H.H game hours), ...\"\n"
+         "  --autoplay-until-finished  end the --autoplay run at that finished line (SECONDS\n"
+         "                   is then the most it plays)\n"
          "  --ads MODE       how the stand-in ad network behaves: ok (videos load in 3 s), fail\n"
          "                   (every load fails), slow (loads take 20 s) or none (nothing ever\n"
          "                   answers); default ok. A video lasts 5 s, then its close button shows\n"

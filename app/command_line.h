@@ -30,6 +30,8 @@ struct Options {
   std::optional<long long> utcSeconds;  // start the simulated UTC clock here (headless)
   std::string script;                   // a driver script file, or "-" for standard input
   std::optional<double> autoplaySeconds;
+  // --autoplay-until-finished: the bot's run ends when the whole game is done.
+  bool autoplayUntilFinished = false;
   std::string ads = "ok";  // --ads: the stand-in ad network loads (ok), fails, loads slowly or never
   float renderScale = 1;   // the window's 3D scene at this fraction of its size (kMinRenderScale to 1)
   std::optional<tw::RenderQuality> quality;  // --quality: stored as the player's choice; unset: the stored one

@@ -43,13 +43,19 @@ std::string ReadScript(const std::string& path, std::string& text) {
 
 }  // namespace
 
-int RunAutoplay(tw::HeadlessHost& host, double seconds, std::ostream& out) {
+int RunAutoplay(tw::HeadlessHost& host, double seconds, std::ostream& out, bool untilFinished) {
   AutoplayBot bot;
   const long long frames = std::llround(seconds * 60);
+  bool finished = false;
   for (long long frame = 1; frame <= frames; ++frame) {
     bot.Step();
     host.Step();
     if (frame % (60 * 60) == 0) out << bot.ProgressLine(static_cast<int>(frame / 3600)) << std::endl;
+    if (!finished && bot.Finished()) {
+      finished = true;
+      out << bot.FinishedLine(frame) << std::endl;
+      if (untilFinished) break;
+    }
   }
   return ExitCode::kOk;
 }
@@ -163,7 +169,8 @@ int RunHeadless(const Options& options, const tw::AssetSource& assets) {
     if (!driver.Error().empty()) std::cerr << "tidewater: " << options.script << " " << driver.Error() << "\n";
     return code;
   }
-  if (options.autoplaySeconds) return RunAutoplay(host, *options.autoplaySeconds, std::cout);
+  if (options.autoplaySeconds)
+    return RunAutoplay(host, *options.autoplaySeconds, std::cout, options.autoplayUntilFinished);
   return RunHeadlessDemo(host);
 }
 

@@ -17,7 +17,8 @@ namespace tidewater::app {
 /// that cannot be read or parsed, or a command that fails, is one line on standard error.
 int RunHeadless(const Options& options, const tw::AssetSource& assets);
 /// Lets the bot play for `seconds` of game time on `host`, printing one progress line a game
-/// minute to `out`.
-int RunAutoplay(tw::HeadlessHost& host, double seconds, std::ostream& out);
+/// minute to `out`, and the finished line once the whole game is done; with `untilFinished` the
+/// run ends there.
+int RunAutoplay(tw::HeadlessHost& host, double seconds, std::ostream& out, bool untilFinished = false);
 
 }  // namespace tidewater::app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -10,14 +11,19 @@
 #include "commerce/booth_controller.h"
 #include "commerce/cannery_builder.h"
 #include "commerce/cannery_controller.h"
+#include "commerce/cannery_upgrades.h"
 #include "commerce/shop_controller.h"
 #include "commerce/warehouse_controller.h"
 #include "commerce/warehouse_manager.h"
 #include "economy/bag_manager.h"
+#include "meta/cannery_dialog.h"
+#include "meta/house_data.h"
+#include "meta/house_manager.h"
 #include "meta/ui_manager.h"
 #include "meta/warehouse_dialog.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
+#include "services/ads_manager.h"
 #include "world/data_manager.h"
 #include "world/ground.h"
 #include "world/guide_manager.h"
@@ -31,6 +37,14 @@ namespace {
 
 constexpr int kFrames = 60;    // a second of fixed frames
 constexpr int kHeavyBag = 60;  // goods in the bag that send the bot to a counter
+// An upgrade that raises the income is bought before a ground when it costs at most this share
+// of the ground's price.
+constexpr long long kUpgradeShareOfGround = 4;
+// Cans the booth keeps in stock for its tourists; the rest go to the can counter.
+constexpr int kBoothStock = 40;
+constexpr int kBoothGoldWorthAWalk = 400;
+constexpr int kCansToSell = 20;    // cans in the bag that send the bot to the can counter
+constexpr float kEggsNearby = 10;  // chicks this near are visited on the way
 // A spot on the customers' side of a counter (its -z), well outside its volume (2.6 m deep).
 constexpr tw::Vector3 kOffTheCounter{0, 0, -4.5f};
 // The booth's customer side: inside its trigger, and well clear of it.
@@ -92,6 +106,18 @@ std::vector<ShopController*> OpenShops() {
   return shops;
 }
 
+// The open counter that buys cans, or null.
+ShopController* CanCounter() {
+  for (ShopController* shop : OpenShops()) {
+    for (ResourceType type : shop->sellType) {
+      if (BagManager::IsCan(type)) return shop;
+    }
+  }
+  return nullptr;
+}
+
+bool CanCounterOpen() { return CanCounter() != nullptr; }
+
 // What `shop` would pay for the goods not already counted into a sale whose coins still fly.
 // Sums in 64 bits: a bag row may hold up to the largest int, and its value is a multiple of that.
 long long SellableValue(const ShopController& shop) {
@@ -120,11 +146,16 @@ int HeldCans(const BagManager& bag) {
   return cans;
 }
 
-// The open booth, when a visit there would stock it or collect its gold.
+// The open booth, when a visit there would stock it or collect its gold. With a can counter open
+// the booth is only kept stocked; the counter pays for the rest at once.
 BoothController* BoothWorthAVisit(const BagManager& bag) {
   BoothController* booth = FindBooth();
   if (!booth || !booth->GetGameObject().ActiveInHierarchy()) return nullptr;
-  if (HeldCans(bag) > 0 || booth->GoldNum() > BoothController::kPayoutAbove) return booth;
+  const bool counter = CanCounterOpen();
+  const bool stock = HeldCans(bag) > 0 && (booth->NowStorage() < kBoothStock / 4 || !counter);
+  // Its gold is fetched with the next stocking, or once it is worth the walk on its own.
+  const int worthAWalk = counter ? kBoothGoldWorthAWalk : BoothController::kPayoutAbove;
+  if (stock || booth->GoldNum() > worthAWalk) return booth;
   return nullptr;
 }
 
@@ -170,6 +201,16 @@ int CheapestUpgrade(const WarehouseController& wc, int gold) {
   return best;
 }
 
+// Whether a warehouse sells a drone or an upgrade that `gold` pays and that costs at most a
+// share of the next ground's `price`.
+bool WarehouseUpgradeFirst(long long gold, long long price) {
+  for (const WarehouseController* wc : OpenWarehouses()) {
+    const int upgrade = CheapestUpgrade(*wc, static_cast<int>(std::min<long long>(gold, INT32_MAX)));
+    if (upgrade >= 0 && upgrade * kUpgradeShareOfGround <= price) return true;
+  }
+  return false;
+}
+
 long long HeldGoods(const BagManager& bag) {
   long long held = 0;
   for (const ResourcesData& row : bag.GetBagData().resourcesData) held += row.num;
@@ -203,7 +244,27 @@ int DearestFish(const BagManager& bag) {
   return dearest;
 }
 
-constexpr int kCansWorthAWalk = 5;
+// The cheaper of the cannery's next speed and capacity, when either can still be bought.
+std::optional<int> NextCanneryUpgrade(const CanneryController& cannery) {
+  const FactorySpeedData& speed = cannery.SpeedData();
+  const FactoryStorageData& storage = cannery.StorageData();
+  const std::optional<int> a = cannery::UpgradeCost(speed.cost, speed.speedLevel, speed.speedMaxLevel);
+  const std::optional<int> b = cannery::UpgradeCost(storage.cost, storage.storageLevel, storage.storageMaxLevel);
+  if (a && b) return std::min(*a, *b);
+  return a ? a : b;
+}
+
+// The cheapest ground on offer for gold, or null.
+Ground* CheapestOffered() {
+  Ground* cheapest = nullptr;
+  for (Ground* g : Grounds()) {
+    if (g->Type() != GroundType::NeedGold || g->RequiredCost() <= 0) continue;
+    if (!cheapest || g->RequiredCost() < cheapest->RequiredCost()) cheapest = g;
+  }
+  return cheapest;
+}
+
+constexpr int kCansWorthAWalk = 15;
 constexpr int kSpareFishWorthAWalk = 5;  // in fish of the dearest kind
 
 }  // namespace
@@ -236,6 +297,8 @@ const char* AutoplayBot::TaskName(Task task) {
       return "mini-game";
     case Task::Furniture:
       return "furniture";
+    case Task::CanneryUpgrade:
+      return "upgrade cannery";
     default:
       return "think";
   }
@@ -243,6 +306,8 @@ const char* AutoplayBot::TaskName(Task task) {
 
 void AutoplayBot::Step() {
   if (!BagManager::Instance() || !Player::Instance()) return;
+  // A video covers the screen and pauses the game, a conversation's typing with it: it comes first.
+  if (const AdsManager* ads = AdsManager::Instance(); ads && ads->IsShowing() && PlayEvents()) return;
   // A conversation holds the avatar: read each line for half a second, then tap on.
   if (ConfirmReveal()) return;
   if (GuideManager* guide = GuideManager::Instance(); guide && guide->IsShowing()) {
@@ -252,7 +317,8 @@ void AutoplayBot::Step() {
   }
   if (TendDailyRewards()) return;
   // The hall holds the avatar in the upgrade dialog; a person would close it again.
-  if (CanneryController* cannery = CanneryController::Instance(); cannery && cannery->InHall()) {
+  if (CanneryController* cannery = CanneryController::Instance();
+      cannery && cannery->InHall() && task_ != Task::CanneryUpgrade) {
     walker_.Stop();
     Player::Instance()->QuitFactory();
   }
@@ -279,13 +345,14 @@ void AutoplayBot::Choose() {
   missedSale_ = nullptr;
   if (ChooseSceneEvent()) return;
 
-  // The cheapest ground on offer that the gold in hand pays off.
-  Ground* cheapest = nullptr;
-  for (Ground* g : Grounds()) {
-    if (g->Type() != GroundType::NeedGold || g->RequiredCost() <= 0) continue;
-    if (!cheapest || g->RequiredCost() < cheapest->RequiredCost()) cheapest = g;
-  }
-  if (cheapest && bag->GoldCoinNum() >= cheapest->RequiredCost()) {
+  // The cheapest ground on offer that the gold in hand pays off; a cheap upgrade that raises the
+  // income comes first.
+  Ground* cheapest = CheapestOffered();
+  const long long gold = bag->GoldCoinNum();
+  const long long price = cheapest ? cheapest->RequiredCost() : 0;
+  if (ChooseCanneryUpgrade(gold, price)) return;
+  if (cheapest && gold >= price && WarehouseUpgradeFirst(gold, price) && ChooseWarehouse()) return;
+  if (cheapest && gold >= price) {
     if (justPaid == cheapest) {
       // Still standing where the last payment ran out: a payment starts only on walking in, so
       // step back off the ground's edge first.
@@ -299,7 +366,7 @@ void AutoplayBot::Choose() {
     return;
   }
 
-  if (ChooseFurnitureBox() || ChooseEggs()) return;
+  if (ChooseFurnitureBox() || ChooseEggs(kEggsNearby)) return;
 
   // Cans go to the booth, and gold waiting there is collected, as soon as there is any.
   BoothController* booth = missedBooth_ < 2 ? BoothWorthAVisit(*bag) : nullptr;
@@ -316,11 +383,6 @@ void AutoplayBot::Choose() {
     spot_ = booth->GetTransform().TransformPoint(kAtTheBooth);
     return;
   }
-  const long long goldNeeded = cheapest ? std::max(0, cheapest->RequiredCost() - bag->GoldCoinNum()) : 0;
-  if (ChooseCannery(goldNeeded)) return;
-  if (ChooseWarehouse()) return;
-
-  // The nearest pond with a ripe section, unless the bag already pays for that ground.
   const ShopController* bestShop = nullptr;
   long long bestValue = 0;
   for (ShopController* shop : OpenShops()) {
@@ -330,7 +392,22 @@ void AutoplayBot::Choose() {
       bestShop = shop;
     }
   }
-  const bool bagPaysTheGround = cheapest && bag->GoldCoinNum() + bestValue >= cheapest->RequiredCost();
+  const bool bagPaysTheGround = cheapest && gold + bestValue >= price;
+  // A bag of cans goes to the counter that buys them, next to the cannery.
+  if (ShopController* counter = CanCounter();
+      counter && HeldCans(*bag) >= kCansToSell && !bag->IsSell() && missedSales_ < 2 && missedSale != counter) {
+    task_ = Task::Sell;
+    shop_ = counter;
+    sellValue_ = SellableValue(*counter);
+    spot_ = counter->GetTransform().Position();
+    return;
+  }
+  // Fish the next ground does not wait for are worth three times as much canned.
+  const long long goldNeeded = cheapest && !bagPaysTheGround ? std::max(0LL, price - gold) : 0;
+  if (ChooseCannery(goldNeeded)) return;
+  if (ChooseWarehouse()) return;
+
+  // The nearest pond with a ripe section, unless the bag already pays for that ground.
   // A person also sells once the bag is heavy, even if it does not yet pay for the next ground.
   // After two sales in a row that did not start, the counter is left alone until a harvest.
   const bool sellingStalled = missedSales_ >= 2;
@@ -375,7 +452,7 @@ void AutoplayBot::Choose() {
     spot_ = bestShop->GetTransform().Position();
     return;
   }
-  if (ChooseMiniGame()) return;
+  if (ChooseMiniGame() || ChooseEggs(std::numeric_limits<float>::infinity())) return;
   // Nothing to do: wait by the pond that restocks soonest (a clownfish pond, if one is open).
   WholeFishPondController* quickest = nullptr;
   for (WholeFishPondController* pond : Ponds()) {
@@ -401,7 +478,9 @@ bool AutoplayBot::ChooseCannery(long long goldNeeded) {
     }
   }
   const BagManager* bag = BagManager::Instance();
-  const long long spare = FishValue(*bag) - goldNeeded;
+  // Fish that cannot pay for the next ground anyway are all spare.
+  const long long fish = FishValue(*bag);
+  const long long spare = goldNeeded > fish ? fish : fish - goldNeeded;
   if (!cannery->FishIsFull() && spare >= static_cast<long long>(kSpareFishWorthAWalk) * DearestFish(*bag)) {
     if (tw::GameObject* intake = building->FindChild(cannery_parts::kIntakePad)) {
       task_ = Task::LoadCannery;
@@ -415,6 +494,12 @@ bool AutoplayBot::ChooseCannery(long long goldNeeded) {
 bool AutoplayBot::Continue() {
   const BagManager* bag = BagManager::Instance();
   const Player* player = Player::Instance();
+  // The hall holds the avatar the moment it walks in, wherever in the hall it stands.
+  if (const CanneryController* cannery = CanneryController::Instance();
+      !arrived_ && task_ == Task::CanneryUpgrade && cannery && cannery->InHall()) {
+    walker_.Stop();
+    arrived_ = true;
+  }
   if (!arrived_) {
     float radius = AvatarWalker::kArriveRadius;
     if (task_ == Task::Wait) radius = 2.5f;
@@ -487,8 +572,10 @@ bool AutoplayBot::Continue() {
         return false;
       }
       missedBooth_ = 0;
-      // Stand by until the bag holds no more cans (or the booth stopped taking them).
-      if (HeldCans(*bag) > 0 && framesAtSpot_ < 30 * kFrames) return true;
+      // Stand by until the bag holds no more cans (or the booth stopped taking them, or holds
+      // enough while a can counter pays for the rest).
+      const bool stocked = booth->NowStorage() >= kBoothStock && CanCounterOpen();
+      if (HeldCans(*bag) > 0 && !stocked && framesAtSpot_ < 30 * kFrames) return true;
       ++tally_.boothVisits;
       return false;
     }
@@ -496,13 +583,10 @@ bool AutoplayBot::Continue() {
       const CanneryController* cannery = CanneryController::Instance();
       if (!cannery) return false;
       // Off the pad once the fish left over beyond the next ground's price are all on the way.
-      const Ground* next = nullptr;
-      for (const Ground* g : Grounds()) {
-        if (g->Type() != GroundType::NeedGold || g->RequiredCost() <= 0) continue;
-        if (!next || g->RequiredCost() < next->RequiredCost()) next = g;
-      }
+      const Ground* next = CheapestOffered();
       const long long needed = next ? std::max(0, next->RequiredCost() - bag->GoldCoinNum()) : 0;
-      const bool spare = FishValue(*bag) - needed >= DearestFish(*bag);
+      const long long fish = FishValue(*bag);
+      const bool spare = (needed > fish ? fish : fish - needed) >= DearestFish(*bag);
       if (cannery->FishIsFull() || !spare || framesAtSpot_ > 10 * kFrames) {
         ++tally_.canneryLoads;
         return false;
@@ -527,6 +611,8 @@ bool AutoplayBot::Continue() {
       return ContinueMiniGame();
     case Task::Furniture:
       return ContinueFurnitureBox();
+    case Task::CanneryUpgrade:
+      return ContinueCanneryUpgrade();
     case Task::Wait: {
       for (WholeFishPondController* pond : Ponds()) {
         if (pond->States() == PoolStates::Collect && !OpenSections(*pond).empty()) return false;
@@ -538,12 +624,63 @@ bool AutoplayBot::Continue() {
   }
 }
 
+bool AutoplayBot::ChooseCanneryUpgrade(long long gold, long long saving) {
+  const CanneryController* cannery = CanneryController::Instance();
+  if (!cannery || !cannery->IsRestored() || !cannery->GetGameObject().ActiveInHierarchy()) return false;
+  const std::optional<int> next = NextCanneryUpgrade(*cannery);
+  if (!next || *next > gold || (saving > 0 && *next * kUpgradeShareOfGround > saving)) return false;
+  tw::GameObject* hall = cannery->GetGameObject().FindChild(cannery_parts::kHall);
+  if (!hall || missedUpgrades_ >= 2) return false;
+  task_ = Task::CanneryUpgrade;
+  spot_ = hall->GetTransform().Position();
+  return true;
+}
+
+bool AutoplayBot::ContinueCanneryUpgrade() {
+  CanneryController* cannery = CanneryController::Instance();
+  if (!cannery) return false;
+  if (!cannery->InHall()) {
+    // Already standing in the hall, where only walking in opens the dialog: step out first.
+    if (framesAtSpot_ < kFrames) return true;
+    ++missedUpgrades_;
+    task_ = Task::StepBack;
+    spot_ = StepOff(PlayerPosition(), cannery->GetTransform().Position());
+    arrived_ = false;
+    return true;
+  }
+  // In the dialog: tap the rows the gold pays, a finger down the list, then leave.
+  if (framesAtSpot_ < kFrames / 2 || framesAtSpot_ % (kFrames / 4) != 0) return true;
+  const UiManager* ui = UiManager::Instance();
+  tw::GameObject* list = ui && ui->FactoryDialog()
+                             ? ui->FactoryDialog()->FindChild({UiManager::kContent, cannery_dialog::kListContent})
+                             : nullptr;
+  if (list && framesAtSpot_ <= 4 * kFrames) {
+    for (int i = 0; i < list->ChildCount(); ++i) {
+      tw::GameObject* upgrade = list->Child(i)->FindChild(cannery_dialog::kUpgrade);
+      auto* button = upgrade && upgrade->ActiveInHierarchy() ? upgrade->GetComponent<tw::Button>() : nullptr;
+      if (button && button->IsInteractableInHierarchy()) {
+        button->Click();
+        ++tally_.canneryBuys;
+        missedUpgrades_ = 0;
+        return true;
+      }
+    }
+  }
+  Player::Instance()->QuitFactory();
+  return false;
+}
+
 bool AutoplayBot::ChooseWarehouse() {
   const BagManager* bag = BagManager::Instance();
   const Player* player = Player::Instance();
   // A warehouse entered while the dialog is up cannot be entered again until the avatar leaves.
   if (player && player->IsGame()) return false;
-  for (WarehouseController* wc : OpenWarehouses()) {
+  // Warehouses with a purchase the gold pays come first: walking in empties them, and walking in
+  // again while they are empty opens the dialog.
+  std::vector<WarehouseController*> open = OpenWarehouses();
+  std::stable_partition(open.begin(), open.end(),
+                        [bag](const WarehouseController* wc) { return CheapestUpgrade(*wc, bag->GoldCoinNum()) >= 0; });
+  for (WarehouseController* wc : open) {
     bool anyFull = false;
     const int stored = Stored(*wc, &anyFull);
     const int upgrade = CheapestUpgrade(*wc, bag->GoldCoinNum());
@@ -608,6 +745,63 @@ bool AutoplayBot::ContinueWarehouse() {
   spot_ = wc->GetTransform().TransformPoint({0, 0, -5.5f});
   arrived_ = false;
   return true;
+}
+
+namespace {
+
+struct Completion {
+  int grounds = 0, bought = 0;
+  int pieces = 0, allPieces = 0;
+  int warehouses = 0, drones = 0, slots = 0;
+};
+
+Completion Count() {
+  Completion c;
+  for (const Ground* g : Grounds()) {
+    ++c.grounds;
+    c.bought += g->Type() == GroundType::Show ? 1 : 0;
+  }
+  if (const HouseManager* house = HouseManager::Instance()) {
+    for (const FurnitureData& entry : house->HouseData().furnitureData) {
+      ++c.allPieces;
+      c.pieces += entry.isHave ? 1 : 0;
+    }
+  }
+  if (const WarehouseManager* manager = WarehouseManager::Instance()) {
+    for (const WarehouseController* wc : manager->warehouseList) {
+      ++c.warehouses;
+      for (const WarehouseDroneData& d : wc->Data().warehouseDronesData) {
+        ++c.slots;
+        c.drones += d.level > 0 ? 1 : 0;
+      }
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
+bool AutoplayBot::Finished() {
+  if (finished_) return true;
+  if (++finishClock_ % kFrames != 0) return false;
+  const Completion c = Count();
+  const CanneryController* cannery = CanneryController::Instance();
+  finished_ = c.grounds > 0 && c.bought == c.grounds && c.allPieces > 0 && c.pieces == c.allPieces &&
+              c.drones == c.slots && cannery && cannery->Transfers() > 0 && tally_.boothVisits > 0;
+  return finished_;
+}
+
+std::string AutoplayBot::FinishedLine(long long frame) const {
+  const Completion c = Count();
+  const CanneryController* cannery = CanneryController::Instance();
+  std::ostringstream s;
+  s.setf(std::ios::fixed);
+  s.precision(1);
+  s << "finished: game minute " << frame / (60 * kFrames) << " (" << static_cast<double>(frame) / (3600.0 * kFrames)
+    << " game hours), all " << c.bought << " grounds, " << c.pieces << " pieces, " << c.drones << " drones in "
+    << c.warehouses << " warehouses, canned " << (cannery ? cannery->Transfers() : 0) << ", booth visits "
+    << tally_.boothVisits << ", cannery upgrades " << tally_.canneryBuys;
+  return s.str();
 }
 
 std::string AutoplayBot::ProgressLine(int minute) const {

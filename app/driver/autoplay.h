@@ -45,6 +45,7 @@ struct AutoplayTally {
   int gopherGames = 0;    // gopher games played
   int treesShaken = 0;    // fruit trees shaken bare
   int furniture = 0;      // furniture reveals confirmed
+  int canneryBuys = 0;    // cannery speed and capacity bought
 };
 
 class AutoplayBot {
@@ -56,11 +57,17 @@ class AutoplayBot {
   /// has claimed or played any, "sign-ins 1, task rewards 4, gopher games 0, trees shaken 2".
   std::string ProgressLine(int minute) const;
   const AutoplayTally& Tally() const { return tally_; }
+  /// Whether the whole game is done: every ground bought, every furniture piece found, every
+  /// warehouse slot with a drone, and the cannery and the booth at work. Looked at once a second.
+  bool Finished();
+  /// "finished: game minute 312 (5.2 game hours), all 95 grounds, 15 pieces, ..." for the frame
+  /// `frame` of the run.
+  std::string FinishedLine(long long frame) const;
 
  private:
   // clang-format off
   enum class Task { None, Harvest, Sell, Buy, StepBack, Wait, Booth, LoadCannery, CollectCans, Collect, Upgrade,
-                    SceneEvent, MiniGame, Furniture };
+                    SceneEvent, MiniGame, Furniture, CanneryUpgrade };
   // clang-format on
 
   void Choose();
@@ -68,6 +75,10 @@ class AutoplayBot {
   bool ChooseCannery(long long goldNeeded);
   /// Picks a warehouse to empty or to buy in; false when none is worth the walk.
   bool ChooseWarehouse();
+  /// Walks into the cannery's hall when its next speed or capacity is worth buying with `gold`
+  /// while `saving` more for the next ground; false otherwise.
+  bool ChooseCanneryUpgrade(long long gold, long long saving);
+  bool ContinueCanneryUpgrade();
   bool Continue();
   bool ContinueWarehouse();
   /// Helps a tourist whose scene event runs: talks to it, fetches its item or leads it to the
@@ -91,7 +102,8 @@ class AutoplayBot {
   /// True while the house holds the avatar this frame.
   bool HandleHouse();
   bool ChooseFurnitureBox();
-  bool ChooseEggs();
+  /// Walks to the nearest chick with eggs within `reach` of the avatar.
+  bool ChooseEggs(float reach);
   bool ContinueFurnitureBox();
   /// Whether `target` was walked to in vain a short while ago.
   bool Missed(const tw::GameObject* target);
@@ -129,6 +141,8 @@ class AutoplayBot {
   std::vector<std::pair<tw::Ref<tw::GameObject>, long long>> houseMisses_;
   AvatarWalker walker_;
   AutoplayTally tally_;
+  bool finished_ = false;
+  long long finishClock_ = 0;  // frames Finished() has been asked about
 };
 
 }  // namespace tidewater::app

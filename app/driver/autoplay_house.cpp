@@ -88,7 +88,7 @@ bool AutoplayBot::ChooseFurnitureBox() {
   return true;
 }
 
-bool AutoplayBot::ChooseEggs() {
+bool AutoplayBot::ChooseEggs(float reach) {
   const tw::GameObject* animals = AvatarWalker::FindNamed("Animals");
   const Player* player = Player::Instance();
   if (!animals || !player) return false;
@@ -98,8 +98,11 @@ bool AutoplayBot::ChooseEggs() {
     const auto* chick = o->GetComponent<Chick>();
     if (chick && chick->IsOut() && chick->States() == ChickStates::HaveEgg && !Missed(o)) laying.push_back(o);
   }
-  tw::GameObject* nearest = Nearest(laying, player->GetTransform().Position());
+  const tw::Vector3 at = player->GetTransform().Position();
+  tw::GameObject* nearest = Nearest(laying, at);
   if (!nearest) return false;
+  const tw::Vector3 p = nearest->GetTransform().Position();
+  if (std::hypot(p.x - at.x, p.z - at.z) > reach) return false;
   task_ = Task::Furniture;
   box_ = nearest;
   spot_ = nearest->GetTransform().Position();

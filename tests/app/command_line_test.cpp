@@ -28,6 +28,29 @@ TEST(CommandLine, RenderScaleTakesAFractionFromAQuarterToOne) {
   EXPECT_EQ(ParseCommandLine({"--render-scale"}).error, "--render-scale needs a value");
 }
 
+TEST(CommandLine, TheBotsRunEndsAtTheFinishedLineOnlyWhenAsked) {
+  const struct {
+    std::vector<std::string> args;
+    bool untilFinished;
+    const char* error;
+  } cases[] = {
+      {{"--autoplay", "600"}, false, ""},
+      {{"--autoplay", "600", "--autoplay-until-finished"}, true, ""},
+      {{"--autoplay-until-finished", "--autoplay", "86400"}, true, ""},
+      {{"--autoplay-until-finished"}, false, "--autoplay-until-finished needs --autoplay SECONDS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const ParseResult parsed = ParseCommandLine(c.args);
+    EXPECT_EQ(parsed.error, c.error);
+    if (parsed.error.empty()) {
+      EXPECT_EQ(parsed.options.autoplayUntilFinished, c.untilFinished);
+      EXPECT_TRUE(parsed.options.headless);
+    }
+  }
+  EXPECT_NE(HelpText().find("--autoplay-until-finished"), std::string::npos);
+}
+
 TEST(CommandLine, TheHelpNamesTheRenderScaleAndItsRange) {
   const std::string help = HelpText();
   EXPECT_NE(help.find("--render-scale F"), std::string::npos);

@@ -272,7 +272,10 @@ TEST_F(CanneryTest, TheBotCansTheFishItDoesNotNeedForTheNextGroundAndCollectsThe
   const tw::JsonValue& s = run.states[0];
   EXPECT_GT(s["cannery"]["transfers"].AsInt(0), 20) << run.lines[0];
   // The cans left the outlet: into the bag, and from there on to the open booth and its tourists.
-  EXPECT_LT(s["cannery"]["cans"]["ClownfishCab"].AsInt(0), 10) << "cans were collected: " << run.lines[0];
+  // It walks to the outlet once a handful wait there, so a few may wait at any moment; most have left.
+  int waiting = 0;
+  for (const char* can : kCans) waiting += s["cannery"]["cans"][can].AsInt(0);
+  EXPECT_GT(s["cannery"]["transfers"].AsInt(0) - waiting, 40) << "cans were collected: " << run.lines[0];
   EXPECT_TRUE(s["booth"]["open"].AsBool(false)) << run.lines[0];
   // The fish it needed were still sold: their gold is in hand or went on to land and drones.
   EXPECT_TRUE(s["gold"].AsInt(0) > 0 || s["plots"].AsInt(0) > 2) << "the fish it needed were still sold";

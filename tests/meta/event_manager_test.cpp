@@ -207,7 +207,9 @@ TEST_F(EventManagerTest, AnOffersIconPulsesFromTheEndOfItsSlideUntilItIsAnswered
     for (double t = 0; t < c.answerAt; t += 1.0 / 60) {
       engine.Advance(1.0 / 60);
       largest = std::max(largest, scale());
-      if (t < 0.28) EXPECT_FALSE(view->IsAttentionOn()) << "not while it slides in";
+      if (t < 0.28) {
+        EXPECT_FALSE(view->IsAttentionOn()) << "not while it slides in";
+      }
     }
     EXPECT_EQ(view->IsAttentionOn(), c.pulsed);
     if (c.pulsed) {
