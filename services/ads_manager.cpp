@@ -104,7 +104,8 @@ void AdsManager::ShowRewardedAd(Completion callback) {
     tw::Log::Info("No rewarded video to show");
     return;
   }
-  StartShow(tw::AdFormat::Rewarded, std::move(callback));
+  // A network may still hold the screen with an ad the game has stopped waiting for.
+  if (!StartShow(tw::AdFormat::Rewarded, std::move(callback))) tw::Log::Info("The network would not show the video");
 }
 
 void AdsManager::ShowInterstitialAd(Completion callback) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "foundation/notification_manager.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ads/stand_in_ad_network.h"
+#include "platform/log/log.h"
 #include "platform/time/frame_clock.h"
 #include "platform/ui/rect_transform.h"
 #include "services/all_ads_manager.h"
@@ -121,6 +124,34 @@ TEST_F(AdsManagerTest, EveryBrokenShowReturnsTheGameToTimeScaleOne) {
     EXPECT_EQ(paid, c.pays);
     if (c.die) break;  // a dead network stays dead
   }
+}
+
+// The game may stop waiting for a video the network still shows (focus lost, a close never
+// reported). Until the network lets go of the screen, asking for the next one says so, pauses
+// nothing and pays nothing; once it does, videos play again.
+TEST_F(AdsManagerTest, AVideoTheNetworkStillShowsBlocksTheNextOneWithALogLineUntilItGoes) {
+  LoadVideo();
+  ads->ShowRewardedAd([this] { ++paid; });
+  Run(1);
+  engine.FocusChanged().Raise(false);
+  engine.FocusChanged().Raise(true);
+  ASSERT_STREQ(ads->ShowingName(), "none");
+  Run(3.5);
+  ASSERT_TRUE(network->IsShowingFullScreen());
+  tw::LogCapture log;
+  int second = 0;
+  ads->ShowRewardedAd([&] { ++second; });
+  Run(0.1);
+  EXPECT_EQ(tw::Time::TimeScale(), 1);
+  EXPECT_STREQ(ads->ShowingName(), "none");
+  const auto& lines = log.Lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("would not show") != std::string::npos; }));
+  network->Close();
+  Run(4);
+  ads->ShowRewardedAd([&] { ++second; });
+  Watch(true);
+  EXPECT_EQ(second, 1);
 }
 
 TEST_F(AdsManagerTest, AnInterstitialRunsItsCompletionOnceEvenWhenClosedTwice) {
