@@ -4,27 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include "app/asset_location.h"
 #include "app/driver/autoplay.h"
 #include "economy/bag_manager.h"
-#include "platform/ads/ad_service.h"
-#include "platform/ads/stand_in_ad_network.h"
 #include "platform/time/frame_clock.h"
 #include "services/all_ads_manager.h"
 #include "tests/support/game_run.h"
-#include "tests/support/temp_dir.h"
 #include "world/player.h"
 
 namespace tidewater::app {
 namespace {
 
 TEST(AutoplayEvents, TheBotTakesSomeOffersByVideoAndDeclinesOthers) {
-  const AssetLocation assets = LocateAssets(ProcessAssetSearch({}));
-  ASSERT_TRUE(assets.error.empty()) << assets.error;
-  tw::test::TempDir dir;
-  Game game(dir.Path(), tw::AssetSource(assets.root), 1);
-  game.engine.Service<tw::AdService>().SetNetwork(
-      std::make_unique<tw::StandInAdNetwork>(tw::StandInAdMode::Ok, /*deterministic=*/true));
+  FreshGameWithAds fresh(1);
+  Game& game = fresh.game;
   AutoplayBot bot;
   for (int i = 0; i < 420 * 60; ++i) {
     bot.Step();

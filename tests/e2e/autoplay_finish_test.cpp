@@ -3,26 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include "app/asset_location.h"
 #include "app/driver/autoplay.h"
-#include "platform/ads/ad_service.h"
-#include "platform/ads/stand_in_ad_network.h"
 #include "platform/time/frame_clock.h"
 #include "services/ads_manager.h"
 #include "tests/support/game_run.h"
-#include "tests/support/temp_dir.h"
 #include "world/guide_manager.h"
 
 namespace tidewater::app {
 namespace {
 
 TEST(AutoplayFinish, AVideoOverAConversationIsWatchedAndClosedBeforeTheConversationIsRead) {
-  const AssetLocation assets = LocateAssets(ProcessAssetSearch({}));
-  ASSERT_TRUE(assets.error.empty()) << assets.error;
-  tw::test::TempDir dir;
-  Game game(dir.Path(), tw::AssetSource(assets.root), 1);
-  game.engine.Service<tw::AdService>().SetNetwork(
-      std::make_unique<tw::StandInAdNetwork>(tw::StandInAdMode::Ok, /*deterministic=*/true));
+  FreshGameWithAds fresh(1);
+  Game& game = fresh.game;
   // Until a video has loaded, with a conversation on show.
   int frames = 0;
   for (; frames < 10 * 60; ++frames) {

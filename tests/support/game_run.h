@@ -8,12 +8,16 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/asset_location.h"
 #include "app/storage_session.h"
+#include "platform/ads/ad_service.h"
+#include "platform/ads/stand_in_ad_network.h"
 #include "platform/assets/asset_source.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/recording_audio_device.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/core/engine.h"
+#include "tests/support/temp_dir.h"
 #include "world/game_world.h"
 
 namespace tidewater::app {
@@ -31,6 +35,22 @@ struct Game {
   tw::Engine engine;
   tw::HeadlessHost host;
   std::unique_ptr<GameWorld> world;
+};
+
+/// A fresh game on the shipped data, in a folder of its own, with the stand-in ad network in its
+/// repeatable mode: how the bot's tests play.
+struct FreshGameWithAds {
+  explicit FreshGameWithAds(std::uint64_t seed) : game(dir.Path(), Assets(), seed) {
+    game.engine.Service<tw::AdService>().SetNetwork(
+        std::make_unique<tw::StandInAdNetwork>(tw::StandInAdMode::Ok, /*deterministic=*/true));
+  }
+  static tw::AssetSource Assets() {
+    const AssetLocation assets = LocateAssets(ProcessAssetSearch({}));
+    EXPECT_TRUE(assets.error.empty()) << assets.error;
+    return tw::AssetSource(assets.root);
+  }
+  tw::test::TempDir dir;
+  Game game;
 };
 
 }  // namespace tidewater::app
