@@ -14,6 +14,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/blob_shadow.h"
+#include "platform/render/render_system.h"
 #include "platform/time/frame_clock.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -92,6 +93,10 @@ void Animal::Update() {
   if (anim) {
     anim->SetBool("Walk", isWalk);
     anim->SetBool("Run", isRun);
+    // The pose only shows: an animal nobody sees (all of them, headless) is not posed.
+    const tw::RenderSystem& render = tw::RenderSystem::Current();
+    const bool seen = render.DrawnLately() && render.SeenLately(GetTransform().Position(), kSeenRadius);
+    if (anim->Enabled() != seen) anim->SetEnabled(seen);
   }
   if (!ai) return;
   if (ai->PathPending() || (ai->HasPath() && !ai->ReachedEndOfPath())) return;

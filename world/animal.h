@@ -36,6 +36,8 @@ enum class ChickStates { Idle = 0, HaveEgg = 1 };
 
 class Animal : public tw::Component {
  public:
+  /// How far round an animal a view must reach for its pose to be worth making.
+  static constexpr float kSeenRadius = 2.0f;
   float radius = 1;
   float normalSpeed = 1.2f;
   float maxSpeed = 3.0f;

@@ -13,9 +13,12 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/recording_audio_device.h"
+#include "platform/camera/camera.h"
 #include "platform/core/scene.h"
 #include "platform/nav/nav_system.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/render/render_system.h"
+#include "platform/render/scene_draw_list.h"
 #include "services/setting_manager.h"
 #include "tests/platform/nav/nav_fixture.h"
 #include "tests/services/services_fixture.h"
@@ -60,6 +63,17 @@ class AnimalTest : public ServicesTest {
     player->SetTag("Player");
     player->AddComponent<tw::SphereCollider>(0.3f, tw::Vector3{0, 0.3f, 0});
     player->GetTransform().SetPosition(kAway);
+    // A view over the whole yard, drawn every frame: animals pose only where someone looks.
+    camera = scene->CreateObject("Camera")->AddComponent<tw::Camera>();
+    camera->GetTransform().SetPosition({30, 90, -20});
+    camera->GetTransform().LookAt({30, 0, 30});
+  }
+
+  void Advance(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
+      engine.Frame(kFrame);
+      if (drawn) tw::RenderSystem::Current().Gather(camera->View(), list);
+    }
   }
 
   Animal* Make(AnimalKind kind, tw::Vector3 at, unsigned seed = 1) {
@@ -74,7 +88,7 @@ class AnimalTest : public ServicesTest {
   // The islander steps onto the animal for a few physics steps and walks off again.
   void Bump(const Animal* animal) {
     player->GetTransform().SetPosition(animal->GetTransform().Position());
-    engine.Advance(0.05);
+    Advance(0.05);
     player->GetTransform().SetPosition(kAway);
   }
   int Plays(const char* clip) const { return device->PlayCount(clip); }
@@ -93,7 +107,7 @@ class AnimalTest : public ServicesTest {
   // Frames until `animal` is walking (and not running), at most `seconds`.
   bool UntilWalking(const Animal* animal, float seconds) {
     for (float t = 0; t < seconds; t += kFrame) {
-      engine.Advance(kFrame);
+      Advance(kFrame);
       if (animal->IsWalking() && !animal->IsRunning()) return true;
     }
     return false;
@@ -103,19 +117,22 @@ class AnimalTest : public ServicesTest {
   tw::RecordingAudioDevice* device = nullptr;
   SettingManager* settings = nullptr;
   tw::GameObject* player = nullptr;
+  tw::Camera* camera = nullptr;
+  tw::SceneDrawList list;
+  bool drawn = true;
   int made = 0;
 };
 
 TEST_F(AnimalTest, AChickCallsWhenItComesOutWhenBumpedAndTenSecondsAfterItsLastCall) {
   const Animal* chick = Make(AnimalKind::Chick, {30, 0, 30});
-  engine.Advance(0.6);
+  Advance(0.6);
   EXPECT_EQ(Plays("chick"), 1) << "it calls within half a second of coming out";
   Bump(chick);
   EXPECT_EQ(Plays("chick"), 2) << "bumped, it calls at once";
   EXPECT_TRUE(chick->IsRunning());
-  engine.Advance(9.8);
+  Advance(9.8);
   EXPECT_EQ(Plays("chick"), 2);
-  engine.Advance(0.3);
+  Advance(0.3);
   EXPECT_EQ(Plays("chick"), 3) << "ten seconds after the bump's call";
   ASSERT_NE(chick->Voice(), nullptr);
   EXPECT_LE(chick->Voice()->Volume(), 0.3f) << "a yard of chicks is background";
@@ -123,15 +140,15 @@ TEST_F(AnimalTest, AChickCallsWhenItComesOutWhenBumpedAndTenSecondsAfterItsLastC
 
 TEST_F(AnimalTest, ACowMoosWhenItComesOutAndEveryTenSecondsButNeverOverItself) {
   const Animal* cow = Make(AnimalKind::Cow, {30, 0, 30});
-  engine.Advance(0.6);
+  Advance(0.6);
   ASSERT_EQ(Plays("cow"), 1);
   Bump(cow);  // still mooing: the call is silent, but its wait starts again
   EXPECT_EQ(Plays("cow"), 1);
-  engine.Advance(9.8);
+  Advance(9.8);
   EXPECT_EQ(Plays("cow"), 1);
-  engine.Advance(0.3);
+  Advance(0.3);
   EXPECT_EQ(Plays("cow"), 2);
-  engine.Advance(20);
+  Advance(20);
   const std::vector<double> times = Times("cow");
   ASSERT_EQ(times.size(), 4u);
   for (std::size_t i = 2; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 10.0, 0.05) << i;
@@ -142,14 +159,14 @@ TEST_F(AnimalTest, WithSoundEffectsOffNoAnimalMakesASoundUntilTheyAreOnAgain) {
   ASSERT_FALSE(settings->IsOpenSound());
   const Animal* chick = Make(AnimalKind::Chick, {20, 0, 20}, 1);
   const Animal* cow = Make(AnimalKind::Cow, {40, 0, 40}, 2);
-  engine.Advance(0.6);
+  Advance(0.6);
   Bump(chick);
   Bump(cow);
-  engine.Advance(25);
+  Advance(25);
   EXPECT_EQ(Plays("chick"), 0);
   EXPECT_EQ(Plays("cow"), 0);
   settings->ClickSound();
-  engine.Advance(10.5);
+  Advance(10.5);
   EXPECT_GE(Plays("chick"), 1) << "the setting is read at each call";
   EXPECT_GE(Plays("cow"), 1);
 }
@@ -158,7 +175,7 @@ TEST_F(AnimalTest, AHerdDoesNotCallAsOne) {
   for (unsigned seed = 1; seed <= 3; ++seed) Make(AnimalKind::Cow, {15.0f * static_cast<float>(seed), 0, 30}, seed);
   // Past the greetings and the first calls (one may fall while its greeting still plays): in any
   // ten seconds after, each cow moos once, at a time of its own.
-  engine.Advance(20.6);
+  Advance(20.6);
   std::vector<double> periodic;
   for (const double t : Times("cow")) {
     if (t > 10.6) periodic.push_back(t);
@@ -171,14 +188,14 @@ TEST_F(AnimalTest, AHerdDoesNotCallAsOne) {
 
 TEST_F(AnimalTest, TheAnimatorFollowsWalkingRunningAndIdling) {
   const Animal* chick = Make(AnimalKind::Chick, {30, 0, 30});
-  engine.Advance(kFrame);
+  Advance(kFrame);
   tw::Animator* anim = chick->Anim();
   ASSERT_NE(anim, nullptr);
   int walkFrames = 0, idleFrames = 0, steady = 0;
   bool wasWalking = false;
   std::vector<int> idleIds;
   for (int frame = 0; frame < 40 * 60; ++frame) {
-    engine.Advance(kFrame);
+    Advance(kFrame);
     const bool walking = chick->IsWalking();
     steady = walking == wasWalking ? steady + 1 : 0;
     wasWalking = walking;
@@ -207,7 +224,7 @@ TEST_F(AnimalTest, TheAnimatorFollowsWalkingRunningAndIdling) {
   EXPECT_NE(std::find(idleIds.begin(), idleIds.end(), 1), idleIds.end());
 
   Bump(chick);
-  engine.Advance(0.1);
+  Advance(0.1);
   ASSERT_TRUE(chick->IsRunning());
   EXPECT_TRUE(anim->GetBool("Run"));
   EXPECT_EQ(anim->CurrentStateName(), "Run");
@@ -227,7 +244,7 @@ TEST_F(AnimalTest, WalkingMovesTheLegsAndIdlingTheHeadOfEveryKind) {
     float idleHead = 0, idleLeg = 0, walkLeg = 0;
     int walkFrames = 0;
     for (int frame = 0; frame < 8 * 60; ++frame) {
-      engine.Advance(kFrame);
+      Advance(kFrame);
       const float leg = tw::Quaternion::Angle(legRest, Pose(animal, c.leg));
       if (animal->IsWalking()) {
         ++walkFrames;
@@ -242,7 +259,7 @@ TEST_F(AnimalTest, WalkingMovesTheLegsAndIdlingTheHeadOfEveryKind) {
     EXPECT_LT(idleLeg, 1.0f) << "standing, it keeps its feet";
     EXPECT_GT(idleHead, 5.0f) << "an idle moves the head";
     tw::Scene::Destroy(&animal->GetGameObject());
-    engine.Advance(kFrame);
+    Advance(kFrame);
   }
 }
 
@@ -250,7 +267,7 @@ TEST_F(AnimalTest, EveryClipMovesPartsTheModelHas) {
   for (const AnimalKind kind : {AnimalKind::Chick, AnimalKind::Cow, AnimalKind::Npc}) {
     SCOPED_TRACE(static_cast<int>(kind));
     const Animal* animal = Make(kind, {30, 0, 30});
-    engine.Advance(kFrame);
+    Advance(kFrame);
     ASSERT_NE(animal->Anim(), nullptr);
     const tw::AnimatorController* controller = animal->Anim()->Controller();
     ASSERT_NE(controller, nullptr);
@@ -270,18 +287,41 @@ TEST_F(AnimalTest, LooksAndSoundsNeverMoveAnAnimal) {
   b->lookSeed = 12345;
   b->GetGameObject().FindChild("Mode")->GetComponent<AnimalStates>()->seed = 777;
   const tw::Vector3 startA = a->GetTransform().Position(), startB = b->GetTransform().Position();
-  engine.Advance(20);
+  Advance(20);
   const tw::Vector3 movedA = a->GetTransform().Position() - startA, movedB = b->GetTransform().Position() - startB;
   EXPECT_GT(std::abs(movedA.x) + std::abs(movedA.z), 0.1f) << "it wandered";
   EXPECT_NEAR(movedA.x, movedB.x, 1e-3f);
   EXPECT_NEAR(movedA.z, movedB.z, 1e-3f);
 }
 
+TEST_F(AnimalTest, OnlyAnAnimalInViewIsPosedAndBeingSeenNeverMovesIt) {
+  // The view takes in the left chick only; both wander the same steps all the same.
+  camera->GetTransform().SetPosition({15, 16, 26});
+  camera->GetTransform().LookAt({15, 0, 30});
+  Animal* seen = Make(AnimalKind::Chick, {15, 0, 30}, 9);
+  Animal* unseen = Make(AnimalKind::Chick, {45, 0, 30}, 9);
+  const tw::Vector3 startA = seen->GetTransform().Position(), startB = unseen->GetTransform().Position();
+  Advance(1);
+  ASSERT_NE(seen->Anim(), nullptr);
+  EXPECT_TRUE(seen->Anim()->Enabled());
+  EXPECT_FALSE(unseen->Anim()->Enabled());
+  Advance(20);
+  const tw::Vector3 movedA = seen->GetTransform().Position() - startA;
+  const tw::Vector3 movedB = unseen->GetTransform().Position() - startB;
+  EXPECT_GT(std::abs(movedA.x) + std::abs(movedA.z), 0.1f) << "it wandered";
+  EXPECT_NEAR(movedA.x, movedB.x, 1e-3f);
+  EXPECT_NEAR(movedA.z, movedB.z, 1e-3f);
+  // Nothing drawn at all (a headless run): nobody is posed.
+  drawn = false;
+  Advance(0.5);
+  EXPECT_FALSE(seen->Anim()->Enabled());
+}
+
 TEST_F(AnimalTest, ATownspersonIgnoresABumpAndIsSilent) {
   const Animal* npc = Make(AnimalKind::Npc, {30, 0, 30});
-  engine.Advance(0.6);
+  Advance(0.6);
   Bump(npc);
-  engine.Advance(0.1);
+  Advance(0.1);
   EXPECT_FALSE(npc->IsRunning());
   EXPECT_EQ(npc->Voice(), nullptr);
   EXPECT_TRUE(device->Plays().empty());
