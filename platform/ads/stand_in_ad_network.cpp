@@ -108,6 +108,14 @@ void StandInAdNetwork::SetMode(StandInAdMode mode) {
 void StandInAdNetwork::Tick(double realSeconds) {
   std::unique_lock lock(mutex_);
   target_ += std::max(0.0, realSeconds);
+  // Most frames bring the worker nothing to do: no command, no countdown, nothing falling due.
+  // Those it is not woken for (two thread switches a frame saved), with the same outcome.
+  const bool due = std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.due <= target_; });
+  if (handled_ == ticks_ && commands_.empty() && !due && !(showing_.active && !showing_.closable)) {
+    reached_ = target_;
+    handled_ = ++ticks_;
+    return;
+  }
   const uint64_t tick = ++ticks_;
   wake_.notify_all();
   if (deterministic_) done_.wait(lock, [&] { return handled_ >= tick || stop_; });
