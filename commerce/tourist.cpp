@@ -24,6 +24,7 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "world/avatar_builder.h"
+#include "world/figure_builder.h"
 #include "world/game_manager.h"
 #include "world/guide_manager.h"
 #include "world/player.h"
@@ -186,6 +187,7 @@ bool Tourist::WalkDone() {
 
 void Tourist::Update() {
   if (anim) anim->SetBool("Move", isWalk);
+  PoseOnlyWhenSeen(anim, GetTransform().Position(), kSeenRadius);
   if (mode) mode->GetTransform().SetLocalPosition({0, isSit ? -kSitDrop : 0.0f, 0});
   if (states == TouristStates::FollowPlayer) {
     FollowPlayer();

@@ -52,6 +52,8 @@ const char* TouristStateName(TouristStates state);
 
 class Tourist : public tw::Component {
  public:
+  /// How far round a tourist a view must reach for its pose to be worth making.
+  static constexpr float kSeenRadius = 1.5f;
   static constexpr float kShopTime = 3;
   static constexpr float kBubbleTime = 0.35f;
   /// Seconds a bubble stays up; it goes sooner when its tourist nears the booth's queue.

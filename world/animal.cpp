@@ -14,7 +14,6 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/blob_shadow.h"
-#include "platform/render/render_system.h"
 #include "platform/time/frame_clock.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -23,6 +22,7 @@
 #include "services/camera_manager.h"
 #include "services/setting_manager.h"
 #include "world/animal_clips.h"
+#include "world/figure_builder.h"
 #include "world/ground.h"
 #include "world/model_kit.h"
 #include "world/player.h"
@@ -93,10 +93,7 @@ void Animal::Update() {
   if (anim) {
     anim->SetBool("Walk", isWalk);
     anim->SetBool("Run", isRun);
-    // The pose only shows: an animal nobody sees (all of them, headless) is not posed.
-    const tw::RenderSystem& render = tw::RenderSystem::Current();
-    const bool seen = render.DrawnLately() && render.SeenLately(GetTransform().Position(), kSeenRadius);
-    if (anim->Enabled() != seen) anim->SetEnabled(seen);
+    PoseOnlyWhenSeen(anim, GetTransform().Position(), kSeenRadius);
   }
   if (!ai) return;
   if (ai->PathPending() || (ai->HasPath() && !ai->ReachedEndOfPath())) return;

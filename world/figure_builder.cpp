@@ -10,6 +10,7 @@
 #include "platform/math/mathf.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
 #include "world/model_kit.h"
 
 namespace tidewater {
@@ -125,6 +126,13 @@ tw::GameObject* BuildFigure(tw::Scene& scene, tw::GameObject* parent, const char
   // Every walking figure stands on its contact shadow, whatever the look quality.
   model->AddComponent<tw::BlobShadow>()->SetRadius(0.42f);
   return model;
+}
+
+void PoseOnlyWhenSeen(tw::Animator* animator, tw::Vector3 at, float radius) {
+  if (!animator) return;
+  const tw::RenderSystem& render = tw::RenderSystem::Current();
+  const bool seen = render.DrawnLately() && render.SeenLately(at, radius);
+  if (animator->Enabled() != seen) animator->SetEnabled(seen);
 }
 
 }  // namespace tidewater

@@ -8,8 +8,9 @@
 #include "platform/math/vector.h"
 
 namespace tw {
+class Animator;
 class AnimatorController;
-}
+}  // namespace tw
 
 namespace tidewater {
 
@@ -32,5 +33,10 @@ std::shared_ptr<tw::AnimatorController> WalkerController();
 /// shoes. Every figure's parts share their meshes, so a crowd draws as a few instanced batches.
 tw::GameObject* BuildFigure(tw::Scene& scene, tw::GameObject* parent, const char* name, const FigureLook& look,
                             std::shared_ptr<tw::AnimatorController> controller = nullptr);
+
+/// For a figure whose pose only shows (no clip of it tells the game anything): runs `animator`
+/// only while a view drawn lately takes in the sphere of `radius` at `at`, so none runs headless.
+/// Its parameters may still be set while it rests; it picks up where it stopped.
+void PoseOnlyWhenSeen(tw::Animator* animator, tw::Vector3 at, float radius);
 
 }  // namespace tidewater
