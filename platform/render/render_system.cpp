@@ -55,6 +55,16 @@ bool SphereOutside(const Planes& planes, Vector3 c, float r) {
   return false;
 }
 
+// Whether the shadow of the sphere at `c` of radius `r` may fall inside the view: something just
+// out of view on the sun's side still casts into it. On the height of the sphere's foot the shadow
+// is an ellipse round the point the sun's ray through `c` meets there, r / down at its longest.
+bool ShadowInView(const Planes& planes, Vector3 c, float r, Vector3 sunDirection) {
+  const Vector3 sun = sunDirection.Normalized();
+  const float down = std::max(-sun.y, 0.05f);
+  const Vector3 middle = c + sun * (r / down);
+  return !SphereOutside(planes, middle, r / down);
+}
+
 Color Tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
 
 }  // namespace
@@ -179,6 +189,8 @@ void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
   if (gathered_.size() >= kKeptViews) gathered_.erase(gathered_.begin());
   gathered_.push_back({frame, planes});
 
+  // Only the full look draws the sun's shadow map, whose casters come from this list.
+  const bool castShadows = lighting_.quality == RenderQuality::High;
   for (MeshRenderer* r : renderers_) {
     const GameObject& object = r->GetGameObject();
     if (!object.ActiveInHierarchy() || !r->Enabled()) continue;
@@ -186,7 +198,11 @@ void RenderSystem::Gather(const CameraView& camera, SceneDrawList& out) {
     const StoredMesh* mesh = Find(r->ResolveMesh());
     if (!mesh) continue;
     const Placed placed = Place(object, *mesh);
-    if (SphereOutside(planes, placed.centre, placed.radius)) continue;
+    if (SphereOutside(planes, placed.centre, placed.radius) &&
+        !(castShadows && mesh->data->castsShadow && !r->Transparent() &&
+          ShadowInView(planes, placed.centre, placed.radius, lighting_.sunDirection))) {
+      continue;
+    }
     Candidate c{static_cast<std::size_t>(mesh - meshes_.data()),
                 Vector3::Dot(placed.centre - camera.position, camera.forward),
                 {placed.model, r->GetColor()}};

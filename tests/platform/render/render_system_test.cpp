@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/camera/camera.h"
 #include "platform/core/scene.h"
 #include "platform/input/screen.h"
@@ -135,6 +138,34 @@ TEST_F(GatherTest, InactiveDisabledDestroyedAndOffscreenRenderersAreSkipped) {
   disabled->SetEnabled(true);
   EXPECT_EQ(Gather().instances.size(), 5u);
   (void)kept;
+}
+
+// The sun comes from -x: a pillar just out of view on that side throws its shadow into the view,
+// so the full look, whose shadow map takes its casters from the list, keeps it; the plain look,
+// without shadows, and the far side do not.
+TEST_F(GatherTest, CastersJustOutOfViewOnTheSunsSideAreKeptForTheirShadowsInTheFullLook) {
+  camera->GetTransform().SetPosition({0, 20, 0});
+  camera->GetTransform().LookAt({0, 0, 0.01f});
+  std::vector<MeshRenderer*> pillars;
+  for (float x = 4; x <= 20; x += 0.5f) {
+    for (const float side : {-1.0f, 1.0f})
+      pillars.push_back(Place("Pillar", {side * x, 3, 0}, MeshShape::Box({1, 6, 1})));
+  }
+  engine.Frame();
+  const auto kept = [&](RenderQuality quality) {
+    RenderSystem::Current().Lighting().quality = quality;
+    std::vector<float> xs;
+    for (const DrawInstance& i : Gather().instances) xs.push_back(i.model.GetPosition().x);
+    std::sort(xs.begin(), xs.end());
+    return xs;
+  };
+  const std::vector<float> plain = kept(RenderQuality::Low);
+  const std::vector<float> full = kept(RenderQuality::High);
+  ASSERT_FALSE(plain.empty());
+  ASSERT_LT(plain.size(), pillars.size()) << "some pillars lie out of view";
+  EXPECT_LT(full.front(), plain.front()) << "one more on the sun's side";
+  EXPECT_EQ(full.back(), plain.back()) << "none more on the far side";
+  EXPECT_LE(plain.front() - full.front(), 3.0f) << "only those whose shadow reaches in";
 }
 
 TEST_F(GatherTest, CopiesDrawOnTheirOwnAndMeshesRegisteredByIdAreDrawn) {
