@@ -29,10 +29,6 @@ namespace {
 constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 a_model0;
-layout(location = 3) in vec4 a_model1;
-layout(location = 4) in vec4 a_model2;
-layout(location = 5) in vec4 a_model3;
 layout(location = 6) in vec4 a_color;
 layout(location = 7) in float a_occlusion;
 uniform mat4 u_viewProjection;
@@ -61,7 +57,7 @@ out vec3 v_direct;
 out vec3 v_shadow;
 #endif
 void main() {
-  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  mat4 model = InstanceModel();
   vec4 world = model * vec4(a_position, 1.0);
 #if TW_WATER
   if (u_wave > 0.0) {
@@ -444,7 +440,7 @@ bool GlRenderer::Impl::CompileScene(SceneProgram& p, bool water, bool shadowed, 
   auto at = [&](GLuint program, const char* name) { return gl.GetUniformLocation(program, name); };
   const std::string defines =
       std::string("#define TW_WATER ") + (water ? "1" : "0") + "\n#define TW_SHADOW " + (shadowed ? "1" : "0") + "\n";
-  const std::string vertex = defines + kGlslSwell + kSceneVertex;
+  const std::string vertex = defines + kGlslInstanceModel + kGlslSwell + kSceneVertex;
   const std::string fragment = defines + kSceneFragment;
   if (!Compile(p.id, vertex.c_str(), fragment.c_str(), error)) return false;
   p.viewProjection = at(p.id, "u_viewProjection");

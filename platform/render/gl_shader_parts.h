@@ -12,4 +12,13 @@ float Swell(vec3 p, float t) {
 }
 )";
 
+/// The per-instance model matrix every scene program reads: attributes 2 to 5, a column each.
+inline constexpr const char* kGlslInstanceModel = R"(
+layout(location = 2) in vec4 a_model0;
+layout(location = 3) in vec4 a_model1;
+layout(location = 4) in vec4 a_model2;
+layout(location = 5) in vec4 a_model3;
+mat4 InstanceModel() { return mat4(a_model0, a_model1, a_model2, a_model3); }
+)";
+
 }  // namespace tw

@@ -10,6 +10,7 @@
 
 #include "platform/math/matrix4.h"
 #include "platform/render/gl_api.h"
+#include "platform/render/gl_shader_parts.h"
 #include "platform/render/scene_draw_list.h"
 
 namespace tw {
@@ -58,7 +59,8 @@ class GlShadowMap {
   int draws_ = 0;
 };
 
-/// The depth pass's shader bodies (the preamble comes from the renderer).
+/// The depth pass's shader bodies (the preamble comes from the renderer, the instance matrix from
+/// kGlslInstanceModel).
 extern const char* const kShadowDepthVertex;
 extern const char* const kShadowDepthFragment;
 
@@ -66,7 +68,8 @@ template <class Compile>
 bool GlShadowMap::Init(const GlApi& gl, Compile&& compile, std::string& error) {
   gl_ = &gl;
   GLuint program = 0;
-  if (!compile(program, kShadowDepthVertex, kShadowDepthFragment, error)) return false;
+  const std::string vertex = std::string(kGlslInstanceModel) + kShadowDepthVertex;
+  if (!compile(program, vertex.c_str(), kShadowDepthFragment, error)) return false;
   return Setup(program, error);
 }
 

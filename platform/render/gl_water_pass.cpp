@@ -12,10 +12,6 @@ namespace {
 
 constexpr const char* kWaterVertex = R"(
 layout(location = 0) in vec3 a_position;
-layout(location = 2) in vec4 a_model0;
-layout(location = 3) in vec4 a_model1;
-layout(location = 4) in vec4 a_model2;
-layout(location = 5) in vec4 a_model3;
 layout(location = 6) in vec4 a_color;
 uniform mat4 u_viewProjection;
 uniform float u_time;
@@ -25,7 +21,7 @@ out vec3 v_worldPos;
 out vec4 v_color;
 out vec4 v_heightsClip;
 void main() {
-  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  mat4 model = InstanceModel();
   vec4 world = model * vec4(a_position, 1.0);
   // The plain water's swells, so both looks move alike; the object's y scale calms ponds.
   world.y += u_wave * length(model[1].xyz) * Swell(world.xyz, u_time);
@@ -41,14 +37,10 @@ void main() {
 // green fades out over a few pixels around all that stands out: where the foam goes.
 constexpr const char* kHeightVertex = R"(
 layout(location = 0) in vec3 a_position;
-layout(location = 2) in vec4 a_model0;
-layout(location = 3) in vec4 a_model1;
-layout(location = 4) in vec4 a_model2;
-layout(location = 5) in vec4 a_model3;
 uniform mat4 u_viewProjection;
 out float v_height;
 void main() {
-  vec4 world = mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_position, 1.0);
+  vec4 world = InstanceModel() * vec4(a_position, 1.0);
   v_height = world.y;
   gl_Position = u_viewProjection * world;
 }
@@ -173,10 +165,11 @@ bool GlWaterPass::Build() {
   const std::string pondFragment = std::string(kHeightRange) + "#define TW_SHORE false\n" + kWaterFragment;
   const std::string seaFragment = std::string(kHeightRange) + "#define TW_SHORE true\n" + kWaterFragment;
   const std::string heightFragment = std::string(kHeightRange) + kHeightFragment;
-  const std::string waterVertex = std::string(kGlslSwell) + kWaterVertex;
+  const std::string waterVertex = std::string(kGlslInstanceModel) + kGlslSwell + kWaterVertex;
+  const std::string heightVertex = std::string(kGlslInstanceModel) + kHeightVertex;
   if (!compile_(pond_.id, waterVertex.c_str(), pondFragment.c_str(), error) ||
       !compile_(sea_.id, waterVertex.c_str(), seaFragment.c_str(), error) ||
-      !compile_(heights_, kHeightVertex, heightFragment.c_str(), error)) {
+      !compile_(heights_, heightVertex.c_str(), heightFragment.c_str(), error)) {
     Log::Warning("render: the water of the full look did not build (", error, "); drawing plain water");
     failed_ = true;
     return false;
