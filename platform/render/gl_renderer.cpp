@@ -10,6 +10,7 @@
 
 #include "platform/log/log.h"
 #include "platform/render/gl_api.h"
+#include "platform/render/gl_scene_uniforms.h"
 #include "platform/render/gl_screen_effects.h"
 #include "platform/render/gl_shader_parts.h"
 #include "platform/render/gl_shadow_map.h"
@@ -212,9 +213,8 @@ struct GpuTexture {
 
 struct SceneProgram {
   GLuint id = 0;
-  GLint viewProjection = -1, time = -1, wave = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
-        groundAmbient = -1, cameraPosition = -1, fogColor = -1, hazeColor = -1, fogRange = -1, shadowMatrix = -1,
-        shadowMap = -1;
+  GlSceneUniforms lit;
+  GLint shadowMatrix = -1, shadowMap = -1;
 };
 
 // The scene's programs: solid surfaces plain and shadowed, and water. Water takes no shadows: on a
@@ -259,8 +259,6 @@ std::vector<uint8_t> SoftRoundSprite(int size) {
   }
   return rgba;
 }
-
-Vector3 Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k}; }
 
 }  // namespace
 
@@ -443,17 +441,7 @@ bool GlRenderer::Impl::CompileScene(SceneProgram& p, bool water, bool shadowed, 
   const std::string vertex = defines + kGlslInstanceModel + kGlslSwell + kSceneVertex;
   const std::string fragment = defines + kSceneFragment;
   if (!Compile(p.id, vertex.c_str(), fragment.c_str(), error)) return false;
-  p.viewProjection = at(p.id, "u_viewProjection");
-  p.time = at(p.id, "u_time");
-  p.wave = at(p.id, "u_wave");
-  p.sunDirection = at(p.id, "u_sunDirection");
-  p.sunColor = at(p.id, "u_sunColor");
-  p.skyAmbient = at(p.id, "u_skyAmbient");
-  p.groundAmbient = at(p.id, "u_groundAmbient");
-  p.cameraPosition = at(p.id, "u_cameraPosition");
-  p.fogColor = at(p.id, "u_fogColor");
-  p.hazeColor = at(p.id, "u_hazeColor");
-  p.fogRange = at(p.id, "u_fogRange");
+  p.lit.Find(gl, p.id);
   p.shadowMatrix = at(p.id, "u_shadowMatrix");
   p.shadowMap = at(p.id, "u_shadowMap");
   return true;
@@ -962,9 +950,6 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
   gl.Disable(GL_BLEND);
   gl.DepthMask(GL_TRUE);
 
-  const Vector3 sunColor = Scaled(light.sunColor, light.sunIntensity);
-  const Vector3 sky = Scaled(light.skyAmbient, light.ambientIntensity);
-  const Vector3 ground = Scaled(light.groundAmbient, light.ambientIntensity);
   // The sky nearest the horizon: the clear colour paled towards white.
   const Color c = camera.clearColor;
   const Color haze{c.r + (1 - c.r) * 0.45f, c.g + (1 - c.g) * 0.45f, c.b + (1 - c.b) * 0.3f, 1};
@@ -981,17 +966,7 @@ void GlRenderer::DrawScene(const SceneDrawList& list, const CameraView& camera) 
     if (!p.id) continue;  // not made yet (the shadowed one before the first High frame)
     const bool water = &p == &r.scene.water;
     gl.UseProgram(p.id);
-    gl.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
-    gl.Uniform1f(p.time, list.time);
-    gl.Uniform3f(p.sunDirection, sun.x, sun.y, sun.z);
-    gl.Uniform3f(p.sunColor, sunColor.x, sunColor.y, sunColor.z);
-    gl.Uniform3f(p.skyAmbient, sky.x, sky.y, sky.z);
-    gl.Uniform3f(p.groundAmbient, ground.x, ground.y, ground.z);
-    gl.Uniform3f(p.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
-    gl.Uniform3f(p.fogColor, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
-    gl.Uniform3f(p.hazeColor, haze.r, haze.g, haze.b);
-    gl.Uniform2f(p.fogRange, light.fogStart, light.fogEnd);
-    gl.Uniform1f(p.wave, water ? 0.12f : 0.0f);
+    p.lit.Set(gl, list, camera, haze, water ? 0.12f : 0.0f);
     if (shadowed && p.shadowMap >= 0) {
       gl.UniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowMatrix.m.data());
       gl.Uniform1i(p.shadowMap, 1);

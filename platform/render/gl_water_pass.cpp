@@ -183,17 +183,7 @@ bool GlWaterPass::Build() {
 
 void GlWaterPass::FindUniforms(WaterProgram& p) const {
   auto at = [&](const char* name) { return gl_.GetUniformLocation(p.id, name); };
-  p.viewProjection = at("u_viewProjection");
-  p.time = at("u_time");
-  p.wave = at("u_wave");
-  p.sunDirection = at("u_sunDirection");
-  p.sunColor = at("u_sunColor");
-  p.skyAmbient = at("u_skyAmbient");
-  p.groundAmbient = at("u_groundAmbient");
-  p.cameraPosition = at("u_cameraPosition");
-  p.fogColor = at("u_fogColor");
-  p.hazeColor = at("u_hazeColor");
-  p.fogRange = at("u_fogRange");
+  p.lit.Find(gl_, p.id);
   p.heights = at("u_heights");
   p.heightsView = at("u_heightsViewProjection");
 }
@@ -294,23 +284,7 @@ bool GlWaterPass::Use(const SceneDrawList& list, const CameraView& camera, Color
 
   const WaterProgram& p = readsHeights ? sea_ : pond_;
   gl_.UseProgram(p.id);
-  const SceneLighting& light = list.lighting;
-  const Vector3 sun = light.sunDirection.Normalized();
-  auto scaled = [](Color c, float k) { return Vector3{c.r * k, c.g * k, c.b * k}; };
-  const Vector3 sunColor = scaled(light.sunColor, light.sunIntensity);
-  const Vector3 sky = scaled(light.skyAmbient, light.ambientIntensity);
-  const Vector3 ground = scaled(light.groundAmbient, light.ambientIntensity);
-  gl_.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, camera.viewProjection.m.data());
-  gl_.Uniform1f(p.time, list.time);
-  gl_.Uniform1f(p.wave, 0.12f);
-  gl_.Uniform3f(p.sunDirection, sun.x, sun.y, sun.z);
-  gl_.Uniform3f(p.sunColor, sunColor.x, sunColor.y, sunColor.z);
-  gl_.Uniform3f(p.skyAmbient, sky.x, sky.y, sky.z);
-  gl_.Uniform3f(p.groundAmbient, ground.x, ground.y, ground.z);
-  gl_.Uniform3f(p.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
-  gl_.Uniform3f(p.fogColor, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
-  gl_.Uniform3f(p.hazeColor, haze.r, haze.g, haze.b);
-  gl_.Uniform2f(p.fogRange, light.fogStart, light.fogEnd);
+  p.lit.Set(gl_, list, camera, haze, 0.12f);
   if (readsHeights) {
     gl_.UniformMatrix4fv(p.heightsView, 1, GL_FALSE, heightsView_.m.data());
     gl_.ActiveTexture(kHeightsUnit);

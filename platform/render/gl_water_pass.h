@@ -10,6 +10,7 @@
 
 #include "platform/math/matrix4.h"
 #include "platform/render/gl_api.h"
+#include "platform/render/gl_scene_uniforms.h"
 #include "platform/render/scene_draw_list.h"
 
 namespace tw {
@@ -49,9 +50,8 @@ class GlWaterPass {
  private:
   struct WaterProgram {
     GLuint id = 0;
-    GLint viewProjection = -1, time = -1, wave = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
-          groundAmbient = -1, cameraPosition = -1, fogColor = -1, hazeColor = -1, fogRange = -1, heights = -1,
-          heightsView = -1;
+    GlSceneUniforms lit;
+    GLint heights = -1, heightsView = -1;
   };
   bool Build();
   /// Heights drawn this frame or a few before serve: frames without a scene (a clear, a
